@@ -68,7 +68,8 @@ std::string FileUtils::resolveLocked(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
     for (const auto& sp : searchPaths_) {
-        std::string candidate = (sp.front() == '/' ? sp : root_ + sp) + name;
+        // An empty search path means the root itself.
+        std::string candidate = (!sp.empty() && sp.front() == '/' ? sp : root_ + sp) + name;
         if (isRegularFile(candidate)) return candidate;
     }
     std::string candidate = root_ + name;

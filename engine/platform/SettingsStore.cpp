@@ -1,0 +1,370 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace qe {
+namespace {
+
+// Marks files this store created, so a foreign SQLite file is not mistaken for ours ("QELV").
+constexpr int kApplicationId = 0x51454C56;
+
+std::mutex& instanceMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unique_ptr<SettingsStore>& instanceSlot() {
+    static std::unique_ptr<SettingsStore> slot;
+    return slot;
+}
+
+bool parseInt64(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || end == s.c_str()) return false;
+    // Numbers written as reals (e.g. a value first stored as a float) still read as integers.
+    if (*end == '.' || *end == 'e' || *end == 'E') {
+        double d = std::strtod(s.c_str(), &end);
+        if (*end != '\0' || !std::isfinite(d) || d < -9.2e18 || d > 9.2e18) return false;
+        out = static_cast<int64_t>(d);
+        return true;
+    }
+    if (*end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end == s.c_str() || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+std::string formatDouble(double v, int digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    return buf;
+}
+
+// One statement, stepped to completion; false (with the SQLite message logged) on any error.
+bool exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QE_LOGE("settings: sql failed, %s, %s", sql, err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    Stmt(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) s = nullptr;
+    }
+    ~Stmt() { sqlite3_finalize(s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    explicit operator bool() const { return s != nullptr; }
+};
+
+std::string columnText(sqlite3_stmt* s, int col) {
+    const unsigned char* t = sqlite3_column_text(s, col);
+    int n = sqlite3_column_bytes(s, col);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+SettingsStore& SettingsStore::getInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex());
+    auto& slot = instanceSlot();
+    if (!slot) slot = std::make_unique<SettingsStore>(FileUtils::getInstance().writablePathFor("settings.db"));
+    return *slot;
+}
+
+void SettingsStore::resetInstance() {
+    std::unique_ptr<SettingsStore> old;
+    {
+        std::lock_guard<std::mutex> lock(instanceMutex());
+        old = std::move(instanceSlot());
+    }
+    // Destroyed outside the lock: the destructor flushes, which may take a disk sync.
+}
+
+SettingsStore::SettingsStore(const std::string& path) : path_(path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!open()) {
+        // Keep working from memory so the game still runs; flush() reports the failure.
+        QE_LOGE("settings: cannot open %s, values will not persist", path_.c_str());
+    }
+}
+
+SettingsStore::~SettingsStore() {
+    flush();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+namespace {
+
+enum class OpenResult { Ok, Bad, Failed };
+
+// Opens the file and makes sure it is a healthy store of ours, creating the schema in an empty
+// one. Bad means the file exists but is not usable (foreign, wrong schema or damaged).
+OpenResult openChecked(const std::string& path, sqlite3*& db) {
+    db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        QE_LOGE("settings: open failed, %s, %s", path.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        db = nullptr;
+        return OpenResult::Failed;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    // close_v2: a statement still open in the caller's scope is finalized after the close.
+    auto fail = [&](const char* why) {
+        QE_LOGW("settings: unreadable store %s (%s)", path.c_str(), why);
+        sqlite3_close_v2(db);
+        db = nullptr;
+        return OpenResult::Bad;
+    };
+    // A rollback journal with full syncs makes every commit atomic and durable; the first
+    // statement is also where a file that is not SQLite at all is detected.
+    {
+        Stmt s(db, "PRAGMA journal_mode=DELETE");
+        if (!s) return fail(sqlite3_errmsg(db));
+        if (sqlite3_step(s.s) != SQLITE_ROW) return fail(sqlite3_errmsg(db));
+    }
+    if (!exec(db, "PRAGMA synchronous=FULL")) return fail("pragma");
+    {
+        Stmt s(db, "PRAGMA quick_check");
+        if (!s || sqlite3_step(s.s) != SQLITE_ROW) return fail(sqlite3_errmsg(db));
+        if (columnText(s.s, 0) != "ok") return fail("integrity check");
+    }
+    int tables = 0;
+    {
+        Stmt s(db, "SELECT count(*) FROM sqlite_master");
+        if (!s || sqlite3_step(s.s) != SQLITE_ROW) return fail(sqlite3_errmsg(db));
+        tables = sqlite3_column_int(s.s, 0);
+    }
+    if (tables == 0) {
+        char sql[256];
+        std::snprintf(sql, sizeof sql,
+                      "BEGIN;"
+                      "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT NOT NULL);"
+                      "PRAGMA application_id=%d;"
+                      "PRAGMA user_version=1;"
+                      "COMMIT;",
+                      kApplicationId);
+        if (!exec(db, sql)) {
+            exec(db, "ROLLBACK");
+            sqlite3_close_v2(db);
+            db = nullptr;
+            return OpenResult::Failed;
+        }
+        return OpenResult::Ok;
+    }
+    {
+        Stmt s(db, "PRAGMA application_id");
+        if (!s || sqlite3_step(s.s) != SQLITE_ROW) return fail(sqlite3_errmsg(db));
+        if (sqlite3_column_int(s.s, 0) != kApplicationId) return fail("not a settings store");
+    }
+    {
+        Stmt s(db, "SELECT key, type, value FROM settings LIMIT 0");
+        if (!s) return fail("wrong schema");
+    }
+    return OpenResult::Ok;
+}
+
+std::string asideName(const std::string& path) {
+    std::string base = path + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string name = base;
+    for (int n = 1; FileUtils::exists(name); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+}  // namespace
+
+bool SettingsStore::open() {
+    OpenResult r = openChecked(path_, db_);
+    if (r == OpenResult::Bad) {
+        std::string aside = asideName(path_);
+        if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+            QE_LOGE("settings: cannot move %s aside, %s", path_.c_str(), std::strerror(errno));
+            return false;
+        }
+        // A journal left next to the bad file belongs to it, not to the fresh store.
+        std::string journal = path_ + "-journal";
+        if (FileUtils::exists(journal)) std::rename(journal.c_str(), (aside + "-journal").c_str());
+        QE_LOGW("settings: unreadable store moved to %s, starting a fresh one", aside.c_str());
+        r = openChecked(path_, db_);
+    }
+    if (r != OpenResult::Ok) return false;
+    load();
+    return true;
+}
+
+void SettingsStore::load() {
+    Stmt s(db_, "SELECT key, type, value FROM settings");
+    if (!s) return;
+    int rc;
+    while ((rc = sqlite3_step(s.s)) == SQLITE_ROW) {
+        std::string key = columnText(s.s, 0);
+        int type = sqlite3_column_int(s.s, 1);
+        if (type < Value::Bool || type > Value::Text) {
+            QE_LOGW("settings: skipping %s with unknown type %d", key.c_str(), type);
+            continue;
+        }
+        Value v;
+        v.type = static_cast<Value::Type>(type);
+        v.text = columnText(s.s, 2);
+        values_[std::move(key)] = std::move(v);
+    }
+    if (rc != SQLITE_DONE) QE_LOGE("settings: reading %s stopped, %s", path_.c_str(), sqlite3_errmsg(db_));
+}
+
+const SettingsStore::Value* SettingsStore::find(const char* key) const {
+    if (!key) return nullptr;
+    auto it = values_.find(std::string_view(key));
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+void SettingsStore::set(const char* key, Value::Type type, std::string text) {
+    if (!key) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Value& v = values_[key];
+    v.type = type;
+    v.text = std::move(text);
+    dirty_[key] = false;
+}
+
+bool SettingsStore::getBoolForKey(const char* key, bool def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Value* v = find(key);
+    if (!v) return def;
+    if (v->text == "true") return true;
+    if (v->text == "false") return false;
+    double d;
+    return parseDouble(v->text, d) ? d != 0.0 : def;
+}
+
+int SettingsStore::getIntegerForKey(const char* key, int def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Value* v = find(key);
+    int64_t n;
+    if (!v || !parseInt64(v->text, n)) return def;
+    return static_cast<int>(n);
+}
+
+int64_t SettingsStore::getInt64ForKey(const char* key, int64_t def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Value* v = find(key);
+    int64_t n;
+    if (!v || !parseInt64(v->text, n)) return def;
+    return n;
+}
+
+float SettingsStore::getFloatForKey(const char* key, float def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Value* v = find(key);
+    double d;
+    if (!v || !parseDouble(v->text, d)) return def;
+    return static_cast<float>(d);
+}
+
+double SettingsStore::getDoubleForKey(const char* key, double def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Value* v = find(key);
+    double d;
+    if (!v || !parseDouble(v->text, d)) return def;
+    return d;
+}
+
+std::string SettingsStore::getStringForKey(const char* key, const std::string& def) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Value* v = find(key);
+    return v ? v->text : def;
+}
+
+bool SettingsStore::hasKey(const char* key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return find(key) != nullptr;
+}
+
+void SettingsStore::setBoolForKey(const char* key, bool value) { set(key, Value::Bool, value ? "1" : "0"); }
+void SettingsStore::setIntegerForKey(const char* key, int value) { set(key, Value::Int, std::to_string(value)); }
+void SettingsStore::setInt64ForKey(const char* key, int64_t value) {
+    set(key, Value::Int64, std::to_string(value));
+}
+// 9 and 17 significant digits are what float and double need to read back bit-exact.
+void SettingsStore::setFloatForKey(const char* key, float value) { set(key, Value::Float, formatDouble(value, 9)); }
+void SettingsStore::setDoubleForKey(const char* key, double value) {
+    set(key, Value::Double, formatDouble(value, 17));
+}
+void SettingsStore::setStringForKey(const char* key, const std::string& value) { set(key, Value::Text, value); }
+
+void SettingsStore::deleteValueForKey(const char* key) {
+    if (!key) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = values_.find(std::string_view(key));
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_[key] = true;
+}
+
+bool SettingsStore::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (dirty_.empty()) return true;
+    if (!db_) return false;
+    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    Stmt put(db_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)");
+    Stmt del(db_, "DELETE FROM settings WHERE key = ?1");
+    bool ok = put && del;
+    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+        const std::string& key = it->first;
+        sqlite3_stmt* s;
+        if (it->second) {
+            s = del.s;
+            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        } else {
+            const Value& v = values_.find(key)->second;
+            s = put.s;
+            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(s, 2, v.type);
+            sqlite3_bind_text(s, 3, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+        }
+        ok = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+    if (ok) ok = exec(db_, "COMMIT");
+    if (!ok) {
+        QE_LOGE("settings: flush of %s failed, %s", path_.c_str(), sqlite3_errmsg(db_));
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        return false;  // the changes stay pending, so the next flush tries them again
+    }
+    dirty_.clear();
+    return true;
+}
+
+}  // namespace qe

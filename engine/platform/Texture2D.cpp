@@ -1,0 +1,132 @@
+#include "engine/platform/Texture2D.h"
+
+#include <SDL_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Renderer.h"
+
+namespace qe {
+
+bool isRendererAlive(uint64_t id);  // Renderer.cpp
+
+namespace {
+SDL_Surface* toRgba(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+}  // namespace
+
+SDL_Surface* Texture2D::decodeToSurface(const void* data, size_t size) {
+    if (!data || size == 0 || size > size_t(INT32_MAX)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    if (!rw) return nullptr;
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    return toRgba(s);
+}
+
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& path) {
+    auto* t = new Texture2D();
+    if (t->initWithSurface(surface, path)) {
+        t->autorelease();
+        return t;
+    }
+    delete t;
+    return nullptr;
+}
+
+Texture2D* Texture2D::createWithData(const void* data, size_t size, const std::string& path) {
+    SDL_Surface* s = decodeToSurface(data, size);
+    if (!s) return nullptr;
+    return createWithSurface(s, path);
+}
+
+Texture2D* Texture2D::createPlaceholder(int width, int height) {
+    if (width <= 0) width = 64;
+    if (height <= 0) height = 64;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = px + y * s->pitch + x * 4;
+            bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
+            p[0] = magenta ? 255 : 0;
+            p[1] = 0;
+            p[2] = magenta ? 255 : 0;
+            p[3] = 255;
+        }
+    Texture2D* t = createWithSurface(s, "<placeholder>");
+    if (t) t->placeholder_ = true;
+    return t;
+}
+
+bool Texture2D::initWithSurface(SDL_Surface* surface, const std::string& path) {
+    surface = toRgba(surface);
+    if (!surface) return false;
+    surface_ = surface;
+    w_ = surface->w;
+    h_ = surface->h;
+    path_ = path;
+    return true;
+}
+
+Texture2D::~Texture2D() {
+    if (texture_ && isRendererAlive(rendererId_)) SDL_DestroyTexture(texture_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
+    if (texture_ && rendererId_ == renderer.getId()) return texture_;
+    if (texture_ && isRendererAlive(rendererId_)) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (!surface_) return nullptr;
+    texture_ = SDL_CreateTextureFromSurface(renderer.getSDLRenderer(), surface_);
+    if (!texture_) {
+        QE_LOGE("Texture2D: upload failed for %s: %s", path_.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    rendererId_ = renderer.getId();
+    SDL_SetTextureScaleMode(texture_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    return texture_;
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    smooth_ = true;
+    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+}
+
+void Texture2D::setAliasTexParameters() {
+    smooth_ = false;
+    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+}
+
+void Texture2D::updateSurface(SDL_Surface* surface) {
+    surface = toRgba(surface);
+    if (!surface) return;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = surface;
+    w_ = surface->w;
+    h_ = surface->h;
+    if (texture_ && isRendererAlive(rendererId_)) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    rendererId_ = 0;
+}
+
+bool saveSurface(SDL_Surface* surface, const std::string& path, bool jpeg, int quality) {
+    if (!surface) return false;
+    auto slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) FileUtils::makeDirectories(path.substr(0, slash));
+    int rc = jpeg ? IMG_SaveJPG(surface, path.c_str(), quality) : IMG_SavePNG(surface, path.c_str());
+    if (rc != 0) {
+        QE_LOGE("saveSurface: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qe

@@ -1,0 +1,58 @@
+#pragma once
+// A picture: decoded pixels kept on the CPU side (an RGBA SDL_Surface) and uploaded lazily to
+// whichever renderer draws it. Sizes are in pixels, which equal design units.
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace qe {
+
+class Renderer;
+
+class Texture2D : public Ref {
+public:
+    // Takes ownership of `surface` (converted to RGBA32 when needed).
+    static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& path = "");
+    // Decodes an encoded picture (PNG, JPEG, ...); null when the bytes are not a picture.
+    static Texture2D* createWithData(const void* data, size_t size, const std::string& path = "");
+    // The visible stand-in for a missing picture: a magenta/black checker.
+    static Texture2D* createPlaceholder(int width = 64, int height = 64);
+    bool initWithSurface(SDL_Surface* surface, const std::string& path);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return w_; }
+    int getPixelsHigh() const { return h_; }
+    Size getContentSize() const { return Size(float(w_), float(h_)); }
+    const std::string& getPath() const { return path_; }
+    bool isPlaceholder() const { return placeholder_; }
+
+    SDL_Surface* getSurface() const { return surface_; }
+    // The uploaded texture for `renderer` (uploaded on first use). Null on failure.
+    SDL_Texture* getSDLTexture(Renderer& renderer);
+    // Smooth (default) or nearest-neighbour sampling.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    // Replaces the pixels (e.g. a label re-rendered); takes ownership of `surface`.
+    void updateSurface(SDL_Surface* surface);
+
+    // Decodes to an RGBA32 surface without touching any renderer (safe on worker threads).
+    static SDL_Surface* decodeToSurface(const void* data, size_t size);
+
+private:
+    friend class TextureCache;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    uint64_t rendererId_ = 0;
+    int w_ = 0, h_ = 0;
+    std::string path_;
+    bool placeholder_ = false;
+    bool smooth_ = true;
+};
+
+// Saves a surface as PNG or JPEG (chosen by `jpeg`). False on failure (logged).
+bool saveSurface(SDL_Surface* surface, const std::string& path, bool jpeg, int jpegQuality = 90);
+
+}  // namespace qe

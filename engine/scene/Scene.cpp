@@ -1,0 +1,16 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/platform/Director.h"
+
+namespace qe {
+
+Scene* Scene::create() { return createAutoreleased<Scene>(); }
+
+bool Scene::init() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+}  // namespace qe

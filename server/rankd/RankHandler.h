@@ -1,0 +1,30 @@
+#pragma once
+// Turns one unscrambled request body into one unscrambled answer body. Every field is
+// untrusted: sizes must match the command exactly, texts are cut at their field and at the
+// first NUL, counts are bounded. A request with a usable header but bad content is answered
+// with result 7; one without a usable header is refused (the connection is then closed).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "server/rankd/RankStorage.h"
+
+namespace rankd {
+
+// Largest list one request may ask for.
+constexpr int32_t kMaxListEntries = 1000;
+constexpr size_t kMaxRequestRecords = 1000;
+
+class RankHandler {
+public:
+    explicit RankHandler(RankStorage& storage) : m_storage(storage) {}
+
+    // False: refuse and close; `why` says what was wrong (for the log line).
+    bool handleRank(const uint8_t* body, size_t length, std::string& reply, std::string& why);
+    bool handleAppInfo(const uint8_t* body, size_t length, std::string& reply, std::string& why);
+
+private:
+    RankStorage& m_storage;
+};
+
+}  // namespace rankd

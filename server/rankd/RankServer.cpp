@@ -1,0 +1,310 @@
+#include "server/rankd/RankServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "net/NetProtocol.h"
+#include "net/SPEncrypt.h"
+
+namespace rankd {
+namespace {
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Every worker has its own listening socket on the shared port (SO_REUSEPORT), so the kernel
+// spreads new connections evenly and no worker waits on another's accept.
+int listenOn(const std::string& address, uint16_t port, int backlog, uint16_t& bound) {
+    in_addr a{};
+    if (::inet_pton(AF_INET, address.c_str(), &a) != 1) {
+        QE_LOGE("rankd: bad listen address %s", address.c_str());
+        return -1;
+    }
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr = a;
+    sa.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, backlog) != 0) {
+        QE_LOGE("rankd: cannot listen on %s:%u: %s", address.c_str(), port, std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    bound = ntohs(sa.sin_port);
+    return fd;
+}
+
+std::string peerOf(int fd) {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return "?";
+    char buf[INET_ADDRSTRLEN] = "?";
+    ::inet_ntop(AF_INET, &sa.sin_addr, buf, sizeof buf);
+    return std::string(buf) + ":" + std::to_string(ntohs(sa.sin_port));
+}
+
+struct Conn {
+    bool app = false;
+    bool writing = false;
+    std::string in;
+    std::string out;
+    size_t outPos = 0;
+    int64_t last = 0;
+};
+
+}  // namespace
+
+struct RankServer::Worker {
+    int epfd = -1;
+    int wakeFd = -1;
+    int listenFd = -1;
+    int appFd = -1;
+    std::thread thread;
+    std::unordered_map<int, Conn> conns;
+    ~Worker() {
+        for (auto& [fd, c] : conns) ::close(fd);
+        if (listenFd >= 0) ::close(listenFd);
+        if (appFd >= 0) ::close(appFd);
+        if (wakeFd >= 0) ::close(wakeFd);
+        if (epfd >= 0) ::close(epfd);
+    }
+};
+
+RankServer::RankServer(RankStorage& storage, ServerOptions options)
+    : m_storage(storage), m_handler(storage), m_opt(std::move(options)) {}
+
+RankServer::~RankServer() { stop(); }
+
+// SO_REUSEPORT would let a second rankd silently share a port already in use; a plain bind
+// first finds that out.
+bool portFree(const std::string& address, uint16_t port) {
+    if (port == 0) return true;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
+    sa.sin_port = htons(port);
+    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    if (!ok) QE_LOGE("rankd: port %u is in use: %s", port, std::strerror(errno));
+    ::close(fd);
+    return ok;
+}
+
+bool RankServer::start() {
+    if (!portFree(m_opt.listen, m_opt.port) || !portFree(m_opt.listen, m_opt.appInfoPort)) return false;
+    int threads = m_opt.threads;
+    if (threads <= 0) {
+        threads = static_cast<int>(std::thread::hardware_concurrency());
+        if (threads <= 0) threads = 2;
+        if (threads > 8) threads = 8;
+    }
+    for (int i = 0; i < threads; ++i) {
+        auto w = std::make_unique<Worker>();
+        // The first socket fixes the port (it may be chosen by the kernel); the others join it.
+        w->listenFd = listenOn(m_opt.listen, i == 0 ? m_opt.port : m_boundPort, m_opt.backlog, m_boundPort);
+        w->appFd = listenOn(m_opt.listen, i == 0 ? m_opt.appInfoPort : m_boundAppPort, m_opt.backlog, m_boundAppPort);
+        w->epfd = ::epoll_create1(EPOLL_CLOEXEC);
+        w->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (w->listenFd < 0 || w->appFd < 0 || w->epfd < 0 || w->wakeFd < 0) {
+            m_workers.clear();
+            return false;
+        }
+        for (int fd : {w->listenFd, w->appFd, w->wakeFd}) {
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.fd = fd;
+            if (::epoll_ctl(w->epfd, EPOLL_CTL_ADD, fd, &ev) != 0) return false;
+        }
+        m_workers.push_back(std::move(w));
+    }
+    for (auto& w : m_workers) w->thread = std::thread(&RankServer::run, this, std::ref(*w));
+    QE_LOGI("rankd: ranking on %s:%u, app information on %s:%u, %d threads", m_opt.listen.c_str(), m_boundPort,
+            m_opt.listen.c_str(), m_boundAppPort, threads);
+    return true;
+}
+
+void RankServer::stop() {
+    if (m_workers.empty()) return;
+    m_stopping = true;
+    for (auto& w : m_workers) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t r = ::write(w->wakeFd, &one, sizeof one);
+    }
+    for (auto& w : m_workers)
+        if (w->thread.joinable()) w->thread.join();
+    m_workers.clear();
+    QE_LOGI("rankd: stopped after %llu answers, %llu peers dropped", static_cast<unsigned long long>(m_served.load()),
+            static_cast<unsigned long long>(m_dropped.load()));
+}
+
+void RankServer::run(Worker& w) {
+    const uint32_t key = m_opt.scrambleKey;
+    bool listening = true;
+    int64_t drainDeadline = 0;
+    int64_t lastSweep = nowMs();
+    epoll_event events[128];
+    char buf[16384];
+
+    auto drop = [&](int fd, const char* why) {
+        QE_LOGW("rankd: dropped %s: %s", peerOf(fd).c_str(), why);
+        m_dropped.fetch_add(1);
+        ::close(fd);  // also leaves the epoll set
+        w.conns.erase(fd);
+    };
+    auto finish = [&](int fd) {
+        ::close(fd);
+        w.conns.erase(fd);
+        m_served.fetch_add(1);
+    };
+    // Sends what is left of the answer; the connection ends once all of it is out.
+    auto flush = [&](int fd, Conn& c) {
+        while (c.outPos < c.out.size()) {
+            ssize_t n = ::send(fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+            if (n > 0) {
+                c.outPos += static_cast<size_t>(n);
+                c.last = nowMs();
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                if (!c.writing) {
+                    c.writing = true;
+                    epoll_event ev{};
+                    ev.events = EPOLLOUT;
+                    ev.data.fd = fd;
+                    ::epoll_ctl(w.epfd, EPOLL_CTL_MOD, fd, &ev);
+                }
+                return;
+            }
+            drop(fd, "send failed");
+            return;
+        }
+        finish(fd);
+    };
+    auto readable = [&](int fd, Conn& c) {
+        for (;;) {
+            // One request per connection: reading past it only takes bytes nobody will use, so
+            // the length and the body come in one receive whenever they arrived together.
+            size_t want = sizeof buf;
+            if (c.in.size() >= 4)
+                want = std::min(want, 4 + size_t(net::getU32(reinterpret_cast<const uint8_t*>(c.in.data()))) - c.in.size());
+            ssize_t n = ::recv(fd, buf, want, 0);
+            if (n == 0) {
+                drop(fd, "closed mid-request");
+                return;
+            }
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+                drop(fd, "receive failed");
+                return;
+            }
+            c.last = nowMs();
+            c.in.append(buf, static_cast<size_t>(n));
+            if (c.in.size() < 4) continue;
+            uint32_t len = net::getU32(reinterpret_cast<const uint8_t*>(c.in.data()));
+            if (len == 0 || len > net::kMaxBodySize) {
+                drop(fd, "absurd length prefix");
+                return;
+            }
+            if (c.in.size() < 4 + size_t(len)) continue;
+            c.in.resize(4 + size_t(len));
+            auto* body = reinterpret_cast<uint8_t*>(c.in.data() + 4);
+            SPEncrypt2_0_Decode(body, len, key);
+            std::string reply, why;
+            bool ok = c.app ? m_handler.handleAppInfo(body, len, reply, why) : m_handler.handleRank(body, len, reply, why);
+            if (!ok) {
+                drop(fd, why.c_str());
+                return;
+            }
+            c.in.clear();
+            c.out.clear();
+            net::putU32(c.out, static_cast<uint32_t>(reply.size()));
+            c.out += reply;
+            SPEncrypt2_0_Encrypt(reinterpret_cast<uint8_t*>(c.out.data() + 4), reply.size(), key);
+            flush(fd, c);
+            return;
+        }
+    };
+
+    for (;;) {
+        if (m_stopping && listening) {
+            // Stop taking new connections; finish the ones already here.
+            ::epoll_ctl(w.epfd, EPOLL_CTL_DEL, w.listenFd, nullptr);
+            ::epoll_ctl(w.epfd, EPOLL_CTL_DEL, w.appFd, nullptr);
+            ::close(w.listenFd);
+            ::close(w.appFd);
+            w.listenFd = w.appFd = -1;
+            listening = false;
+            drainDeadline = nowMs() + m_opt.peerTimeoutMs;
+        }
+        if (!listening && (w.conns.empty() || nowMs() >= drainDeadline)) break;
+        int n = ::epoll_wait(w.epfd, events, 128, 100);
+        for (int i = 0; i < n; ++i) {
+            int fd = events[i].data.fd;
+            if (fd == w.wakeFd) {
+                uint64_t v;
+                [[maybe_unused]] ssize_t r = ::read(w.wakeFd, &v, sizeof v);
+                continue;
+            }
+            if (fd == w.listenFd || fd == w.appFd) {
+                for (int k = 0; k < 64; ++k) {
+                    int c = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                    if (c < 0) break;
+                    Conn conn;
+                    conn.app = fd == w.appFd;
+                    conn.last = nowMs();
+                    epoll_event ev{};
+                    ev.events = EPOLLIN;
+                    ev.data.fd = c;
+                    if (::epoll_ctl(w.epfd, EPOLL_CTL_ADD, c, &ev) != 0) {
+                        ::close(c);
+                        continue;
+                    }
+                    w.conns.emplace(c, std::move(conn));
+                }
+                continue;
+            }
+            auto it = w.conns.find(fd);
+            if (it == w.conns.end()) continue;
+            if (it->second.writing)
+                flush(fd, it->second);
+            else
+                readable(fd, it->second);
+        }
+        int64_t now = nowMs();
+        if (now - lastSweep >= 100) {
+            lastSweep = now;
+            std::vector<int> slow;
+            for (auto& [fd, c] : w.conns)
+                if (now - c.last >= m_opt.peerTimeoutMs) slow.push_back(fd);
+            for (int fd : slow) drop(fd, "silent past the time-out");
+        }
+    }
+    std::vector<int> left;
+    for (auto& [fd, c] : w.conns) left.push_back(fd);
+    for (int fd : left) drop(fd, "server stopping");
+}
+
+}  // namespace rankd

@@ -1,0 +1,58 @@
+#pragma once
+// rankd's network side: two listening sockets (ranking and app information), a few worker
+// threads each running its own epoll loop over non-blocking connections. One request and one
+// answer per connection, framed as a 4-byte little-endian length and a scrambled body.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/rankd/RankHandler.h"
+
+namespace rankd {
+
+struct ServerOptions {
+    std::string listen = "127.0.0.1";
+    uint16_t port = 6600;         // 0: any free port (tests)
+    uint16_t appInfoPort = 6505;  // 0: any free port
+    uint32_t scrambleKey = 0;
+    int threads = 0;              // 0: one per core, at most 8
+    int peerTimeoutMs = 5000;     // a peer silent this long mid-request is dropped
+    int backlog = 1024;
+};
+
+class RankServer {
+public:
+    RankServer(RankStorage& storage, ServerOptions options);
+    ~RankServer();
+    RankServer(const RankServer&) = delete;
+    RankServer& operator=(const RankServer&) = delete;
+
+    // Binds both ports and starts the workers; false (with a log line) when binding fails.
+    bool start();
+    // Stops accepting, finishes the requests already read, closes what is left after the peer
+    // time-out, and joins the workers. Safe to call from any thread, more than once.
+    void stop();
+
+    uint16_t port() const { return m_boundPort; }
+    uint16_t appInfoPort() const { return m_boundAppPort; }
+    uint64_t served() const { return m_served.load(); }
+    uint64_t dropped() const { return m_dropped.load(); }
+
+private:
+    struct Worker;
+    void run(Worker& w);
+
+    RankStorage& m_storage;
+    RankHandler m_handler;
+    ServerOptions m_opt;
+    uint16_t m_boundPort = 0;
+    uint16_t m_boundAppPort = 0;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<uint64_t> m_served{0};
+    std::atomic<uint64_t> m_dropped{0};
+};
+
+}  // namespace rankd

@@ -1,0 +1,89 @@
+#pragma once
+// What rankd keeps, behind an interface so the SQLite default can be swapped for a shared
+// store. Implementations are thread-safe: every worker thread calls them directly. Inputs are
+// already bounded and NUL-free by the request parser; results are plain values.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rankd {
+
+struct RankRow {
+    int32_t gameFlag = 0;
+    int32_t value = 0;
+    std::string name;
+    int32_t position = 0;  // 1 is the best
+};
+
+struct PointIn {
+    std::string key;
+    int32_t value = 0;
+    char order = '1';
+};
+
+struct ChapterRow {
+    int32_t flag = 0;
+    int32_t value = 0;
+    std::string text1, text2, text3;
+};
+
+struct AppRow {
+    std::string package, name, size, describe, picUrl, appUrl;
+};
+
+// Per-record results of setPoints.
+constexpr int kPointStored = 0;
+constexpr int kPointInvalid = 7;
+// fixReferee results (the answer word).
+constexpr int32_t kRefereeAccepted = 0;
+constexpr int32_t kRefereeAlreadySet = 1;
+constexpr int32_t kRefereeUnknown = 2;
+
+class RankStorage {
+public:
+    virtual ~RankStorage() = default;
+    virtual bool ok() const = 0;
+
+    // The user of (game, device); created on first ask. 0 on failure.
+    virtual int32_t createUser(int32_t gameId, const std::string& devId) = 0;
+    // True when `flag` is the user of (game, device).
+    virtual bool checkUser(int32_t gameId, const std::string& devId, int32_t flag) = 0;
+    virtual bool userExists(int32_t flag) = 0;
+    virtual bool setUserName(int32_t flag, const std::string& name) = 0;
+
+    // Keeps each value when it beats the user's stored one under the key's order (fixed by the
+    // key's first submission). One transaction; `codes` gets one result per point.
+    virtual bool setPoints(int32_t flag, const std::vector<PointIn>& points, std::vector<int>& codes) = 0;
+    // value, position (0: not ranked), entries under the key, entries behind the user.
+    virtual bool userRank(int32_t flag, const std::string& key, int32_t (&out)[4]) = 0;
+    virtual bool top(const std::string& key, int32_t first, int32_t count, std::vector<RankRow>& out) = 0;
+    // `count` entries centred on the user's position (fewer at the ends); none when unranked.
+    virtual bool nearBy(int32_t flag, const std::string& key, int32_t count, std::vector<RankRow>& out) = 0;
+    virtual bool myPosition(int32_t flag, const std::string& key, std::vector<RankRow>& out) = 0;
+    // Other players ahead of, behind, and level with `score`.
+    virtual bool rankOnce(int32_t flag, const std::string& key, int32_t score, int32_t (&out)[3]) = 0;
+
+    // Result codes of the protocol: 0, or 8 when the code cannot be used now (unknown, used
+    // up, or already used by this user).
+    virtual int giftRequest(int32_t flag, const std::string& code, int32_t& value, std::string& text) = 0;
+    virtual int giftConfirm(int32_t flag, const std::string& code) = 0;
+
+    virtual bool chapters(int32_t first, int32_t after, std::vector<int32_t>& numbers) = 0;
+    // False when there is no such chapter (or on failure).
+    virtual bool chapterUrl(int32_t first, int32_t number, ChapterRow& out) = 0;
+
+    virtual int32_t fixReferee(int32_t flag, int32_t referee) = 0;
+    // Referrals not reported before; they count as reported afterwards.
+    virtual bool searchReferee(int32_t flag, int32_t& newReferrals) = 0;
+
+    virtual bool appList(const std::string& exceptPackage, std::vector<AppRow>& out) = 0;
+    virtual void openAppFlags(const std::string& package, uint8_t& flag1, uint8_t& flag2) = 0;
+
+    // Seeding (operators' data file).
+    virtual bool addGift(const std::string& code, int32_t value, int32_t uses, const std::string& text) = 0;
+    virtual bool addChapter(int32_t first, int32_t number, const ChapterRow& row) = 0;
+    virtual bool addApp(const AppRow& app) = 0;
+    virtual bool setOpenApp(const std::string& package, uint8_t flag1, uint8_t flag2) = 0;
+};
+
+}  // namespace rankd

@@ -1,0 +1,18 @@
+#pragma once
+// Operators' data for rankd: gift codes, chapters, the recommended-app list and the open-app
+// flags, one record per line, fields separated by tabs; '#' starts a comment line.
+//   gift     CODE  VALUE  USES(-1: unlimited)  TEXT
+//   chapter  FIRST  NUMBER  FLAG  VALUE  TEXT1  TEXT2  TEXT3
+//   app      PACKAGE  NAME  SIZE  DESCRIPTION  PICTURE-URL  DOWNLOAD-URL
+//   openapp  PACKAGE  FLAG1  FLAG2
+#include <string>
+
+#include "server/rankd/RankStorage.h"
+
+namespace rankd {
+
+// Applies every line; false with `error` naming the first bad line (lines before it stay).
+bool loadSeedFile(const std::string& path, RankStorage& storage, std::string& error);
+bool loadSeedText(const std::string& text, RankStorage& storage, std::string& error);
+
+}  // namespace rankd

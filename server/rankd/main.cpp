@@ -1,0 +1,111 @@
+// rankd: the ranking server and the app-information server on one process.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "net/NetConfig.h"
+#include "server/rankd/RankServer.h"
+#include "server/rankd/SeedFile.h"
+#include "server/rankd/SqliteRankStorage.h"
+
+namespace {
+
+void usage() {
+    std::printf(
+        "usage: rankd [options]\n"
+        "  --listen ADDR        IPv4 address to listen on (default 127.0.0.1)\n"
+        "  --port N             ranking port (default 6600; 0 picks a free one)\n"
+        "  --appinfo-port N     app-information port (default 6505; 0 picks a free one)\n"
+        "  --db PATH            SQLite database (default rankd.db; WAL mode)\n"
+        "  --scramble-key K     body scramble key word, decimal or 0x hex (default 0x%08X)\n"
+        "  --seed FILE          load gift codes, chapters and apps from FILE (tab-separated)\n"
+        "  --threads N          worker threads (default: one per core, at most 8)\n"
+        "  --peer-timeout MS    drop a peer silent this long mid-request (default 5000)\n"
+        "Prints \"rankd ready port=P appinfo=Q\" on stdout once listening; SIGTERM or SIGINT stops it.\n",
+        net::kDefaultScrambleKey);
+}
+
+bool parseU32(const char* s, uint32_t& out, uint32_t max) {
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s, &end, 0);
+    if (errno || !*s || *end || v > max) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rankd::ServerOptions opt;
+    opt.scrambleKey = net::kDefaultScrambleKey;
+    std::string db = "rankd.db", seed;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "rankd: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        uint32_t v = 0;
+        if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else if (a == "--listen") {
+            opt.listen = value();
+        } else if (a == "--port" && parseU32(value(), v, 65535)) {
+            opt.port = static_cast<uint16_t>(v);
+        } else if (a == "--appinfo-port" && parseU32(value(), v, 65535)) {
+            opt.appInfoPort = static_cast<uint16_t>(v);
+        } else if (a == "--db") {
+            db = value();
+        } else if (a == "--scramble-key" && parseU32(value(), v, 0xFFFFFFFFu)) {
+            opt.scrambleKey = v;
+        } else if (a == "--seed") {
+            seed = value();
+        } else if (a == "--threads" && parseU32(value(), v, 256)) {
+            opt.threads = static_cast<int>(v);
+        } else if (a == "--peer-timeout" && parseU32(value(), v, 3600000)) {
+            opt.peerTimeoutMs = static_cast<int>(v);
+        } else {
+            std::fprintf(stderr, "rankd: bad option %s\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+
+    // Signals are taken by sigwait below, never by a worker mid-request.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    rankd::SqliteRankStorage storage(db);
+    if (!storage.ok()) return 1;
+    if (!seed.empty()) {
+        std::string err;
+        if (!rankd::loadSeedFile(seed, storage, err)) {
+            QE_LOGE("rankd: %s", err.c_str());
+            return 1;
+        }
+    }
+    rankd::RankServer server(storage, opt);
+    if (!server.start()) return 1;
+    std::printf("rankd ready port=%u appinfo=%u\n", server.port(), server.appInfoPort());
+    std::fflush(stdout);
+    int sig = 0;
+    sigwait(&set, &sig);
+    QE_LOGI("rankd: signal %d, stopping", sig);
+    server.stop();
+    return 0;
+}

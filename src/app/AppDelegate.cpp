@@ -1,0 +1,119 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppEntry.h"
+#include "app/AppLang.h"
+#include "app/SoundManager.h"
+#include "app/StartUI.h"
+#include "chess_ui/PlayUIWs.h"
+#include "common/PubUtil.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/platform/View.h"
+#include "engine/scene/Scene.h"
+#include "host/HostServices.h"
+#include "host/ui/ScenePresenter.h"
+#include "host/Kestrin.h"
+#include "host/Language.h"
+#include "host/Stat.h"
+#include "net/GameBaseInfo.h"
+#include "persistence/LockManager.h"
+#include "persistence/SaveFileManager.h"
+#include "search/SearchState.h"
+
+using namespace qe;
+
+namespace {
+constexpr uint16_t kRankingPort = 6600;
+constexpr int kGameNumber = 19;
+
+PlayUIWs* runningPlayLayer() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || scene->getTag() != 1) return nullptr;
+    return dynamic_cast<PlayUIWs*>(scene->getChildByTag(0));
+}
+}  // namespace
+
+std::unique_ptr<ApplicationDelegate> createAppDelegate(const AppOptions& options) {
+    if (!options.hostConfigPath.empty()) host::setDesktopHostConfigPath(options.hostConfigPath);
+    if (!options.lang.empty()) host::setDesktopLanguageOverride(options.lang);
+    return std::make_unique<AppDelegate>(options);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    host::connectHostToEngine();
+    host::NativeHandlers natives;
+    natives.shareApp = [] { StartUI::shareMyGame(Ln_Share_Content); };
+    // The rating visit is recorded by the rating rewards, which come with their own pages.
+    host::setNativeHandlers(natives);
+    if (!kestrin::common::initApp()) return false;
+    CGameBaseInfo::Start(host::rankingServerHost(), kRankingPort, kGameNumber);
+
+    Director* director = Director::getInstance();
+    if (View* view = director->getView()) {
+        Size frame = view->getFrameSize();
+        float ratio = frame.width > 0 ? frame.height / frame.width : 1280.f / 720.f;
+        view->setDesignResolutionSize(720.f, 1280.f, ratio < 1.5f ? ResolutionPolicy::SHOW_ALL : ResolutionPolicy::EXACT_FIT);
+    }
+    director->setAnimationInterval(1.0f / 60);
+
+    bool chinese = host::isChineseLanguage();
+    initAppLangDict(chinese);
+    InitLanguageSrc();
+    SystemLanguage = chinese ? "zh" : "en";
+
+    auto& files = FileUtils::getInstance();
+    for (const char* path : {"qelvar2", "PublicRes/zh", "PublicRes/en", "PublicRes/pub"}) files.addSearchPath(path);
+    files.addSearchPath(PUB_strformat("%s/res-tetris/pub", "qelvar2"));
+    files.addSearchPath(PUB_strformat("%s/res-tetris/zh", "qelvar2"));
+
+    TextureCache* textures = director->getTextureCache();
+    for (int i = 1; i <= 8; ++i) textures->addImageAsync(PUB_strformat("newer/%d.jpg", i), [](Texture2D*) {});
+    for (int i = 1; i <= 3; ++i) textures->addImageAsync(PUB_strformat("guide/%d.jpg", i), [](Texture2D*) {});
+
+    SaveFileManager::getInstance()->getPlayedInfoFromDataFile();
+    LockManager::getInstance()->initLock([] { return kestrin::common::isLimitComment(); });
+    g_nLevel.store(SettingsStore::getInstance().getIntegerForKey("playMode", 0));
+
+    Scene* start = StartUI::createScene();
+    if (!start) return false;
+    director->runWithScene(start);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    auto& store = SettingsStore::getInstance();
+    store.setIntegerForKey("playMode", g_nLevel.load());
+    store.flush();
+    SoundManager::getInstance()->flushBoolToXml();
+    SoundManager::getInstance()->pauseBackgroudSound();
+    if (PlayUIWs* play = runningPlayLayer()) {
+        play->savePlayInfo();
+        if (play->getFirstStatis()) {
+            if (play->getChanllenge())
+                Stat_GameStopTime_canju(play->getModelName());
+            else
+                Stat_GameStopTime(play->getModelName());
+        }
+    }
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    SoundManager::getInstance()->resumeBackgroundSound();
+    if (PlayUIWs* play = runningPlayLayer()) {
+        play->initHintUndoPropNum();
+        play->checkHintUndoLimit();
+        if (play->getFirstStatis()) Stat_GameStartTime();
+    }
+}
+
+void AppDelegate::applicationWillTerminate() {
+    auto& store = SettingsStore::getInstance();
+    store.setIntegerForKey("playMode", g_nLevel.load());
+    store.flush();
+    SoundManager::getInstance()->flushBoolToXml();
+}

@@ -1,0 +1,139 @@
+#include "app/AppLang.h"
+
+namespace {
+
+struct LangRow {
+    const char** slot;
+    const char* en;
+    const char* zh;
+};
+
+// Ln_StartUse has no fixed Chinese wording; this one says the same as the English text.
+const LangRow kRows[] = {
+    {&Ln_GetScore_Hint, "Gain %d scores by clear lines.", "消除获得%d分"},
+    {&Ln_GameOver_Hint, "Blocks can't put into the matrix, game is over!", "剩余的形状已无法放入游戏中，本局结束"},
+    {&Ln_StageStr, "Level %d", "关卡 %d"},
+    {&Ln_BestScoreStr, "BestScore %d", "最高分数 %d"},
+    {&Ln_TargetScoreStr, "TargetScore %d", "目标分数 %d"},
+    {&Ln_CurrentScoreStr, "Score %d", "当前分数 %d"},
+    {&Ln_ScoreTipStr, "%d blocks %d Points", "%d连消%d分"},
+    {&Ln_SuccessStr, "Complete", "恭喜通关"},
+    {&Ln_Surplus, "Surplus %d stars ,Reward %d Score", "剩余%d颗方块，奖励%d分"},
+    {&Ln_GameOverStr, "Does not reach the target score", "很遗憾未达到目标分数"},
+    {&Ln_GameOverStr2, "Does not remove all", "很遗憾未能消除全部"},
+    {&Ln_Reward, "Reward %d Score", "奖励%d分"},
+    {&Ln_NoRecord, "No Record Find，Please Start New Game", "没有找到存档数据,请开始新游戏"},
+    {&Ln_ItemFree, "Free %d ", "免费 %d 次"},
+    {&Ln_ItemPrice, "Price %d Gold", "价格 %d 金币"},
+    {&Ln_RewardGold, "Reward %d Gold", "获得 %d 金币"},
+    {&Ln_NoRewardGold, "Try again，Get Gold award", "再接再厉"},
+    {&Ln_NoGold, "Not Gold Enough", "金币不足"},
+    {&Ln_ChangeColor, "Select Target block", "选择变方块"},
+    {&Ln_StartUse, "Only be started without eliminating the blocks in each level can be used", "仅可在每关开始且尚未消除方块时使用"},
+    {&Ln_CantUseOnStart, "Can't use the item on level start", "对不起，关卡开始时不能使用"},
+    {&Ln_CantUseRepeat, "Can't Use the item repeat", "对不起，不能连续使用"},
+    {&Ln_UseLucky, "%s increase 5", "%s数量增加5个"},
+    {&Ln_CantUseLucky, "Lucky can't use more", "对不起，好运使用数量已达到上限,无法再用"},
+    {&Ln_BeyondTimes, "Can't use more the item", "对不起，本局内无法再使用此道具"},
+    {&Ln_NoDestroy, "With out Firecracker", "没有鞭炮了"},
+    {&Ln_UserRanking, "User Rank", "个人排行"},
+    {&Ln_TotalRanking, "Total Rank", "总排行"},
+    {&Ln_MyName, "My Name", "我的名字"},
+    {&Ln_MyRanking, "My Rank", "我的排名"},
+    {&Ln_MyScore, "My Score", "我的分数"},
+    {&Ln_NameStr, "Name", "名字"},
+    {&Ln_RankingStr, "Rank", "排名"},
+    {&Ln_ScoreStr, "Score", "分数"},
+    {&Ln_modifyStr, "Edit", "修改"},
+    {&Ln_InputNewName, "input new name", "请输入新名字"},
+    {&Ln_BeatCountStr, "%d%% players be defeated", "击败了 %d%% 的玩家"},
+    {&Ln_MaxNewName, "Username is too long，please re-enter", "新名字过长，请重新出入"},
+    {&Ln_EmptyNewName, "Username can't be empty!", "名字不能为空"},
+    {&Ln_Loading, "Loading...", "加载中，请稍候..."},
+    {&Ln_ResetControllerTitle, "Refresh", "刷新方块"},
+    {&Ln_ResetControllerContent, "Refresh three blocks,\r\nIt will cost 100 golds.", "重新生成三个备选方块,\r\n本次刷新将消耗100金币。"},
+    {&Ln_AddCellTitle, "Increases block", "增加方块"},
+    {&Ln_AddCellContent, "Use increases block prop in the clickable area to add a block, the use requires 100 gold coins, one can use up to 3 times", "在点击区域增加一个方块,本次使用需要100金币,一局最多可以使用3次"},
+    {&Ln_DelCellTitle, "Hammer", "锤子"},
+    {&Ln_DelCellContent, "Use hammer prop in the clickable area to clear a block, the use requires 100 gold coins, one can use up to 3 times", "清除点击区域的一个方块,本次使用需要100金币,一局最多可以使用3次"},
+    {&Ln_language, "en", "zh"},
+    {&Ln_Share_Content, "Qelvar Xiangqi: seven computer strengths, 254 endgame puzzles and dark chess. Come and play!",
+     "棋乐象棋：七档电脑棋力、254道残局挑战，还有暗棋，快来一起下棋吧！"},
+    {&Ln_Share_Url, "https://qelvar.example/download", "https://qelvar.example/download"},
+    {&Ln_Online_Share_Content, "sharekey_en", "sharekey_zh"},
+    {&Ln_Online_Share_Content_2, "EnShare2", "ZhShare2"},
+};
+
+}  // namespace
+
+const char* Ln_GetScore_Hint = "Gain %d scores by clear lines.";
+const char* Ln_GameOver_Hint = "Blocks can't put into the matrix, game is over!";
+const char* Ln_StageStr = "Level %d";
+const char* Ln_BestScoreStr = "BestScore %d";
+const char* Ln_TargetScoreStr = "TargetScore %d";
+const char* Ln_CurrentScoreStr = "Score %d";
+const char* Ln_ScoreTipStr = "%d blocks %d Points";
+const char* Ln_SuccessStr = "Complete";
+const char* Ln_Surplus = "Surplus %d stars ,Reward %d Score";
+const char* Ln_GameOverStr = "Does not reach the target score";
+const char* Ln_GameOverStr2 = "Does not remove all";
+const char* Ln_Reward = "Reward %d Score";
+const char* Ln_NoRecord = "No Record Find，Please Start New Game";
+const char* Ln_ItemFree = "Free %d ";
+const char* Ln_ItemPrice = "Price %d Gold";
+const char* Ln_RewardGold = "Reward %d Gold";
+const char* Ln_NoRewardGold = "Try again，Get Gold award";
+const char* Ln_NoGold = "Not Gold Enough";
+const char* Ln_ChangeColor = "Select Target block";
+const char* Ln_StartUse = "Only be started without eliminating the blocks in each level can be used";
+const char* Ln_CantUseOnStart = "Can't use the item on level start";
+const char* Ln_CantUseRepeat = "Can't Use the item repeat";
+const char* Ln_UseLucky = "%s increase 5";
+const char* Ln_CantUseLucky = "Lucky can't use more";
+const char* Ln_BeyondTimes = "Can't use more the item";
+const char* Ln_NoDestroy = "With out Firecracker";
+const char* Ln_UserRanking = "User Rank";
+const char* Ln_TotalRanking = "Total Rank";
+const char* Ln_MyName = "My Name";
+const char* Ln_MyRanking = "My Rank";
+const char* Ln_MyScore = "My Score";
+const char* Ln_NameStr = "Name";
+const char* Ln_RankingStr = "Rank";
+const char* Ln_ScoreStr = "Score";
+const char* Ln_modifyStr = "Edit";
+const char* Ln_InputNewName = "input new name";
+const char* Ln_BeatCountStr = "%d%% players be defeated";
+const char* Ln_MaxNewName = "Username is too long，please re-enter";
+const char* Ln_EmptyNewName = "Username can't be empty!";
+const char* Ln_Loading = "Loading...";
+const char* Ln_ResetControllerTitle = "Refresh";
+const char* Ln_ResetControllerContent = "Refresh three blocks,\r\nIt will cost 100 golds.";
+const char* Ln_AddCellTitle = "Increases block";
+const char* Ln_AddCellContent = "Use increases block prop in the clickable area to add a block, the use requires 100 gold coins, one can use up to 3 times";
+const char* Ln_DelCellTitle = "Hammer";
+const char* Ln_DelCellContent = "Use hammer prop in the clickable area to clear a block, the use requires 100 gold coins, one can use up to 3 times";
+const char* Ln_language = "en";
+const char* Ln_Share_Content = "";
+const char* Ln_Share_Url = "";
+const char* Ln_Online_Share_Content = "sharekey_en";
+const char* Ln_Online_Share_Content_2 = "EnShare2";
+
+const char* gp_guide_clear_1 = "";
+const char* gp_guide_clear_2 = "";
+const char* gp_guide_standard_1 = "";
+const char* gp_guide_standard_2 = "";
+const char* gp_guide_time_1 = "";
+const char* gp_guide_time_2 = "";
+
+void initAppLangDict(bool chinese) {
+    for (const auto& row : kRows) *row.slot = chinese ? row.zh : row.en;
+}
+
+void InitLanguageSrc() {
+    gp_guide_clear_1 = "guide_clear/1.jpg";
+    gp_guide_clear_2 = "guide_clear/2.jpg";
+    gp_guide_standard_1 = "guide_standard/1.jpg";
+    gp_guide_standard_2 = "guide_standard/2.jpg";
+    gp_guide_time_1 = "guide_time/1.jpg";
+    gp_guide_time_2 = "guide_time/2.jpg";
+}

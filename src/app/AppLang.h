@@ -1,0 +1,65 @@
+#pragma once
+// The general language table: text globals chosen once at start by the application language.
+
+extern const char* Ln_GetScore_Hint;
+extern const char* Ln_GameOver_Hint;
+extern const char* Ln_StageStr;
+extern const char* Ln_BestScoreStr;
+extern const char* Ln_TargetScoreStr;
+extern const char* Ln_CurrentScoreStr;
+extern const char* Ln_ScoreTipStr;
+extern const char* Ln_SuccessStr;
+extern const char* Ln_Surplus;
+extern const char* Ln_GameOverStr;
+extern const char* Ln_GameOverStr2;
+extern const char* Ln_Reward;
+extern const char* Ln_NoRecord;
+extern const char* Ln_ItemFree;
+extern const char* Ln_ItemPrice;
+extern const char* Ln_RewardGold;
+extern const char* Ln_NoRewardGold;
+extern const char* Ln_NoGold;
+extern const char* Ln_ChangeColor;
+extern const char* Ln_StartUse;
+extern const char* Ln_CantUseOnStart;
+extern const char* Ln_CantUseRepeat;
+extern const char* Ln_UseLucky;
+extern const char* Ln_CantUseLucky;
+extern const char* Ln_BeyondTimes;
+extern const char* Ln_NoDestroy;
+extern const char* Ln_UserRanking;
+extern const char* Ln_TotalRanking;
+extern const char* Ln_MyName;
+extern const char* Ln_MyRanking;
+extern const char* Ln_MyScore;
+extern const char* Ln_NameStr;
+extern const char* Ln_RankingStr;
+extern const char* Ln_ScoreStr;
+extern const char* Ln_modifyStr;
+extern const char* Ln_InputNewName;
+extern const char* Ln_BeatCountStr;
+extern const char* Ln_MaxNewName;
+extern const char* Ln_EmptyNewName;
+extern const char* Ln_Loading;
+extern const char* Ln_ResetControllerTitle;
+extern const char* Ln_ResetControllerContent;
+extern const char* Ln_AddCellTitle;
+extern const char* Ln_AddCellContent;
+extern const char* Ln_DelCellTitle;
+extern const char* Ln_DelCellContent;
+extern const char* Ln_language;
+extern const char* Ln_Share_Content;
+extern const char* Ln_Share_Url;
+extern const char* Ln_Online_Share_Content;
+extern const char* Ln_Online_Share_Content_2;
+
+extern const char* gp_guide_clear_1;
+extern const char* gp_guide_clear_2;
+extern const char* gp_guide_standard_1;
+extern const char* gp_guide_standard_2;
+extern const char* gp_guide_time_1;
+extern const char* gp_guide_time_2;
+
+// Fills the texts for Chinese when chinese is true, otherwise English.
+void initAppLangDict(bool chinese);
+void InitLanguageSrc();

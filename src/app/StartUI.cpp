@@ -1,0 +1,286 @@
+#include "app/StartUI.h"
+
+#include <ctime>
+
+#include "app/AppLang.h"
+#include "app/SoundManager.h"
+#include "challenge/ChessPanels.h"
+#include "chess_ui/PlayUIWs.h"
+#include "economy/MyUserHelper.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "host/Kestrin.h"
+#include "persistence/SaveFileManager.h"
+
+using namespace qe;
+
+std::string SystemLanguage = "en";
+
+namespace {
+constexpr int kStartSceneTag = 0;
+constexpr int kStartLayerTag = 1;
+constexpr int kStartButtons[] = {75, 80, 73, 275, 127, 161, 77, 79, 125};
+// Once per interval a successful share is rewarded; the time of the last rewarded share is kept
+// as local time text under "user_lastShareDate".
+bool claimDailyShare(int intervalSeconds) {
+    auto& store = SettingsStore::getInstance();
+    int64_t now = Clock::get().wallSeconds();
+    std::string last = store.getStringForKey("user_lastShareDate", "");
+    if (!last.empty()) {
+        std::tm tm{};
+        if (strptime(last.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) {
+            tm.tm_isdst = -1;
+            int64_t then = static_cast<int64_t>(mktime(&tm));
+            if (now - then < intervalSeconds && now >= then) return false;
+        }
+    }
+    std::time_t t = static_cast<std::time_t>(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    store.setStringForKey("user_lastShareDate", text);
+    store.flush();
+    return true;
+}
+
+}  // namespace
+
+Scene* StartUI::createScene() {
+    StartUI* layer = create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->setTag(kStartSceneTag);
+    scene->addChild(layer, 0, kStartLayerTag);
+    return scene;
+}
+
+StartUI* StartUI::create() {
+    auto* layer = new StartUI();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+Sprite* StartUI::createSpriteIPAD(Node* node, const std::string& file) {
+    Sprite* sprite = Sprite::create(file);
+    Size vs = Director::getInstance()->getVisibleSize();
+    Vec2 vo = Director::getInstance()->getVisibleOrigin();
+    sprite->setAnchorPoint(Vec2{0.5f, 0.5f});
+    sprite->setPosition(vo.x + vs.width / 2, vo.y + vs.height / 2);
+    if (node) node->addChild(sprite, -1);
+    return sprite;
+}
+
+bool StartUI::init() {
+    if (!Layer::init()) return false;
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
+        if (int(code) == 6 || int(code) == 7) onBackKey();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    root = ui::LayoutReader::createFromFile("startui/startui_1.json");
+    if (root) addChild(root, 0);
+    createSpriteIPAD(this, "startui/bk.jpg");
+    for (int tag : kStartButtons) {
+        ui::Widget* btn = root ? ui::Helper::seekWidgetByTag(root, tag) : nullptr;
+        if (!btn) continue;
+        btn->addTouchEventListener([this, tag](Ref*, ui::Widget::TouchEventType type) { touchButton(tag, int(type)); });
+    }
+    Size vs = Director::getInstance()->getVisibleSize();
+    Vec2 vo = Director::getInstance()->getVisibleOrigin();
+    auto* hall = ui::Button::create("startui/next1.png", "startui/next1.png");
+    hall->setPressedActionEnabled(true);
+    hall->setAnchorPoint(Vec2{1.f, 0.5f});
+    hall->setPosition(vo.x + vs.width, vo.y + vs.height / 2);
+    hall->setTag(588);
+    hall->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) { touchButton(588, int(type)); });
+    addChild(hall, 9, 588);
+    // The follow-us, more-games and gift buttons lead to reward pages that come later.
+    struct Extra {
+        const char* picture;
+        const char* name;
+        Vec2 pos;
+    };
+    const Extra extras[] = {{"startui/money.png", "btn_weixin", Vec2{90.f, 1180.f}},
+                            {"startui/gift.png", "btn_gift", Vec2{630.f, 1180.f}}};
+    for (const Extra& e : extras) {
+        auto* b = ui::Button::create(e.picture, e.picture);
+        b->setPressedActionEnabled(true);
+        b->setName(e.name);
+        b->setPosition(vo + e.pos);
+        b->addTouchEventListener([](Ref*, ui::Widget::TouchEventType type) {
+            if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
+            if (type == ui::Widget::TouchEventType::ENDED) comingSoon();
+        });
+        addChild(b, 9);
+    }
+    SoundManager::getInstance()->randomPlayBackGround();
+    return true;
+}
+
+void StartUI::onEnter() {
+    Layer::onEnter();
+    if (g_bGoodComment) {
+        g_bGoodComment = false;
+        custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
+    }
+    // The more-games button (125) stays hidden while the host says so during the first day.
+    scheduleOnce(
+        [this](float) {
+            ui::Widget* more = root ? ui::Helper::seekWidgetByTag(root, 125) : nullptr;
+            if (!more) return;
+            bool firstDay = host::calendarDaysBetween(kestrin::common::getFirstStartGameTime(),
+                                                      Clock::get().wallSeconds()) < 1;
+            more->setVisible(!(kestrin::common::isHiddenMoreApp() && firstDay));
+        },
+        0.f, "moreGames");
+}
+
+void StartUI::touchButton(int tag, int eventType) {
+    if (getChildByTag(22)) return;
+    if (eventType == int(ui::Widget::TouchEventType::BEGAN)) {
+        SoundManager::getInstance()->playEffectBtn1();
+        return;
+    }
+    if (eventType != int(ui::Widget::TouchEventType::ENDED)) return;
+    switch (tag) {
+        case 75:
+        case 80:
+            g_nPlayModel = tag == 75 ? 0 : 1;
+            if (!isGuaidPlayerLayer("")) clickPlayModeBtn();
+            break;
+        case 73:
+            g_nPlayModel = 2;
+            comingSoon();
+            break;
+        case 275:
+            g_nPlayModel = 3;
+            comingSoon();
+            break;
+        case 127:
+            if (!getChildByTag(23))
+                if (HeroRank* panel = HeroRank::create("herorank/herorank.json", this)) addChild(panel, 100, 23);
+            break;
+        case 161:
+            if (!getChildByTag(24))
+                if (NewerGuide* guide = NewerGuide::create("newer", 0, nullptr)) addChild(guide, 9999, 24);
+            break;
+        case 77: shareMyGame(Ln_Share_Content); break;
+        case 79: kestrin::common::showFeedback(); break;
+        case 125:
+        case 588: comingSoon(); break;
+        default: break;
+    }
+}
+
+bool StartUI::isGuaidPlayerLayer(const std::string& text) {
+    auto& store = SettingsStore::getInstance();
+    if (store.getBoolForKey("firststart", false)) return false;
+    store.setBoolForKey("firststart", true);
+    store.flush();
+    if (GuideLayer* guide = GuideLayer::create(text, [this] { clickPlayModeBtn(); })) addChild(guide, 9999);
+    return true;
+}
+
+void StartUI::clickPlayModeBtn() {
+    SaveFileManager* saves = SaveFileManager::getInstance();
+    saves->setPlayMode(g_nPlayModel);
+    std::string file = saves->getDataFileSrc();
+    bool valid = SaveFileManager::isChessDataFileExist(file) && saves->isVersionRight(file);
+    if (valid) {
+        if (saves->isOperator()) {
+            if (TempPlayUILayer* preview = TempPlayUILayer::create("playui/playui_1.json", g_nPlayModel))
+                addChild(preview, 100);
+            return;
+        }
+        saves->setNewGame(false);
+        Scene* scene = g_nPlayModel == 1 ? PlayUIWs::createPlayersScene() : PlayUIWs::createScene();
+        if (scene) Director::getInstance()->pushScene(scene);
+        return;
+    }
+    saves->setNewGame(true);
+    Scene* scene = g_nPlayModel == 1 ? PlayUIWs::createPlayersScene() : PlayUIWs::createScene();
+    if (scene) Director::getInstance()->pushScene(scene);
+}
+
+void StartUI::onBackKey() {
+    Node* challenge = getChildByTag(22);
+    if (challenge) {
+        for (const char* name : {"killalllaw", "roadChess", "famousechess"}) {
+            if (Node* sub = challenge->getChildByName(name)) {
+                sub->removeFromParent();
+                return;
+            }
+        }
+        challenge->removeFromParent();
+        return;
+    }
+    for (int tag : {23, 24}) {
+        if (Node* panel = getChildByTag(tag)) {
+            panel->retain();
+            panel->autorelease();
+            panel->removeFromParent();
+            return;
+        }
+    }
+    kestrin::common::showExitGame();
+}
+
+bool StartUI::isChineseSystem() { return SystemLanguage == "zh"; }
+
+void StartUI::shareMyGame(const std::string& text) {
+    std::string key = isChineseSystem() ? "sharekey_zh" : "sharekey_en";
+    std::string remote = kestrin::common::getOnlineConfigParams(key);
+    kestrin::common::shareApp(remote.empty() ? text : remote, shareResultHandler(), 768, 750);
+}
+
+void StartUI::sharetheGamePlat(int platform) {
+    kestrin::common::shareAppByPlat(platform, Ln_Share_Content, shareResultHandler());
+}
+
+host::ShareCallback StartUI::shareResultHandler() {
+    return [](int state, int) {
+        if (state == 1 && claimDailyShare(86400)) shareReward();
+    };
+}
+
+void StartUI::shareReward() {
+    ns_common::MyUserHelper::getInstance()->changeUserGold(20);
+    auto& store = SettingsStore::getInstance();
+    if (!store.getBoolForKey("nolimit", false)) {
+        store.setBoolForKey("nolimit", true);
+        store.flush();
+        Scene* running = Director::getInstance()->getRunningScene();
+        if (running && running->getTag() == 1) {
+            if (auto* play = dynamic_cast<PlayUIWs*>(running->getChildByTag(0))) {
+                play->setNoLimit(true);
+                play->checkHintUndoLimit();
+            }
+        }
+    }
+}
+
+std::string StartUI::resultShareText(int result) {
+    if (!isChineseSystem()) return "";
+    switch (result) {
+        case 1: return "我在棋乐象棋里赢了一局，快来和我一起下棋吧！" + std::string(Ln_Share_Url);
+        case 2: return "我在棋乐象棋里下了一盘和棋，你能赢吗？" + std::string(Ln_Share_Url);
+        default: return "我在棋乐象棋里输了一局，来帮我报仇吧！" + std::string(Ln_Share_Url);
+    }
+}
+
+void StartUI::comingSoon() { kestrin::common::showToast(isChineseSystem() ? "即将推出" : "Coming soon"); }

@@ -1,0 +1,53 @@
+#pragma once
+// The chess start menu: one button per mode (computer, two players, challenges, dark chess), the
+// statistics, the guide, sharing and feedback, and the way to the hall of casual games.
+#include <string>
+
+#include "engine/scene/Layer.h"
+#include "host/HostServices.h"
+
+namespace qe {
+class Scene;
+class Sprite;
+namespace ui {
+class Widget;
+}
+}  // namespace qe
+
+extern std::string SystemLanguage;  // "zh" or "en"
+
+class StartUI : public qe::Layer {
+public:
+    static qe::Scene* createScene();
+    static StartUI* create();
+    bool init() override;
+    void onEnter() override;
+
+    // A full-screen background: file centred in the visible area, z-order -1.
+    static qe::Sprite* createSpriteIPAD(qe::Node* node, const std::string& file);
+
+    void touchButton(int tag, int eventType);
+    void clickPlayModeBtn();
+    bool isGuaidPlayerLayer(const std::string& text);
+    void onBackKey();
+
+    // Sharing, used by the start menu and the chess panels.
+    static void shareMyGame(const std::string& text);
+    static void sharetheGamePlat(int platform);
+    static host::ShareCallback shareResultHandler();
+    // 20 gold and the lifted prop limits, at most once a day; called on a successful share.
+    static void shareReward();
+    // The result's share text (Chinese systems only; empty otherwise).
+    static std::string resultShareText(int result);
+    static bool isChineseSystem();
+
+    // The challenge catalogues arrive with their own screens; until then no puzzle follows.
+    static bool isLastPuzzle() { return true; }
+    static std::string nextPuzzleAfter(const std::string&) { return ""; }
+
+    // "即将推出" / "Coming soon" for the buttons whose screens come later.
+    static void comingSoon();
+
+private:
+    qe::ui::Widget* root = nullptr;
+};

@@ -1,0 +1,61 @@
+#include "challenge/BaseModelLayer.h"
+
+#include "app/SoundManager.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/core/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Widget.h"
+
+using namespace qe;
+
+bool BaseModelLayer::initBase(const std::string& layout, Node* opening, int m) {
+    if (!Layer::init()) return false;
+    root = ui::LayoutReader::createFromFile(layout);
+    if (!root) {
+        QE_LOGE("panel layout missing, %s", layout.c_str());
+        return false;
+    }
+    addChild(root, 0, 1);
+    root->setCascadeOpacityEnabled(true);
+    root->setOpacity(0);
+    root->runAction(FadeIn::create(2.0f));
+    auto* swallow = EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+    openingLayer = opening;
+    model = m;
+    return initPanel(root);
+}
+
+ui::Widget* BaseModelLayer::widget(int tag) const { return root ? ui::Helper::seekWidgetByTag(root, tag) : nullptr; }
+
+void BaseModelLayer::wireButton(int tag, std::function<void()> action) {
+    ui::Widget* w = widget(tag);
+    if (!w) {
+        QE_LOGW("panel button %d missing", tag);
+        return;
+    }
+    w->setTouchEnabled(true);
+    w->addTouchEventListener([action](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
+        if (type == ui::Widget::TouchEventType::ENDED) action();
+    });
+}
+
+void BaseModelLayer::close() {
+    if (!getParent()) return;
+    // Keep the panel alive until the frame ends: close() usually runs inside one of its own
+    // button callbacks.
+    retain();
+    autorelease();
+    removeFromParent();
+}
+
+void BaseModelLayer::closeNextFrame() {
+    scheduleOnce([this](float) { close(); }, 0.f, "close");
+}

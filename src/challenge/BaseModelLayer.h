@@ -1,0 +1,51 @@
+#pragma once
+// The base of every modal panel over a chess board: loads its layout (tag 1), fades it in,
+// swallows every touch behind it and remembers the layer that opened it.
+#include <functional>
+#include <string>
+
+#include "engine/scene/Layer.h"
+
+namespace qe::ui {
+class Widget;
+}
+
+class BaseModelLayer : public qe::Layer {
+public:
+    int getModel() const { return model; }
+    void setModel(int m) { model = m; }
+    int getBig() const { return big; }
+    void setBig(int b) { big = b; }
+    qe::Node* getOpeningLayer() const { return openingLayer; }
+    qe::ui::Widget* getRoot() const { return root; }
+
+    // Closes the panel (removes it from its parent).
+    void close();
+    // Closes on the next frame, after the touch that asked for it has been delivered.
+    void closeNextFrame();
+
+protected:
+    bool initBase(const std::string& layout, qe::Node* opening, int model);
+    // The panel's own wiring; root is the loaded layout.
+    virtual bool initPanel(qe::ui::Widget* root) = 0;
+    // Button helper: a press plays the button sound, the release runs action.
+    void wireButton(int tag, std::function<void()> action);
+    qe::ui::Widget* widget(int tag) const;
+
+    int model = 0;
+    int big = 0;
+    qe::Node* openingLayer = nullptr;
+    qe::ui::Widget* root = nullptr;
+};
+
+// Standard create() for panels: allocates, runs initBase(args...), autoreleases.
+template <class T, class... Args>
+T* createPanel(Args&&... args) {
+    T* panel = new T();
+    if (panel->setup(std::forward<Args>(args)...)) {
+        panel->autorelease();
+        return panel;
+    }
+    delete panel;
+    return nullptr;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "challenge/BaseModelLayer.h"
+
+// A check warning panel with one close button (45).
+class CheckedHint : public BaseModelLayer {
+public:
+    static CheckedHint* create(const std::string& layout, qe::Node* layer) { return createPanel<CheckedHint>(layout, layer); }
+    bool setup(const std::string& layout, qe::Node* layer) { return initBase(layout, layer, 0); }
+
+protected:
+    bool initPanel(qe::ui::Widget*) override {
+        wireButton(45, [this] { closeNextFrame(); });
+        return true;
+    }
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Every panel a chess screen or the start menu opens.
+#include "challenge/BaseModelLayer.h"
+#include "challenge/CheckedHint.h"
+#include "challenge/DrawChess.h"
+#include "challenge/GameOverLayer.h"
+#include "challenge/GameReputationLayer.h"
+#include "challenge/GuideLayer.h"
+#include "challenge/HelpAndShare.h"
+#include "challenge/HeroRank.h"
+#include "challenge/HintUndoShare.h"
+#include "challenge/KillOkOrUndo.h"
+#include "challenge/MenuLayer.h"
+#include "challenge/NewGameOrContine.h"
+#include "challenge/SetUpLayer.h"

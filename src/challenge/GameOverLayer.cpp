@@ -1,0 +1,87 @@
+#include "challenge/GameOverLayer.h"
+
+#include "app/StartUI.h"
+#include "chess_ui/PlayUIWs.h"
+#include "common/PubUtil.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "host/Kestrin.h"
+#include "persistence/SaveFileManager.h"
+#include "search/SearchState.h"
+
+using namespace qe;
+
+bool GameOverLayer::setup(const std::string& layout, PlayUIWs* layer, int result, int k) {
+    play = layer;
+    kind = k;
+    return initBase(layout, layer, result);
+}
+
+bool GameOverLayer::initPanel(ui::Widget*) {
+    wireButton(65, [] { Director::getInstance()->replaceScene(StartUI::createScene()); });
+    wireButton(66, [this] {
+        closeNextFrame();
+        if (play) play->replayGame();
+    });
+    wireButton(773, [this] { StartUI::shareMyGame(StartUI::resultShareText(model)); });
+    wireButton(1000, [] { kestrin::common::showComment(); });
+
+    bool xiangqiWin = kind == 0 && model == 1;
+    ui::Widget* next = widget(129);
+    if (next) {
+        bool offered = xiangqiWin && play && !play->isPlayers() &&
+                       (play->getChanllenge() ? !StartUI::isLastPuzzle() : g_nLevel.load() < 7);
+        next->setVisible(offered);
+        if (offered) {
+            wireButton(129, [this] { onNext(); });
+            if (!play->getChanllenge())
+                if (auto* b = dynamic_cast<ui::Button*>(next))
+                    b->loadTextures("gameover/highlevel.png", "gameover/highlevel.png", "gameover/highlevel.png");
+        }
+    }
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [](EventKeyboard::KeyCode code, Event*) {
+        if (int(code) == 6 || int(code) == 7) Director::getInstance()->popScene();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void GameOverLayer::onNext() {
+    SaveFileManager::getInstance()->setNewGame(true);
+    if (play->getChanllenge()) {
+        std::string nextFile = StartUI::nextPuzzleAfter(play->getStrFile());
+        if (nextFile.empty()) {
+            closeNextFrame();
+            return;
+        }
+        Director::getInstance()->replaceScene(PlayUIWs::createSceneByChanllege(nextFile));
+        return;
+    }
+    g_nLevel.store(std::min(g_nLevel.load() + 1, 7));
+    Director::getInstance()->replaceScene(PlayUIWs::createScene());
+}
+
+void GameOverLayer::setStepAndTimeTextLabel(const std::string& time, int steps) {
+    size_t colon = time.find(':');
+    std::string minutes = colon == std::string::npos ? time : time.substr(0, colon);
+    std::string seconds = colon == std::string::npos ? "" : time.substr(colon + 1);
+    ui::Widget* panel = widget(70);
+    ui::Widget* scope = panel ? panel : root;
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, 67))) t->setString(minutes);
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, 448))) t->setString(seconds);
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(root, 68))) t->setString(PUB_strformat("%d", steps));
+}
+
+void GameOverLayer::changeUISpot() {
+    if (!play || !play->getSuccessSpot()) return;
+    ui::Widget* panel = widget(70);
+    auto* pic = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(panel ? panel : root, 76));
+    if (pic) pic->loadTexture(FileUtils::getInstance().getWritablePath() + play->getGameOverSpot());
+}

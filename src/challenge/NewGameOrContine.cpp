@@ -1,0 +1,77 @@
+#include "challenge/NewGameOrContine.h"
+
+#include "chess_ui/PlayUIWs.h"
+#include "common/PubUtil.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Widget.h"
+#include "persistence/SaveFileManager.h"
+#include "rules/PositionStructMD.h"
+
+using namespace qe;
+
+bool NewGameOrContine::setup(const std::string& layout, Node* layer, int m, const std::string& p) {
+    mode = m;
+    puzzle = p;
+    return initBase(layout, layer, m);
+}
+
+bool NewGameOrContine::initPanel(ui::Widget*) {
+    wireButton(6, [this] { open(false); });
+    wireButton(7, [this] { open(true); });
+    return true;
+}
+
+void NewGameOrContine::open(bool newGame) {
+    SaveFileManager::getInstance()->setNewGame(newGame);
+    Scene* scene = nullptr;
+    if (mode == 2)
+        scene = PlayUIWs::createSceneByChanllege(puzzle);
+    else if (mode == 1)
+        scene = PlayUIWs::createPlayersScene();
+    else
+        scene = PlayUIWs::createScene();
+    // The preview (our parent) goes with the question.
+    Node* preview = getParent();
+    close();
+    if (preview && preview->getParent()) {
+        preview->retain();
+        preview->autorelease();
+        preview->removeFromParent();
+    }
+    if (scene) Director::getInstance()->pushScene(scene);
+}
+
+TempPlayUILayer* TempPlayUILayer::create(const std::string& layout, int mode, const std::string& puzzle) {
+    auto* layer = new TempPlayUILayer();
+    if (layer->init(layout, mode, puzzle)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool TempPlayUILayer::init(const std::string& layout, int mode, const std::string& puzzle) {
+    if (!Layer::init()) return false;
+    if (ui::Widget* art = ui::LayoutReader::createFromFile(layout)) {
+        addChild(art, 0);
+        // The saved board, shown with the same piece pictures as the game.
+        Node* pieces = ui::Helper::seekWidgetByTag(art, 290);
+        auto board = SaveFileManager::getInstance()->getChessData(mode == 2, puzzle);
+        if (pieces && board) {
+            for (int sq = 0; sq < 256; ++sq) {
+                int pc = (*board)[sq];
+                if (pc == 0) continue;
+                Sprite* s = Sprite::create(PUB_strformat("playui/piece/%d.png", pc));
+                s->setPosition(chessboard::indexToPos(sq));
+                pieces->addChild(s, 1);
+            }
+        }
+    }
+    if (NewGameOrContine* question = NewGameOrContine::create("newgame/newgame_1.json", this, mode, puzzle))
+        addChild(question, 10);
+    return true;
+}

@@ -1,0 +1,103 @@
+#include "chess_ui/ChessRole.h"
+
+#include "common/PubUtil.h"
+#include "engine/core/Log.h"
+#include "persistence/ChessRecords.h"
+#include "search/SearchEngineWsMD.h"
+
+ChessRole::ChessRole(ChessRoleHost* host, int kind) : roleKind(kind), layer(host) {}
+
+ChessRole::~ChessRole() { waitForWorker(); }
+
+void ChessRole::getRoleInfo(_st_role_info_& info) const {
+    info.roleKind = roleKind.load();
+    info.moveDone = moveDone_.load();
+    info.curStep = curStep.load();
+    info.hinted = hinted.load();
+    info.finishSearch = finishSearch.load();
+    info.moving = moving.load();
+}
+
+void ChessRole::setRoleInfo(const _st_role_info_& info) {
+    roleKind.store(info.roleKind);
+    moveDone_.store(info.moveDone);
+    curStep.store(info.curStep);
+    hinted.store(info.hinted);
+    finishSearch.store(info.finishSearch);
+    moving.store(info.moving);
+}
+
+void ChessRole::subCurStep() {
+    int step = curStep.load();
+    curStep.store(step > 0 ? step - 1 : 0);
+}
+
+void ChessRole::movePiece() {
+    if (!isComputer()) return;
+    startTime.store(static_cast<int>(PUB_GetCurrentTimeMS()));
+    moveDone_.store(false);
+    startWorker();
+}
+
+void ChessRole::hintToMove() {
+    if (hinted.load() || !isHuman()) return;
+    layer->setHintLimit(layer->getHintLimit() - 1);
+    layer->setHintedLimit(layer->getHintedLimit() + 1);
+    if (layer->getHintLimit() < 0 && !layer->getNoLimit()) {
+        layer->setHintLimit(0);
+        layer->openHintShare();
+        return;
+    }
+    layer->updateHintUndoPorpNumber();
+    layer->hintLevelChange(layer->hintLevel());
+    hinted.store(true);
+    moveDone_.store(false);
+    layer->setUnSelectTexture();
+    layer->setBtnDown(false);
+    startWorker();
+}
+
+void ChessRole::moveDone() {
+    moving.store(false);
+    moveDone_.store(true);
+    finishSearch.store(false);
+    if (ChessRole* opp = layer->getOppositeRole(this)) {
+        opp->moveDone_.store(true);
+        opp->finishSearch.store(false);
+        opp->moving.store(false);
+    }
+    bool wasHinted = hinted.load();
+    if (isComputer() || wasHinted) {
+        layer->stopClockAction();
+        clock.store(false);
+    }
+    if (wasHinted) {
+        layer->resumLevelChange();
+        hinted.store(false);
+    }
+}
+
+void ChessRole::waitForWorker() {
+    if (worker.joinable()) worker.join();
+}
+
+void ChessRole::startWorker() {
+    // A worker that already returned is reaped here; one still running is waited for, which the
+    // play layer never lets happen (it only restarts a side after its move has been picked up).
+    waitForWorker();
+    thinking.store(true);
+    worker = std::thread([this] {
+        ThinkingToMove();
+        thinking.store(false);
+    });
+}
+
+void ChessRole::ThinkingToMove() {
+    std::lock_guard<std::mutex> lock(searchMutex);
+    SearchEngineWsMD* engine = layer->getSearchEngineWs();
+    if (!engine) {
+        QE_LOGE("ThinkingToMove: no engine");
+        return;
+    }
+    engine->ResponseMove();
+}

@@ -1,0 +1,67 @@
+#include "chess_ui/ChessSaveAdapter.h"
+
+#include "chess_ui/PlayUIWs.h"
+#include "engine/core/Log.h"
+#include "persistence/SaveFileManager.h"
+#include "rules/PositionStructMD.h"
+#include "search/SearchEngineWsMD.h"
+
+namespace ChessSaveAdapter {
+
+bool saveChessDataFile(PlayUIWs* layer) {
+    if (!layer || !layer->getSearchEngineWs() || layer->getSearchEngineWs()->getGameOver()) return false;
+    qe::Node* pieces = layer->getPieceLayer();
+    if (!pieces) return false;
+    persistence::ChessSaveRecord rec;
+    bool any = false;
+    for (qe::Node* child : pieces->getChildren()) {
+        auto* pc = static_cast<int*>(child->getUserData());
+        int sq = child->getTag();
+        if (!pc || sq < 0 || sq > 255) continue;
+        rec.board[sq] = static_cast<uint8_t>(*pc);
+        any = true;
+    }
+    if (!any) return false;
+    // A move still sliding is saved as not made yet: piece back on its source, the captured one
+    // back on the destination, so the record matches the side to move.
+    if (const _move_pccapture* sliding = layer->getSlidingMove()) {
+        int src = sliding->mv & 255, dst = (sliding->mv >> 8) & 255;
+        rec.board[src] = rec.board[dst];
+        rec.board[dst] = static_cast<uint8_t>(sliding->pcCaptured);
+    }
+    // Only what the interface thread owns is read: the sprites, the shown side to move and the
+    // undo stack. The position itself may be mid-search on the worker (a save when the
+    // application goes to the background), so it is never looked at here.
+    rec.side = layer->getSideToMove();
+    layer->getPlayInfo(rec.playInfo);
+    layer->getRedChessRole()->getRoleInfo(rec.redRole);
+    layer->getBlkChessRole()->getRoleInfo(rec.blackRole);
+    layer->getSearchInfo(rec.searchInfo);
+    rec.moves.assign(layer->getUndoStack().begin(), layer->getUndoStack().end());
+    return SaveFileManager::getInstance()->saveChessRecord(rec);
+}
+
+void readChessDataFile(PlayUIWs* layer) {
+    SaveFileManager* saves = SaveFileManager::getInstance();
+    PositionStructMD* pos = layer->getPosStruct();
+    persistence::ChessSaveRecord rec;
+    bool restored = !saves->getNewGame() && saves->readChessRecord(rec);
+    if (!restored) {
+        if (!saves->getNewGame()) QE_LOGI("no usable saved game, a new game starts");
+        if (layer->getChanllenge())
+            pos->Startup(layer, layer->getStrFile().c_str());
+        else
+            pos->Startup(layer);
+        return;
+    }
+    pos->Startup(layer, rec.board.data());
+    if (rec.side == 1) pos->ChangeSide();
+    layer->setPlayInfo(rec.playInfo);
+    layer->setRedRoleInfo(rec.redRole);
+    layer->setBlackRoleInfo(rec.blackRole);
+    layer->setSearchInfo(rec.searchInfo);
+    for (const _move_pccapture& m : rec.moves) layer->appendUndoRecord(m);
+    layer->showUndoLaatSelFrame();
+}
+
+}  // namespace ChessSaveAdapter

@@ -1,0 +1,1255 @@
+#include "chess_ui/PlayUIWs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/SoundManager.h"
+#include "app/StartUI.h"
+#include "challenge/ChessPanels.h"
+#include "chess_ui/ChessSaveAdapter.h"
+#include "chess_ui/SoundLayer.h"
+#include "common/PubUtil.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/ActionManager.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Animation.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "host/Kestrin.h"
+#include "host/Stat.h"
+#include "persistence/SaveFileManager.h"
+#include "rules/PositionStructMD.h"
+#include "search/LevelTable.h"
+#include "search/SearchEngineWsMD.h"
+#include "search/SearchState.h"
+
+using namespace qe;
+
+bool g_bGoodComment = false;
+bool g_bPopScene = false;
+int g_nPlayModel = 0;
+int g_nHeroRank = 7;
+bool g_bCommentGameOver = false;
+
+int PlayUIWs::s_finishedGames = 0;
+int PlayUIWs::s_finishedKind = -1;
+
+namespace {
+
+constexpr int kSceneTag = 1;
+constexpr int kLayerTag = 0;
+constexpr int kPieceLayerPanel = 40;
+constexpr int kPieceLayerTag = 290;
+constexpr float kMoveSeconds = 0.5f;
+constexpr int kMoveActionTag = 9100;
+
+const char* kLevelLabels[8] = {"",
+                               "playui/levellabel/ccml.png",
+                               "playui/levellabel/dtrs.png",
+                               "playui/levellabel/rhcq.png",
+                               "playui/levellabel/csrh.png",
+                               "playui/levellabel/asqx.png",
+                               "playui/levellabel/dfzj.png",
+                               "playui/levellabel/trhy.png"};
+
+std::string piecePicture(int pc) { return PUB_strformat("playui/piece/%d.png", pc); }
+std::string raisedPicture(int pc) { return PUB_strformat("playui/piece/sel/%d.png", pc); }
+
+int srcOf(int mv) { return mv & 255; }
+int dstOf(int mv) { return (mv >> 8) & 255; }
+
+int pieceCodeOf(Node* sprite) {
+    auto* pc = static_cast<int*>(sprite ? sprite->getUserData() : nullptr);
+    return pc ? *pc : 0;
+}
+
+// Day of the month in local time, the unit of the daily prop limits.
+int getDay() { return Clock::get().localDate().day; }
+
+int onlinePropCount(const char* key) {
+    std::optional<int> v = host::onlineParamInt(key);
+    return v ? *v : 2;
+}
+
+}  // namespace
+
+namespace chessboard {
+
+Vec2 indexToPos(int sq) {
+    int row = sq >> 4, col = sq & 15;
+    return Vec2{40.f + kSquare * (col - 3), 775.f - kSquare * (row - 3)};
+}
+
+int squareAt(const Vec2& boardPos, const Size& boardSize, const Vec2& point) {
+    float left = boardPos.x - boardSize.width / 2;
+    float top = boardPos.y + boardSize.height / 2;
+    float dx = point.x - left;
+    float dy = std::fabs(point.y - top);
+    if (dx < 0) return 0;
+    int col = 3 + static_cast<int>(dx / kSquare);
+    int row = 3 + static_cast<int>((dy - 3) / kSquare);
+    if (dy < 3) return 0;
+    if (col < 3 || col > 11 || row < 3 || row > 12) return 0;
+    return row * 16 + col;
+}
+
+}  // namespace chessboard
+
+std::string getStringTime(int seconds) {
+    int m = seconds / 60, s = seconds % 60;
+    std::string mm = m < 10 ? PUB_strformat("0%d", m) : PUB_strformat("%d", m);
+    std::string ss = s < 10 ? PUB_strformat("0%d", s) : PUB_strformat("%d", s);
+    return PUB_strformat("%s:%s", mm.c_str(), ss.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+PlayUIWs::PlayUIWs() = default;
+
+PlayUIWs::~PlayUIWs() {
+    // The worker may still be inside ResponseMove: stop it and wait before freeing what it uses.
+    btnDown.store(true);
+    if (redChessRole) redChessRole->waitForWorker();
+    if (blkChessRole) blkChessRole->waitForWorker();
+    delete searchEngineWs;
+    delete posStruct;
+    for (int sq = 0; sq < 256; ++sq) {
+        if (Sprite* s = pieceSprite(sq)) {
+            delete static_cast<int*>(s->getUserData());
+            s->setUserData(nullptr);
+        }
+    }
+}
+
+PlayUIWs* PlayUIWs::create() {
+    auto* layer = new PlayUIWs();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+PlayUIWs* PlayUIWs::createPlayersMode() {
+    auto* layer = new PlayUIWs();
+    if (layer->initPlayersMode()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+PlayUIWs* PlayUIWs::createWithFile(const std::string& path) {
+    auto* layer = new PlayUIWs();
+    if (layer->init(path)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+static Scene* wrapInScene(PlayUIWs* layer) {
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
+    scene->setTag(kSceneTag);
+    scene->addChild(layer, 0, kLayerTag);
+    return scene;
+}
+
+Scene* PlayUIWs::createScene() { return wrapInScene(create()); }
+Scene* PlayUIWs::createPlayersScene() { return wrapInScene(createPlayersMode()); }
+Scene* PlayUIWs::createSceneByChanllege(const std::string& path) { return wrapInScene(createWithFile(path)); }
+
+bool PlayUIWs::init() {
+    if (!Layer::init()) return false;
+    initMember(false, " ");
+    playersMode = false;
+    return initCommon();
+}
+
+bool PlayUIWs::initPlayersMode() {
+    if (!Layer::init()) return false;
+    initMember(false, "");
+    playersMode = true;
+    return initCommon();
+}
+
+bool PlayUIWs::init(const std::string& path) {
+    if (!Layer::init()) return false;
+    initMember(true, path);
+    playersMode = false;
+    return initCommon();
+}
+
+void PlayUIWs::initMember(bool challenge, const std::string& path) {
+    chanllenge = challenge;
+    strFile = path;
+    longGame = false;
+    g_bGoodComment = false;
+    undo.store(false);
+    cmputerMove.store(false);
+    startGame = false;
+    time = 0.f;
+    btnDown.store(false);
+    hintOnce = false;
+    roateChess = false;
+    clockSprite = nullptr;
+    leaving = false;
+    movingNode = nullptr;
+    players = false;
+    drawImprove = false;
+    pieceRaised = false;
+    successSpot = false;
+    soundPanelShown = false;
+    sideToMove = 0;
+    touched = true;
+    gameOverSpot = "gameoverspot.jpg";
+    boardPos = Vec2{360.f, 534.f};
+    boardSize = Size{720.f, 823.f};
+    SaveFileManager::getInstance()->setOperator(0);
+
+    auto& store = SettingsStore::getInstance();
+    firstStatis = store.getBoolForKey("bFirstStatis", false);
+    if (!firstStatis) {
+        store.setBoolForKey("bFirstStatis", true);
+        store.flush();
+    }
+}
+
+bool PlayUIWs::initCommon() {
+    initTouchListener();
+    initButton();
+    if (!playBkWidget) return false;
+    initPlayChess();
+    initSoundFrame();
+    changePlayIcon();
+    if (playersMode) {
+        redChessRole->setRoleKind(1);
+        blkChessRole->setRoleKind(1);
+        players = true;
+    }
+    Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    if (firstStatis) Stat_GameStartTime();
+    initHintUndoPropNum();
+    checkHintUndoLimit();
+    setClockAnimation();
+    curRole()->movePiece();
+    schedule([this](float dt) { checkCmputerMoveSprite(dt); }, "checkCmputerMoveSprite");
+    SoundManager::getInstance()->PlayDefaultBackGround();
+    return true;
+}
+
+void PlayUIWs::initTouchListener() {
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) { onKeyReleased(static_cast<int>(code)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+void PlayUIWs::initButton() {
+    playBkWidget = ui::LayoutReader::createFromFile("playui/playui_1.json");
+    if (!playBkWidget) {
+        QE_LOGE("PlayUIWs: layout playui/playui_1.json missing");
+        return;
+    }
+    boardSprite = playBkWidget;
+    addChild(playBkWidget);
+    fullScrennSprt = StartUI::createSpriteIPAD(this, "playui/playbk.jpg");
+
+    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, kPieceLayerPanel);
+    if (!panel) panel = playBkWidget;
+    bkChessLayOut = ui::Helper::seekWidgetByTag(panel, kPieceLayerTag);
+    if (!bkChessLayOut) {
+        QE_LOGE("PlayUIWs: piece layer %d missing", kPieceLayerTag);
+        bkChessLayOut = Node::create();
+        panel->addChild(bkChessLayOut, 5, kPieceLayerTag);
+    }
+    for (int tag : {32, 34, 36, 38, 50, 94, 111, 646}) {
+        ui::Widget* btn = ui::Helper::seekWidgetByTag(panel, tag);
+        if (!btn) continue;
+        btn->addTouchEventListener([this, tag](Ref*, ui::Widget::TouchEventType type) {
+            if (type == ui::Widget::TouchEventType::BEGAN) {
+                SoundManager::getInstance()->playEffectBtn1();
+                setUnSelectTexture();
+            } else if (type == ui::Widget::TouchEventType::ENDED) {
+                onButton(tag);
+            }
+        });
+    }
+}
+
+void PlayUIWs::initPlayChess() {
+    preFrameSprite = nullptr;
+    frameSprite = nullptr;
+    redChessRole = std::make_unique<RedChessRole>(this, 1);
+    blkChessRole = std::make_unique<BLKChessRole>(this, 0);
+    SaveFileManager::getInstance()->setFileRD(chanllenge, strFile);
+    ui::Widget* levelPanel = ui::Helper::seekWidgetByTag(playBkWidget, 647);
+    if (chanllenge) {
+        if (levelPanel) levelPanel->setVisible(false);
+        posStruct = new PositionStructMD();
+        createEngine(g_canjuLevel.load());
+        ChessSaveAdapter::readChessDataFile(this);
+        if (firstStatis && SaveFileManager::getInstance()->getNewGame())
+            Stat_GameStartTimes_chanllege(getModelName());
+        SaveFileManager::getInstance()->saveInfoToDataFile(0);
+    } else {
+        if (g_nLevel.load() == 0) g_nLevel.store(3);
+        int level = std::clamp(g_nLevel.load(), 1, 7);
+        g_nLevel.store(level);
+        setLoadTextureForModel(level);
+        posStruct = level >= 6 ? new PositionStructSP() : new PositionStructMD();
+        createEngine(level);
+        ChessSaveAdapter::readChessDataFile(this);
+        if (firstStatis && SaveFileManager::getInstance()->getNewGame()) Stat_GameStartTimes(getModelName());
+        if (levelPanel) {
+            if (SaveFileManager::getInstance()->getPlayMode() == 1) levelPanel->setVisible(false);
+        }
+    }
+    searchEngineWs->setPositionStruct(posStruct);
+    searchEngineWs->setPlayWSLayer(this);
+}
+
+void PlayUIWs::createEngine(int level) {
+    std::unique_ptr<SearchEngineWsMD> engine = createSearchEngine(std::clamp(level, 1, 7));
+    searchEngineWs = engine.release();
+}
+
+void PlayUIWs::initSoundFrame() {
+    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, 953);
+    if (!panel) return;
+    soundLayer = SoundLayer::create(panel);
+    panel->setVisible(false);
+    soundPanelShown = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+ChessRole* PlayUIWs::curRole() const { return sideToMove == 0 ? redChessRole.get() : blkChessRole.get(); }
+ChessRole* PlayUIWs::oppRole() const { return sideToMove == 0 ? blkChessRole.get() : redChessRole.get(); }
+
+ChessRole* PlayUIWs::getOppositeRole(const ChessRole* role) {
+    if (role == redChessRole.get()) return blkChessRole.get();
+    if (role == blkChessRole.get()) return redChessRole.get();
+    return nullptr;
+}
+
+bool PlayUIWs::isComputerThinking() const {
+    return (redChessRole && redChessRole->isThinking()) || (blkChessRole && blkChessRole->isThinking());
+}
+
+std::string PlayUIWs::getModelName() const {
+    if (players || playersMode) return "Level_renren";
+    if (chanllenge) {
+        size_t slash = strFile.rfind('/');
+        size_t dot = strFile.rfind('.');
+        size_t from = slash == std::string::npos ? 0 : slash + 1;
+        if (dot == std::string::npos || dot < from) dot = strFile.size();
+        return strFile.substr(from, dot - from);
+    }
+    int level = g_nLevel.load();
+    if (level >= 1 && level <= 7) return PUB_strformat("Level%d", level);
+    return "";
+}
+
+Sprite* PlayUIWs::pieceSprite(int sq) const {
+    if (!bkChessLayOut || sq <= 0) return nullptr;
+    for (Node* child : bkChessLayOut->getChildren()) {
+        if (child->getTag() == sq && child != preFrameSprite && child != frameSprite && child->getUserData())
+            return static_cast<Sprite*>(child);
+    }
+    return nullptr;
+}
+
+bool PlayUIWs::hasPanelOpen() const {
+    for (int tag : {123, 124, 125, 126, 130, 131})
+        if (getChildByTag(tag)) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void PlayUIWs::DrawChesses() {
+    if (!bkChessLayOut) return;
+    for (int col = 3; col <= 11; ++col) {
+        for (int row = 3; row <= 12; ++row) {
+            int sq = row * 16 + col;
+            int pc = posStruct->ucpcSquares[sq];
+            if (pc == 0) continue;
+            Vec2 p{40.f + chessboard::kSquare * (col - 3), (boardSize.height - 48.f) - chessboard::kSquare * (row - 3)};
+            createPiece(p, pc, sq);
+        }
+    }
+}
+
+void PlayUIWs::createPiece(const Vec2& point, int pc, int sq) {
+    Sprite* sprite = Sprite::create(piecePicture(pc));
+    sprite->setPosition(point);
+    sprite->setUserData(new int(pc));
+    if (roateChess) sprite->setRotation(180.f);
+    bkChessLayOut->addChild(sprite, 1, sq);
+}
+
+int PlayUIWs::removePiece(int sq) {
+    Sprite* sprite = pieceSprite(sq);
+    if (!sprite) return 0;
+    auto* data = static_cast<int*>(sprite->getUserData());
+    int pc = data ? *data : 0;
+    delete data;
+    sprite->setUserData(nullptr);
+    sprite->removeFromParent();
+    return pc;
+}
+
+void PlayUIWs::changeBlackAndRedChess(float angle) {
+    if (bkChessLayOut) {
+        bkChessLayOut->setRotation(angle);
+        for (Node* child : bkChessLayOut->getChildren()) {
+            int tag = child->getTag();
+            if (tag >= 51 && tag <= 203) child->setRotation(angle);
+        }
+    }
+    roateChess = angle != 0.f;
+}
+
+void PlayUIWs::changePlayIcon() {
+    sideToMove = posStruct ? posStruct->side : 0;
+    ui::Widget* icon = ui::Helper::seekWidgetByTag(playBkWidget, 41);
+    if (auto* image = dynamic_cast<ui::ImageView*>(icon))
+        image->loadTexture(sideToMove == 1 ? "playui/blackj.png" : "playui/reds.png");
+}
+
+void PlayUIWs::clearSelFrames() {
+    if (preFrameSprite) {
+        preFrameSprite->removeFromParent();
+        preFrameSprite = nullptr;
+    }
+    if (frameSprite) {
+        frameSprite->removeFromParent();
+        frameSprite = nullptr;
+    }
+}
+
+void PlayUIWs::showSelFrame(int side, const Vec2& point, int which) {
+    Sprite*& slot = which == 0 ? preFrameSprite : frameSprite;
+    if (slot) slot->removeFromParent();
+    slot = Sprite::create(side == 0 ? "playui/piece/redk.png" : "playui/piece/blackk.png");
+    slot->setPosition(point + (roateChess ? Vec2{3.f, -7.f} : Vec2{-3.f, 7.f}));
+    slot->setTag(-1);
+    bkChessLayOut->addChild(slot, 0);
+}
+
+void PlayUIWs::setSelectTexture(int sq) {
+    if (pieceRaised) return;
+    Sprite* sprite = pieceSprite(sq);
+    if (!sprite) return;
+    searchEngineWs->setSelNode(sprite);
+    clearSelFrames();
+    int side = posStruct->side;
+    showSelFrame(side, sprite->getPosition(), 0);
+    bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
+    if (bothHuman && side == 1) {
+        sprite->setScale(0.9f);
+        preFrameSprite->setScale(1.1f);
+    } else {
+        preFrameSprite->setScale(0.9f);
+        sprite->setTexture(raisedPicture(pieceCodeOf(sprite)));
+        sprite->setPosition(sprite->getPosition() + (roateChess ? Vec2{-10.f, 20.f} : Vec2{10.f, -20.f}));
+        sprite->setScale(0.9f);
+    }
+    pieceRaised = true;
+}
+
+void PlayUIWs::setUnSelectTexture() {
+    if (!pieceRaised) return;
+    pieceRaised = false;
+    auto* sprite = dynamic_cast<Sprite*>(searchEngineWs ? searchEngineWs->getSelNode() : nullptr);
+    if (!sprite) return;
+    bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
+    bool scaledOnly = bothHuman && posStruct->side == 1;
+    if (!scaledOnly) {
+        sprite->setTexture(piecePicture(pieceCodeOf(sprite)));
+        sprite->setPosition(sprite->getPosition() - (roateChess ? Vec2{-10.f, 20.f} : Vec2{10.f, -20.f}));
+    }
+    sprite->setScale(1.0f);
+    if (preFrameSprite) {
+        preFrameSprite->setPosition(sprite->getPosition() + (roateChess ? Vec2{3.f, -7.f} : Vec2{-3.f, 7.f}));
+        preFrameSprite->setScale(1.0f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+bool PlayUIWs::onTouchBegan(Touch* touch, Event*) {
+    if (!touched || leaving) return true;
+    ChessRole* role = curRole();
+    if (!role || role->isComputer()) return true;
+    if (role->getMoving() || role->getHinted() || undo.load()) return true;
+    if (movingNode) return true;
+    Vec2 p = convertToNodeSpace(touch->getLocation());
+    int sq = chessboard::squareAt(boardPos, boardSize, p);
+    if (sq == 0) return true;
+    btnDown.store(false);
+    if (roateChess) sq = 254 - sq;
+    searchEngineWs->ClickSquare(sq);
+    if (soundPanelShown) {
+        if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, 953)) panel->setVisible(false);
+        soundPanelShown = false;
+    }
+    return true;
+}
+
+void PlayUIWs::onButton(int tag) {
+    if (leaving) return;
+    switch (tag) {
+        case 32:
+            if (!getChildByTag(125)) addChild(HelpAndShare::create("sharepage/sharepage_1.json", this), 100, 125);
+            break;
+        case 34:
+            btnDown.store(true);
+            if (!getChildByTag(123)) addChild(MenuLayer::create("menu/menu_1.json", this), 100, 123);
+            break;
+        case 36: {
+            soundPanelShown = !soundPanelShown;
+            if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, 953)) panel->setVisible(soundPanelShown);
+            break;
+        }
+        case 38: onHint(); break;
+        case 50: onUndo(); break;
+        case 94:
+            if (!getChildByTag(124)) {
+                SetUpLayer* setup = SetUpLayer::create("setup/setup_1.json", this);
+                addChild(setup, 100, 124);
+            }
+            break;
+        case 111: popStartUIScene(); break;
+        case 646: replayGame(); break;
+        default: break;
+    }
+}
+
+void PlayUIWs::onKeyReleased(int keyCode) {
+    if (keyCode != 6 && keyCode != 7) return;
+    if (chanllenge) {
+        popStartUIScene();
+        return;
+    }
+    if (hasPanelOpen() || leaving) return;
+    btnDown.store(true);
+    completePendingMoves(true);
+    leaveToStartMenu();
+}
+
+void PlayUIWs::completePendingMoves(bool keepHinted) {
+    // Wait for the worker to notice the stop request rather than guessing with a fixed sleep.
+    PUB_Sleep(32);
+    if (redChessRole) redChessRole->waitForWorker();
+    if (blkChessRole) blkChessRole->waitForWorker();
+    ChessRole* role = curRole();
+    if (movingNode) {
+        // A move still sliding (human or computer): finish it at once.
+        Node* sprite = movingNode;
+        sprite->stopActionByTag(kMoveActionTag);
+        sprite->setPosition(squarePoint(dstOf(pendingMove.mv)));
+        chessMoveDone(sprite, false);
+    } else if (cmputerMove.load() && role && role->getFinishSearch()) {
+        int mv = searchEngineWs->getLastMove();
+        if (mv) {
+            movePieceSprite(mv, 0);
+            if (movingNode) {
+                Node* sprite = movingNode;
+                sprite->stopActionByTag(kMoveActionTag);
+                sprite->setPosition(squarePoint(dstOf(mv)));
+                chessMoveDone(sprite, false);
+            }
+        }
+    } else if (keepHinted && role && role->getHinted()) {
+        role->setHinted(false);
+    }
+    cmputerMove.store(false);
+}
+
+void PlayUIWs::popStartUIScene() {
+    if (leaving) return;
+    btnDown.store(true);
+    completePendingMoves(false);
+    leaveToStartMenu();
+}
+
+void PlayUIWs::leaveToStartMenu() {
+    cmputerMove.store(false);
+    pause();
+    leaving = true;
+    g_bPopScene = true;
+    if (g_nPlayModel == 2) {
+        Director::getInstance()->popScene();
+    } else {
+        Director::getInstance()->replaceScene(StartUI::createScene());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves
+
+void PlayUIWs::movePieceSprite(int mv, int byHuman) {
+    int src = srcOf(mv), dst = dstOf(mv);
+    Sprite* sprite = pieceSprite(src);
+    if (!sprite) return;
+    movingNode = sprite;
+    startGame = true;
+    if (byHuman) {
+        if (frameSprite) {
+            frameSprite->removeFromParent();
+            frameSprite = nullptr;
+        }
+    } else {
+        clearSelFrames();
+    }
+    int captured = 0;
+    if (pieceSprite(dst)) {
+        playEffect("sound/effect/eat.mp3");
+        captured = removePiece(dst);
+    }
+    int side = posStruct->side;
+    if (!byHuman) showSelFrame(side, sprite->getPosition(), 0);
+    showSelFrame(side, squarePoint(dst), 1);
+    auto* slide = Sequence::create(MoveTo::create(kMoveSeconds, squarePoint(dst)),
+                                   CallFuncN::create([this](Node* n) { chessMoveDone(n, true); }));
+    slide->setTag(kMoveActionTag);
+    sprite->runAction(slide);
+    sprite->setLocalZOrder(100);
+    sprite->setTag(dst);
+    pendingMove = _move_pccapture{mv, captured, side};
+}
+
+void PlayUIWs::chessMoveDone(Node* node, bool startNext) {
+    btnDown.store(false);
+    SaveFileManager::getInstance()->setOperator(1);
+    ChessRole* mover = curRole();
+    if (drawImprove && mover->isComputer()) {
+        drawImprove = false;
+        resumLevelChange();
+    }
+    searchEngineWs->setSelNode(nullptr);
+    if (node) node->setLocalZOrder(1);
+    undoStack.push_back(pendingMove);
+    mover->addCurStep();
+    posStruct->MakeMove(searchEngineWs->getLastMove());
+    searchEngineWs->setSelectedSquare(0);
+    changePlayIcon();
+    mover->moveDone();
+    if (searchEngineWs->getChangeLevel()) {
+        searchEngineWs->setChangeLevel(false);
+        levelChange(g_nLevel.load());
+        g_bChangeLevel.store(false);
+    }
+    updateHintUndoPorpNumber();
+
+    int rep = posStruct->RepStatus(3);
+    bool mate = posStruct->IsMate();
+    bool ended = false;
+    if (mate) {
+        int result;
+        if (players)
+            result = posStruct->side;  // 1 when black (to move) is mated
+        else
+            result = curRole()->isHuman() ? 0 : 1;
+        movingNode = nullptr;
+        GameOver(result);
+        ended = true;
+    } else if (rep > 0) {
+        int level = g_nLevel.load();
+        if (!chanllenge && (level == 1 || level == 2)) {
+            hintLevelChange(3);
+            drawImprove = true;
+        } else if (!hintOnce) {
+            hintOnce = true;
+            createCheckHintOrDrawChess(false);
+        }
+    } else if (posStruct->Captured()) {
+        posStruct->SetIrrev();
+    }
+    if (ended) return;
+
+    if (!searchEngineWs->getGameOver()) {
+        if (rep <= 0 && posStruct->InCheck()) {
+            playEffect("sound/effect/danger.mp3");
+            createCheckHintOrDrawChess(true);
+        } else {
+            playEffect("sound/effect/go.wav");
+        }
+        if (curRole()->isHuman()) touched = true;
+        if (startNext) curRole()->movePiece();
+    }
+    movingNode = nullptr;
+    savePlayInfo();
+}
+
+void PlayUIWs::createCheckHintOrDrawChess(bool check) {
+    if (check) {
+        Sprite* warn = Sprite::create("playui/check.png");
+        warn->setPosition(368.f, 564.f);
+        addChild(warn, 100);
+        warn->runAction(Sequence::create(ScaleTo::create(0.3f, 0.55f), DelayTime::create(0.5f),
+                                         FadeOut::create(0.5f), RemoveSelf::create()));
+    } else {
+        addChild(DrawChess::create("playui/drawchess.json", this), 100, 131);
+    }
+}
+
+void PlayUIWs::playEffect(const char* path) { SoundManager::getInstance()->playEffect(path); }
+
+void PlayUIWs::checkCmputerMoveSprite(float dt) {
+    ChessRole* role = curRole();
+    if (role && (role->isComputer() || role->getHinted())) {
+        runClockAction();
+        role->setClock(true);
+    }
+    if (startGame) {
+        time += dt;
+        int total = static_cast<int>(time);
+        int minutes = total / 60, seconds = total % 60;
+        if (auto* m = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 47)))
+            m->setString(minutes < 10 ? PUB_strformat("0%d", minutes) : PUB_strformat("%d", minutes));
+        if (auto* s = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 43)))
+            s->setString(seconds < 10 ? PUB_strformat("0%d", seconds) : PUB_strformat("%d", seconds));
+        if (minutes > 19) longGame = true;
+    }
+    if (cmputerMove.load()) {
+        cmputerMove.store(false);
+        movePieceSprite(searchEngineWs->getLastMove(), 0);
+    }
+}
+
+void PlayUIWs::setClockAnimation() {
+    clockSprite = Sprite::create("playui/clock/1.png");
+    clockSprite->setPosition(670.f, 1000.f);
+    clockSprite->setScale(0.4f);
+    clockSprite->setVisible(false);
+    addChild(clockSprite, 50);
+    Animation* anim = Animation::create();
+    for (int i = 1; i <= 26; ++i) anim->addSpriteFrameWithFile(PUB_strformat("playui/clock/%d.png", i));
+    anim->setDelayPerUnit(0.2f);
+    clockAction = RepeatForever::create(Animate::create(anim));
+    clockSprite->runAction(clockAction);
+    Director::getInstance()->getActionManager()->pauseTarget(clockSprite);
+}
+
+void PlayUIWs::runClockAction() {
+    if (!clockSprite) return;
+    clockSprite->setVisible(true);
+    Director::getInstance()->getActionManager()->resumeTarget(clockSprite);
+}
+
+void PlayUIWs::stopClockAction() {
+    if (!clockSprite) return;
+    Director::getInstance()->getActionManager()->pauseTarget(clockSprite);
+    clockSprite->setVisible(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hints and undo
+
+void PlayUIWs::resetRolePropLimit() {
+    hintLimit = onlinePropCount("hint_prop");
+    undoLimit = onlinePropCount("undo_prop");
+    hintedLimit = 0;
+    undoedLimit = 0;
+    auto& store = SettingsStore::getInstance();
+    store.setIntegerForKey("HintLimit", hintLimit);
+    store.setIntegerForKey("UndoLimit", undoLimit);
+    store.setIntegerForKey("HintedLimit", hintedLimit);
+    store.setIntegerForKey("UndoedLimit", undoedLimit);
+}
+
+void PlayUIWs::initHintUndoPropNum() {
+    auto& store = SettingsStore::getInstance();
+    int d = getDay();
+    int stored = store.getIntegerForKey("Day", 0);
+    if (stored == 0) {
+        resetRolePropLimit();
+        noLimit = false;
+        store.setIntegerForKey("Day", d);
+        store.flush();
+    } else if (stored == d) {
+        hintLimit = store.getIntegerForKey("HintLimit", 0);
+        undoLimit = store.getIntegerForKey("UndoLimit", 0);
+        hintedLimit = store.getIntegerForKey("HintedLimit", 0);
+        undoedLimit = store.getIntegerForKey("UndoedLimit", 0);
+        noLimit = store.getBoolForKey("nolimit", false);
+        hintLimit = std::max(onlinePropCount("hint_prop") - hintedLimit, 0);
+        undoLimit = std::max(onlinePropCount("undo_prop") - undoedLimit, 0);
+    } else {
+        resetRolePropLimit();
+        noLimit = false;
+        store.setIntegerForKey("Day", d);
+        store.setBoolForKey("nolimit", false);
+        store.flush();
+    }
+}
+
+void PlayUIWs::exitHintUndoPropNum() {
+    SaveFileManager::getInstance()->setOperatorForKey();
+    auto& store = SettingsStore::getInstance();
+    store.setIntegerForKey("HintLimit", hintLimit);
+    store.setIntegerForKey("UndoLimit", undoLimit);
+    store.setIntegerForKey("HintedLimit", hintedLimit);
+    store.setIntegerForKey("UndoedLimit", undoedLimit);
+    store.flush();
+}
+
+void PlayUIWs::updateHintUndoPorpNumber() {
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 174)))
+        t->setString(PUB_strformat("%d", hintLimit));
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 175)))
+        t->setString(PUB_strformat("%d", undoLimit));
+}
+
+void PlayUIWs::checkHintUndoLimit() {
+    if (!noLimit) {
+        updateHintUndoPorpNumber();
+        return;
+    }
+    for (int tag : {96, 98})
+        if (ui::Widget* w = ui::Helper::seekWidgetByTag(playBkWidget, tag)) w->setVisible(false);
+}
+
+void PlayUIWs::openPropShare(int kind) {
+    if (getChildByTag(130)) return;
+    addChild(HintUndoShare::create("playui/prop/ui/propshare_1.json", this, kind), 100, 130);
+}
+
+int PlayUIWs::hintLevel() {
+    if (g_nPlayModel == 2 || chanllenge) return 7;
+    return std::max(g_nLevel.load() + 2, 4);
+}
+
+void PlayUIWs::onHint() {
+    if (undo.load()) return;
+    ChessRole* role = curRole();
+    ChessRole* opp = oppRole();
+    if (!role || role->isComputer()) return;
+    if (opp && !opp->getMoveDone()) return;
+    if (role->getMoving() && !role->getMoveDone()) return;
+    if (movingNode) return;
+    role->hintToMove();
+    Stat_GameItemUse("Hint");
+}
+
+void PlayUIWs::onUndo() {
+    int64_t now = PUB_GetCurrentTimeMS();
+    if (lastUndoPressMs >= 0 && now - lastUndoPressMs < 1500) return;
+    if (undo.load()) return;
+    if (redChessRole->getHinted() || blkChessRole->getHinted()) return;
+    if (redChessRole->isComputer() && blkChessRole->isComputer()) {
+        clearUndoStack();
+        return;
+    }
+    ChessRole* role = curRole();
+    if (role->isHuman() && role->getMoving()) return;
+    if (role->isComputer() && role->getFinishSearch() && !role->getMoveDone()) return;
+    if (movingNode) return;
+    lastUndoPressMs = now;
+    int plies = role->isHuman() ? (role->getMoveDone() ? 2 : 1) : 1;
+    undoPieceSprite(plies, false);
+    Stat_GameItemUse("undo");
+}
+
+void PlayUIWs::stopSearchAndWait() {
+    bool before = btnDown.exchange(true);
+    if (redChessRole) redChessRole->waitForWorker();
+    if (blkChessRole) blkChessRole->waitForWorker();
+    btnDown.store(before);
+}
+
+void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
+    if (fromKillPanel) {
+        resume();
+    } else if (!undoStack.empty()) {
+        undoLimit -= 1;
+        undoedLimit += 1;
+        if (undoLimit < 0 && !noLimit) {
+            undoLimit = 0;
+            openPropShare(1);
+            return;
+        }
+    }
+    setUnSelectTexture();
+    searchEngineWs->setGameOver(false);
+    ChessRole* role = curRole();
+    if (!role->getFinishSearch()) {
+        btnDown.store(true);
+        role->moveDone();
+    }
+    // The position is about to change on this thread: the search must have returned first.
+    if (redChessRole) redChessRole->waitForWorker();
+    if (blkChessRole) blkChessRole->waitForWorker();
+    cmputerMove.store(false);
+    if (undoStack.size() == 1) plies = 1;
+    if (undoStack.empty()) return;
+    undo.store(true);
+    updateHintUndoPorpNumber();
+    clearSelFrames();
+    for (int i = 0; i < plies && !undoStack.empty(); ++i) {
+        _move_pccapture rec = undoStack.back();
+        int src = srcOf(rec.mv), dst = dstOf(rec.mv);
+        Sprite* sprite = pieceSprite(dst);
+        if (sprite) {
+            sprite->setTag(src);
+            int side = rec.side;
+            Vec2 from = sprite->getPosition();
+            Vec2 to = squarePoint(src);
+            int index = i + 1;
+            int mv = rec.mv;
+            sprite->runAction(Sequence::create(
+                DelayTime::create(i * kMoveSeconds), CallFunc::create([this, side, from, to] {
+                    showSelFrame(side, from, 0);
+                    showSelFrame(side, to, 1);
+                }),
+                MoveTo::create(kMoveSeconds, to),
+                CallFuncN::create([this, mv, plies, index](Node* n) { checkFinishUndo(n, mv, plies, index); })));
+        }
+        if (rec.pcCaptured) createPiece(squarePoint(dst), rec.pcCaptured, dst);
+        undoStack.pop_back();
+        if (posStruct->moveNum > 1) posStruct->moveNum -= 1;
+        if (posStruct->distance > 0) posStruct->distance -= 1;
+        // Kept aside so checkFinishUndo can revert exactly this ply when its slide ends.
+        pendingUndo.push_back(rec);
+    }
+    role->subCurStep();
+}
+
+void PlayUIWs::checkFinishUndo(Node*, int mv, int plies, int index) {
+    playEffect("sound/effect/go.wav");
+    // The plies slide one after the other, newest first, so they finish in that order too.
+    int captured = 0;
+    for (auto it = pendingUndo.begin(); it != pendingUndo.end(); ++it) {
+        if (it->mv == mv) {
+            captured = it->pcCaptured;
+            pendingUndo.erase(it);
+            break;
+        }
+    }
+    posStruct->UndoMovePiece(mv, captured);
+    if (index == plies) {
+        if (plies == 1) {
+            posStruct->ChangeSide();
+        }
+        sideToMove = posStruct->side;
+        ChessRole* role = curRole();
+        if (role->isHuman()) {
+            touched = true;
+            stopClockAction();
+            if (ChessRole* opp = oppRole()) opp->moveDone();
+        } else {
+            btnDown.store(false);
+            undo.store(false);
+            role->movePiece();
+        }
+        changePlayIcon();
+    }
+    if (index == plies) {
+        if (plies != 1 && !undoStack.empty()) {
+            showUndoLaatSelFrame();
+            btnDown.store(false);
+        } else {
+            undo.store(false);
+        }
+        savePlayInfo();
+    }
+}
+
+void PlayUIWs::showUndoSelFrame(int mv, int side) {
+    showSelFrame(side, squarePoint(srcOf(mv)), 0);
+    if (Sprite* s = pieceSprite(dstOf(mv))) showSelFrame(side, s->getPosition(), 1);
+}
+
+void PlayUIWs::showUndoLaatSelFrame() {
+    if (!undoStack.empty()) {
+        const _move_pccapture& top = undoStack.back();
+        showUndoSelFrame(top.mv, top.side);
+    }
+    undo.store(false);
+}
+
+void PlayUIWs::clearUndoStack() {
+    undoStack.clear();
+    undo.store(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+
+void PlayUIWs::levelChange(int level) {
+    level = std::clamp(level, 1, 7);
+    // Engine and position are replaced: no search may be running (callers make sure; this is
+    // the last line of defence).
+    if (redChessRole) redChessRole->waitForWorker();
+    if (blkChessRole) blkChessRole->waitForWorker();
+    Node* sel = searchEngineWs ? searchEngineWs->getSelNode() : nullptr;
+    SearchEngineWsMD* old = searchEngineWs;
+    createEngine(level);
+    if (level >= 6 && !dynamic_cast<PositionStructSP*>(posStruct)) {
+        auto* sp = new PositionStructSP();
+        sp->savePrePosStruct(posStruct);
+        delete posStruct;
+        posStruct = sp;
+    }
+    searchEngineWs->setPositionStruct(posStruct);
+    searchEngineWs->setPlayWSLayer(this);
+    searchEngineWs->setSelNode(sel);
+    if (old) {
+        searchEngineWs->setGameOver(old->getGameOver());
+        searchEngineWs->setSelectedSquare(old->getSelectedSquare());
+    }
+    delete old;
+}
+
+void PlayUIWs::hintLevelChange(int level) { levelChange(std::min(level, 7)); }
+
+void PlayUIWs::resumLevelChange() {
+    int level = (g_nPlayModel == 2 || chanllenge) ? g_canjuLevel.load() : g_nLevel.load();
+    if (level > 0) levelChange(level);
+}
+
+bool PlayUIWs::isLevelChange(int level) {
+    if (level == g_nLevel.load()) return false;
+    g_nLevel.store(level);
+    setLoadTextureForModel(level);
+    ChessRole* role = curRole();
+    if (role->isComputer() && !role->getFinishSearch() && role->isThinking()) {
+        g_bChangeLevel.store(true);
+        role->moveDone();
+        return false;
+    }
+    if (role->isHuman() && role->getHinted()) {
+        btnDown.store(true);
+        role->moveDone();
+    }
+    levelChange(level);
+    return true;
+}
+
+void PlayUIWs::setLoadTextureForModel(int level) {
+    if (level < 1 || level > 7) return;
+    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, 647);
+    if (!panel) return;
+    if (auto* btn = dynamic_cast<ui::Button*>(ui::Helper::seekWidgetByTag(panel, 94)))
+        btn->loadTextures(kLevelLabels[level], kLevelLabels[level], kLevelLabels[level]);
+}
+
+void PlayUIWs::isRoleChange(int redKind, int blackKind) {
+    redChessRole->setRoleKind(redKind);
+    blkChessRole->setRoleKind(blackKind);
+    bool humanBlackVsComputer = redKind == 0 && blackKind == 1;
+    changeBlackAndRedChess(humanBlackVsComputer ? 180.f : 0.f);
+    ChessRole* role = curRole();
+    if (role->isComputer() && role->getFinishSearch()) role->setMoving(true);
+    role->movePiece();
+    if (role->isHuman()) touched = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Game end
+
+void PlayUIWs::GameOver(int result) {
+    pause();
+    ScreenShotSave();
+    searchEngineWs->setGameOver(true);
+    if (result == 2) {
+        RoleGameOver(2);
+        return;
+    }
+    longGame = false;
+    KillOkOrUndo* panel = KillOkOrUndo::create("gameover/kill/kill_1.json", this);
+    panel->setBtn(result);
+    addChild(panel, 100);
+    playEffect("sound/effect/kill.mp3");
+}
+
+void PlayUIWs::RoleGameOver(int result) {
+    auto* saves = SaveFileManager::getInstance();
+    saves->deleteFileFD();
+    gameResult = result;
+    SoundManager::getInstance()->stopBackgroundSound();
+    saveHeroRankInfo(result);
+    if (chanllenge && (result == 1 || result == 2)) saves->saveInfoToDataFile(result);
+    if (chanllenge) {
+        saves->removeChessDataFile(FileUtils::getInstance().getWritablePath() + getModelNameForFile() + "_info.dat");
+    } else {
+        saves->removeChessDataFile(saves->getDataFileSrc());
+    }
+    if (firstStatis) {
+        std::string name = getModelName();
+        std::string wl = getWinOrLose(result);
+        if (chanllenge) {
+            Stat_GameOverTimes_chanllege(name);
+            if (!wl.empty()) Stat_GameOverTimes_chanllege_win_lose(wl);
+        } else {
+            Stat_GameOverTimes(name);
+            if (!wl.empty()) Stat_GameOverTimes_win_lose(wl);
+        }
+    }
+    playEffect(result == 1 ? "sound/effect/gamewin.mp3"
+                           : result == 2 ? "sound/effect/gamedraw.mp3" : "sound/effect/gameover.mp3");
+    int kind = chanllenge ? 1 : 0;
+    if (kind != s_finishedKind) {
+        s_finishedKind = kind;
+        s_finishedGames = 0;
+    }
+    s_finishedGames += 1;
+    bool rated = false;
+    if (s_finishedGames % 2 == 0)
+        rated = custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
+    if (rated)
+        g_bCommentGameOver = true;
+    else
+        gameOverAfterComment();
+    KestrinAd::showInterstitial(1);
+}
+
+std::string PlayUIWs::getModelNameForFile() const {
+    size_t slash = strFile.rfind('/');
+    size_t dot = strFile.rfind('.');
+    size_t from = slash == std::string::npos ? 0 : slash + 1;
+    if (dot == std::string::npos || dot < from) dot = strFile.size();
+    return strFile.substr(from, dot - from);
+}
+
+void PlayUIWs::gameOverAfterComment() {
+    const char* layout = gameResult == 1 ? "gameover/gameover_canju_win.json"
+                         : gameResult == 2 ? "gameover/gameover_draw.json" : "gameover/gameover_lose.json";
+    if (getChildByTag(126)) return;
+    GameOverLayer* panel = GameOverLayer::create(layout, this, gameResult, 0);
+    if (!panel) return;
+    int steps = curRole()->getCurStep() + ((gameResult == 1 || gameResult == 2) ? 1 : 0);
+    panel->setStepAndTimeTextLabel(getStringTime(static_cast<int>(time)), steps);
+    addChild(panel, 20, 126);
+    panel->changeUISpot();
+}
+
+std::string PlayUIWs::getWinOrLose(int result) const {
+    bool oneHuman = redChessRole->isHuman() != blkChessRole->isHuman();
+    if (!oneHuman) return "";
+    if (result == 0) return getModelName() + "_lose";
+    if (result == 1) return getModelName() + "_win";
+    return "";
+}
+
+void PlayUIWs::saveHeroRankInfo(int result) {
+    bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
+    int slot = (chanllenge || bothHuman) ? g_nHeroRank : g_nLevel.load() - 1;
+    SaveFileManager::getInstance()->saveHeroRankInfo(slot, result);
+}
+
+void PlayUIWs::ScreenShotSave() {
+    if (fullScrennSprt) fullScrennSprt->setVisible(false);
+    successSpot = Director::getInstance()->captureScreen(gameOverSpot);
+    if (fullScrennSprt) fullScrennSprt->setVisible(true);
+}
+
+void PlayUIWs::replayGame() {
+    if (redChessRole->getClock() || blkChessRole->getClock()) return;
+    SaveFileManager::getInstance()->setNewGame(true);
+    Scene* next = chanllenge ? createSceneByChanllege(strFile) : players ? createPlayersScene() : createScene();
+    if (next) Director::getInstance()->replaceScene(next);
+    KestrinAd::showInterstitial(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and lifecycle
+
+void PlayUIWs::getPlayInfo(_st_play_info& info) const {
+    info.undo = undo.load();
+    info.cmputerMove = cmputerMove.load();
+    info.startGame = startGame;
+    info.time = time;
+    info.touched = touched;
+    info.hintOnce = hintOnce;
+    info.roateChess = roateChess;
+    info.players = players;
+    info.drawImprove = drawImprove;
+    info.pieceRaised = pieceRaised;
+    info.sideToMove = sideToMove;
+}
+
+void PlayUIWs::setPlayInfo(const _st_play_info& info) {
+    undo.store(info.undo);
+    cmputerMove.store(info.cmputerMove);
+    startGame = info.startGame;
+    time = info.time;
+    touched = info.touched;
+    hintOnce = info.hintOnce;
+    roateChess = info.roateChess;
+    players = info.players;
+    drawImprove = info.drawImprove;
+    // No sprite is raised after loading, so a stored raise would only block the next selection.
+    pieceRaised = false;
+    sideToMove = info.sideToMove;
+    // A move interrupted by the save cannot be resumed: the loaded position is the whole truth.
+    undo.store(false);
+    cmputerMove.store(false);
+    if (roateChess) changeBlackAndRedChess(180.f);
+}
+
+void PlayUIWs::setRedRoleInfo(const _st_role_info_& info) { redChessRole->setRoleInfo(info); }
+void PlayUIWs::setBlackRoleInfo(const _st_role_info_& info) { blkChessRole->setRoleInfo(info); }
+void PlayUIWs::setSearchInfo(const _st_search_info_& info) { searchEngineWs->setSearchInfo(info); }
+void PlayUIWs::getSearchInfo(_st_search_info_& info) const { searchEngineWs->getSearchInfo(info); }
+
+void PlayUIWs::savePlayInfo() {
+    ChessSaveAdapter::saveChessDataFile(this);
+    exitHintUndoPropNum();
+}
+
+void PlayUIWs::onEnter() {
+    Layer::onEnter();
+    offsetPos = Vec2{0.f, static_cast<float>(KestrinAd::getAdBannerOffset("qel_var"))};
+    boardPos = Vec2{360.f, 534.f} + offsetPos;
+    KestrinAd::showBanner(1);
+}
+
+void PlayUIWs::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    SaveFileManager::getInstance()->setFileRD(chanllenge, strFile);
+}
+
+void PlayUIWs::onExitTransitionDidStart() {
+    Layer::onExitTransitionDidStart();
+    if (longGame) g_bGoodComment = true;
+    if (firstStatis) {
+        if (chanllenge)
+            Stat_GameStopTime_canju(getModelName());
+        else
+            Stat_GameStopTime(getModelName());
+    }
+    if (!redChessRole->getClock() && !blkChessRole->getClock()) savePlayInfo();
+    SaveFileManager::getInstance()->deleteFileFD();
+    KestrinAd::hideBanner();
+}

@@ -1,0 +1,118 @@
+#include "economy/MyUserHelper.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/core/Clock.h"
+
+namespace ns_common {
+
+namespace {
+std::unique_ptr<MyUserHelper>& instanceSlot() {
+    static std::unique_ptr<MyUserHelper> instance;
+    return instance;
+}
+
+// Counters only grow; saturate rather than wrap if a player ever gets there.
+int addSaturated(int a, int64_t b) {
+    const int64_t s = int64_t(a) + b;
+    return s > INT_MAX ? INT_MAX : (s < INT_MIN ? INT_MIN : int(s));
+}
+}  // namespace
+
+MyUserHelper* MyUserHelper::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) {
+        slot.reset(new MyUserHelper());
+        slot->init();
+    }
+    return slot.get();
+}
+
+void MyUserHelper::resetInstance() { instanceSlot().reset(); }
+
+int MyUserHelper::init() {
+    if (initialised_) return 1;
+    UserHelper::init();
+    auto& store = getUserSaveData();
+    if (!store.getBoolForKey(kExistKey, false)) {
+        const int now = int(qe::Clock::get().wallSeconds());
+        store.setBoolForKey(kExistKey, true);
+        store.setIntegerForKey(kMusicKey, 1);
+        store.setIntegerForKey(kSoundKey, 1);
+        store.setIntegerForKey(kShareCountKey, 0);
+        store.setIntegerForKey(kUnclaimedKey, 0);
+        store.setIntegerForKey(kFirstLoginKey, now);
+        store.setIntegerForKey(kLastLoginKey, now);
+        store.setIntegerForKey(kLoginRewardKey, 0);
+        store.flush();
+    }
+    musicSwitch_ = store.getIntegerForKey(kMusicKey, 1);
+    soundSwitch_ = store.getIntegerForKey(kSoundKey, 1);
+    shareCount_ = store.getIntegerForKey(kShareCountKey, 0);
+    unclaimed_ = store.getIntegerForKey(kUnclaimedKey, 0);
+    firstLoginTime_ = store.getIntegerForKey(kFirstLoginKey, 0);
+    lastLoginTime_ = store.getIntegerForKey(kLastLoginKey, 0);
+    gainLoginRewardTime_ = store.getIntegerForKey(kLoginRewardKey, 0);
+    totalGold_ = UserHelper::getTotalUserGold();
+    usedGold_ = store.getIntegerForKey(kUsedGoldKey, 0);
+    if (usedGold_ == 0) usedGold_ = totalGold_;
+    gainedGold_ = store.getIntegerForKey(kGetGoldKey, 0);
+    hideWeixin_ = store.getIntegerForKey(kHideWeixinKey, 0);
+    paramUpdateDay_ = store.getIntegerForKey(kParamUpdateDayKey, 0);
+    initialised_ = true;
+    return 1;
+}
+
+void MyUserHelper::writeInt(const char* key, int value) {
+    auto& store = getUserSaveData();
+    store.setIntegerForKey(key, value);
+    store.flush();
+}
+
+void MyUserHelper::writeText(const char* key, const std::string& value) {
+    auto& store = getUserSaveData();
+    store.setStringForKey(key, value);
+    store.flush();
+}
+
+int MyUserHelper::changeUserGold(int delta) {
+    const int done = UserHelper::changeUserGold(delta);
+    if (done != 1) return done;
+    totalGold_ = addSaturated(totalGold_, delta);
+    if (delta > 0) gainedGold_ = addSaturated(gainedGold_, delta);
+    else usedGold_ = addSaturated(usedGold_, -int64_t(delta));
+    auto& store = getUserSaveData();
+    store.setIntegerForKey(kUsedGoldKey, usedGold_);
+    store.setIntegerForKey(kGetGoldKey, gainedGold_);
+    store.flush();
+    return done;
+}
+
+void MyUserHelper::setTotalUserGold(int gold) {
+    totalGold_ = gold;
+    UserHelper::setTotalUserGold(gold);
+}
+
+void MyUserHelper::SetMusicSwitch(int v) { writeInt(kMusicKey, musicSwitch_ = v); }
+void MyUserHelper::SetSoundSwitch(int v) { writeInt(kSoundKey, soundSwitch_ = v); }
+void MyUserHelper::SetShareCount(int v) { writeInt(kShareCountKey, shareCount_ = v); }
+void MyUserHelper::SetUnclaimed(int v) { writeInt(kUnclaimedKey, unclaimed_ = v); }
+void MyUserHelper::ChangeUnclaimed(int delta) { writeInt(kUnclaimedKey, unclaimed_ = addSaturated(unclaimed_, delta)); }
+void MyUserHelper::SetFirstLoginTime(int v) { writeInt(kFirstLoginKey, firstLoginTime_ = v); }
+void MyUserHelper::SetLastLoginTime(int v) { writeInt(kLastLoginKey, lastLoginTime_ = v); }
+void MyUserHelper::SetGainLoginRewardTime(int v) { writeInt(kLoginRewardKey, gainLoginRewardTime_ = v); }
+void MyUserHelper::setHideWeixin(int v) { writeInt(kHideWeixinKey, hideWeixin_ = v); }
+void MyUserHelper::setParamUpdateDay(int v) { writeInt(kParamUpdateDayKey, paramUpdateDay_ = v); }
+
+void MyUserHelper::setWeixinName(const std::string& name) { writeText(kWeixinNameKey, name); }
+void MyUserHelper::getWeixinName(std::string& name) { name = getUserSaveData().getStringForKey(kWeixinNameKey, ""); }
+void MyUserHelper::setGameCenterVersion(const std::string& v) { writeText(kGameVersionKey, v); }
+std::string MyUserHelper::getGameCenterVersion() { return getUserSaveData().getStringForKey(kGameVersionKey, ""); }
+void MyUserHelper::setGameCenterOrder(const std::string& v) { writeText(kGameOrderKey, v); }
+std::string MyUserHelper::getGameCenterOrder() { return getUserSaveData().getStringForKey(kGameOrderKey, ""); }
+void MyUserHelper::setGamePackage(const std::string& v) { writeText(kPackageNameKey, v); }
+std::string MyUserHelper::getGamePackage() { return getUserSaveData().getStringForKey(kPackageNameKey, ""); }
+
+}  // namespace ns_common

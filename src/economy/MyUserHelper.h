@@ -1,0 +1,93 @@
+#pragma once
+// The per-user values beside the gold balance: sound switches, share and referral counters,
+// login times, follow-page and parameter-update state, and the spent/gained gold counters.
+// Each setter stores its field and writes its key at once. Interface thread only.
+#include <memory>
+#include <string>
+
+#include "economy/UserHelper.h"
+
+namespace ns_common {
+
+class MyUserHelper : public UserHelper {
+public:
+    // Built and initialised on first use.
+    static MyUserHelper* getInstance();
+    // Drops the instance so the next getInstance() loads everything again, as a relaunch does.
+    static void resetInstance();
+
+    int init() override;
+    int changeUserGold(int delta) override;
+    int getTotalUserGold() override { return totalGold_; }
+    void setTotalUserGold(int gold) override;
+
+    int GetMusicSwitch() const { return musicSwitch_; }
+    int GetSoundSwitch() const { return soundSwitch_; }
+    int GetShareCount() const { return shareCount_; }
+    int GetUnclaimed() const { return unclaimed_; }
+    int GetFirstLoginTime() const { return firstLoginTime_; }
+    int GetLastLoginTime() const { return lastLoginTime_; }
+    int GetGainLoginRewardTime() const { return gainLoginRewardTime_; }
+    int getHideWeixin() const { return hideWeixin_; }
+    int getParamUpdateDay() const { return paramUpdateDay_; }
+    void SetMusicSwitch(int v);
+    void SetSoundSwitch(int v);
+    void SetShareCount(int v);
+    void SetUnclaimed(int v);
+    void ChangeUnclaimed(int delta);
+    void SetFirstLoginTime(int v);
+    void SetLastLoginTime(int v);
+    void SetGainLoginRewardTime(int v);
+    void getUserCurrentGold(int& spent, int& gained) const {
+        spent = usedGold_;
+        gained = gainedGold_;
+    }
+    void setHideWeixin(int v);
+    void setParamUpdateDay(int v);
+    void setWeixinName(const std::string& name);
+    void getWeixinName(std::string& name);
+    void setGameCenterVersion(const std::string& v);
+    std::string getGameCenterVersion();
+    void setGameCenterOrder(const std::string& v);
+    std::string getGameCenterOrder();
+    void setGamePackage(const std::string& v);
+    std::string getGamePackage();
+
+    static constexpr const char* kExistKey = "isExist";
+    static constexpr const char* kMusicKey = "TagMusic";
+    static constexpr const char* kSoundKey = "TagSound";
+    static constexpr const char* kShareCountKey = "TagShareCount";
+    static constexpr const char* kUnclaimedKey = "TagUnclaimed";
+    static constexpr const char* kFirstLoginKey = "TagFirstLoginTime";
+    static constexpr const char* kLastLoginKey = "TagLastLoginTime";
+    static constexpr const char* kLoginRewardKey = "TagGainLoginRewardTime";
+    static constexpr const char* kUsedGoldKey = "TagUsedGoldCount";
+    static constexpr const char* kGetGoldKey = "TagGetGoldCount";
+    static constexpr const char* kHideWeixinKey = "TagHideWeixin";
+    static constexpr const char* kParamUpdateDayKey = "TagParamUpdateDay";
+    static constexpr const char* kWeixinNameKey = "TagWeixinName";
+    static constexpr const char* kGameVersionKey = "TagGameVersion";
+    static constexpr const char* kGameOrderKey = "TagGameOrder";
+    static constexpr const char* kPackageNameKey = "TagPackageName";
+
+private:
+    MyUserHelper() = default;
+    void writeInt(const char* key, int value);
+    void writeText(const char* key, const std::string& value);
+
+    int musicSwitch_ = 1;
+    int soundSwitch_ = 1;
+    int shareCount_ = 0;
+    int unclaimed_ = 0;
+    int firstLoginTime_ = 0;
+    int lastLoginTime_ = 0;
+    int gainLoginRewardTime_ = 0;
+    int totalGold_ = 0;
+    int usedGold_ = 0;
+    int gainedGold_ = 0;
+    int hideWeixin_ = 0;
+    int paramUpdateDay_ = 0;
+    bool initialised_ = false;
+};
+
+}  // namespace ns_common

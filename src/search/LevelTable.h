@@ -1,0 +1,42 @@
+#pragma once
+// The seven strength levels: which engine plays, how deep it iterates and how long it may think.
+#include <memory>
+
+enum class SearchKind {
+    Plain,     // SearchEngineWs: plain alpha-beta, no quiescence
+    NullMove,  // SearchEngineWsMD: null move, check extension, quiescence
+    Hash,      // SearchEngineWsAD: + transposition table and killers
+    Pvs,       // SearchEngineWsSP: + principal-variation search, randomised root
+};
+
+struct LevelEntry {
+    SearchKind kind;
+    int maxDepth;
+    int timeOutMs;
+};
+
+constexpr int MIN_LEVEL = 1;
+constexpr int MAX_LEVEL = 7;
+
+// Index 0 is unused so the table reads by level.
+constexpr LevelEntry kLevelTable[MAX_LEVEL + 1] = {
+    {SearchKind::Plain, 0, 0},
+    {SearchKind::Plain, 3, 7000},
+    {SearchKind::Plain, 4, 7000},
+    {SearchKind::NullMove, 5, 7000},
+    {SearchKind::Hash, 6, 7000},
+    {SearchKind::Hash, 7, 10000},
+    {SearchKind::Pvs, 8, 15000},
+    {SearchKind::Pvs, 8, 20000},
+};
+
+// The two weakest levels think only this deep once the computer has made more than
+// PLAIN_SHALLOW_AFTER moves.
+constexpr int PLAIN_SHALLOW_AFTER = 9;
+constexpr int PLAIN_SHALLOW_DEPTH = 2;
+
+inline bool isValidLevel(int level) { return level >= MIN_LEVEL && level <= MAX_LEVEL; }
+
+class SearchEngineWsMD;
+// The engine a level plays with, constructed for that level (null for a level outside 1..7).
+std::unique_ptr<SearchEngineWsMD> createSearchEngine(int level);

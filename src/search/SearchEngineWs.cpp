@@ -1,0 +1,84 @@
+#include "search/SearchEngineWs.h"
+
+#include <cstring>
+
+#include "common/PubUtil.h"
+#include "rules/PositionStructMD.h"
+#include "search/LevelTable.h"
+#include "rules/MvvLVA.h"
+
+SearchEngineWs::SearchEngineWs(int level) : SearchEngineWsMD(0) {
+    if (level == 1 || level == 2) {
+        maxDepth = kLevelTable[level].maxDepth;
+        g_iTime_out.store(kLevelTable[level].timeOutMs);
+    }
+}
+
+void SearchEngineWs::ResponseMove() {
+    startTime = PUB_GetCurrentTimeMS();
+    if (SearchSideRole* role = currentRole(); role && role->getCurStep() > PLAIN_SHALLOW_AFTER) {
+        maxDepth = PLAIN_SHALLOW_DEPTH;
+    }
+    SearchEngineWsMD::ResponseMove();
+}
+
+void SearchEngineWs::SearchMain() {
+    if (position == nullptr) return;
+    std::memset(Search.historyTable, 0, sizeof(Search.historyTable));
+    std::memset(Search.killerTable, 0, sizeof(Search.killerTable));
+    std::memset(Search.hashTable, 0, sizeof(Search.hashTable));
+    startTime = PUB_GetCurrentTimeMS();
+    position->distance = 0;
+    nodes = 0;
+    rootScore = 0;
+    completedDepth = 0;
+    Search.mvResult = 0;
+    if (useBookMove()) return;
+    for (int depth = 1; depth <= maxDepth; ++depth) {
+        int v = SearchFull(-MATE_SCORE, MATE_SCORE, depth, false);
+        if (v == ABORT_SCORE) break;
+        finishIteration(depth, v);
+        if (v > WIN_SCORE || v < -WIN_SCORE) break;
+    }
+}
+
+int SearchEngineWs::SearchFull(int alpha, int beta, int depth, bool) {
+    PositionStructMD& pos = *position;
+    ++nodes;
+    if (depth <= 0) return pos.Evaluate();
+    // No clock at these levels, but a stop request still ends the search: its answer would be
+    // thrown away anyway and the play layer is waiting to free the position.
+    if (playWSLayer != nullptr && playWSLayer->isExitThread()) return ABORT_SCORE;
+    int mvs[rules::kMoveBufferSize];
+    int count = pos.GenerateMoves(mvs, 0);
+    rules::sortByHistory(mvs, count);
+    int best = -MATE_SCORE;
+    int bestMove = 0;
+    for (int i = 0; i < count; ++i) {
+        int mv = mvs[i];
+        int captured = 0;
+        if (!pos.PositionStruct::MakeMove(mv, captured)) continue;
+        int v = -SearchFull(-beta, -alpha, depth - 1, false);
+        pos.distance -= 1;
+        pos.ChangeSide();
+        pos.UndoMovePiece(mv, captured);
+        if (v == -ABORT_SCORE) return ABORT_SCORE;
+        if (v > best) {
+            best = v;
+            if (v >= beta) {
+                bestMove = mv;
+                break;
+            }
+            if (v > alpha) {
+                alpha = v;
+                bestMove = mv;
+            }
+        }
+    }
+    if (best == -MATE_SCORE) return pos.distance - MATE_SCORE;
+    if (bestMove != 0) {
+        Search.historyTable[bestMove] += depth * depth;
+        if (pos.distance == 0) Search.mvResult = bestMove;
+    }
+    return best;
+}

@@ -1,0 +1,4 @@
+package com.kestrin.test;
+
+/** A class without any of the host's methods. */
+public final class Empty {}

@@ -1,0 +1,198 @@
+#pragma once
+// Shared pieces of the net tests: a scratch directory, an in-process rankd on a loopback port,
+// and a misbehaving loopback server that answers each request with a scripted fault.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/NetConfig.h"
+#include "net/NetProtocol.h"
+#include "net/SPEncrypt.h"
+#include "server/rankd/RankServer.h"
+#include "server/rankd/SqliteRankStorage.h"
+
+namespace nettest {
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/qelvar-net-XXXXXX";
+        const char* made = ::mkdtemp(tmpl);
+        path_ = made ? made : "/tmp";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Short transport time-outs so fault cases finish quickly.
+inline void useShortTimeouts(int ms = 250) { net::setTimeouts(net::NetTimeouts{ms, ms, ms, ms, ms}); }
+
+inline bool waitUntil(const std::function<bool()>& cond, int ms = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return cond();
+}
+
+// A real rankd (storage and server) on free loopback ports.
+class Rankd {
+public:
+    explicit Rankd(const std::string& dbPath, int peerTimeoutMs = 300) : storage_(dbPath) {
+        rankd::ServerOptions o;
+        o.port = 0;
+        o.appInfoPort = 0;
+        o.threads = 2;
+        o.peerTimeoutMs = peerTimeoutMs;
+        o.scrambleKey = net::scrambleKey();
+        server_ = std::make_unique<rankd::RankServer>(storage_, o);
+        started_ = server_->start();
+    }
+    ~Rankd() { server_.reset(); }
+    bool started() const { return started_; }
+    uint16_t port() const { return server_->port(); }
+    uint16_t appPort() const { return server_->appInfoPort(); }
+    rankd::SqliteRankStorage& storage() { return storage_; }
+    rankd::RankServer& server() { return *server_; }
+
+private:
+    rankd::SqliteRankStorage storage_;
+    std::unique_ptr<rankd::RankServer> server_;
+    bool started_ = false;
+};
+
+// A port on which nothing listens (bound once, then closed).
+inline uint16_t refusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(fd);
+    return ntohs(sa.sin_port);
+}
+
+inline bool readFull(int fd, void* buf, size_t n, int ms) {
+    auto* p = static_cast<uint8_t*>(buf);
+    size_t got = 0;
+    while (got < n) {
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, ms) <= 0) return false;
+        ssize_t r = ::recv(fd, p + got, n - got, 0);
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+inline void sendRaw(int fd, const std::string& bytes) {
+    size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t r = ::send(fd, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
+        if (r <= 0) return;
+        off += static_cast<size_t>(r);
+    }
+}
+
+// Frames an unscrambled body the way peers do.
+inline std::string frame(std::string body) {
+    SPEncrypt2_0_Encrypt(reinterpret_cast<uint8_t*>(body.data()), body.size(), net::scrambleKey());
+    std::string out;
+    net::putU32(out, static_cast<uint32_t>(body.size()));
+    return out + body;
+}
+
+inline int connectTo(uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A loopback server that reads one framed request per connection and hands the connection,
+// with the unscrambled request body, to a script. The script writes whatever fault it plays.
+class ScriptedServer {
+public:
+    using Script = std::function<void(int fd, const std::string& request)>;
+    explicit ScriptedServer(Script script) : script_(std::move(script)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(fd_, 16);
+        socklen_t len = sizeof sa;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+        port_ = ntohs(sa.sin_port);
+        thread_ = std::thread([this] { loop(); });
+    }
+    ~ScriptedServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    uint16_t port() const { return port_; }
+    int connections() const { return connections_.load(); }
+
+private:
+    void loop() {
+        while (!stop_) {
+            pollfd pf{fd_, POLLIN, 0};
+            if (::poll(&pf, 1, 20) <= 0) continue;
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) continue;
+            connections_.fetch_add(1);
+            uint8_t head[4];
+            std::string body;
+            if (readFull(c, head, 4, 1000)) {
+                uint32_t n = net::getU32(head);
+                if (n <= net::kMaxBodySize) {
+                    body.resize(n);
+                    if (!readFull(c, body.data(), n, 1000)) body.clear();
+                    SPEncrypt2_0_Decode(reinterpret_cast<uint8_t*>(body.data()), body.size(), net::scrambleKey());
+                }
+            }
+            script_(c, body);
+            ::close(c);
+        }
+    }
+
+    Script script_;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+}  // namespace nettest

@@ -1,0 +1,309 @@
+// rankd: ranking rules of the storage, the request parser's handling of untrusted input, and
+// the server's treatment of slow and broken peers and of shutdown.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "net/CmdManager.h"
+#include "server/rankd/RankHandler.h"
+#include "server/rankd/SeedFile.h"
+#include "tests/net/NetTestSupport.h"
+
+using namespace nettest;
+using rankd::RankRow;
+
+namespace {
+
+struct StorageFixture : ::testing::Test {
+    rankd::SqliteRankStorage s{":memory:"};
+    int32_t user(const char* dev) { return s.createUser(19, dev); }
+    void submit(int32_t flag, const std::string& key, int32_t value, char order = '1') {
+        std::vector<int> codes;
+        ASSERT_TRUE(s.setPoints(flag, {rankd::PointIn{key, value, order}}, codes));
+    }
+    std::vector<int32_t> order(const std::string& key) {
+        std::vector<RankRow> rows;
+        EXPECT_TRUE(s.top(key, 1, 100, rows));
+        std::vector<int32_t> flags;
+        for (const RankRow& r : rows) flags.push_back(r.gameFlag);
+        return flags;
+    }
+};
+
+}  // namespace
+
+TEST_F(StorageFixture, OrderKeepsOnlyBetterValuesAndTiesGoToTheFirst) {
+    int32_t a = user("a"), b = user("b"), c = user("c");
+    submit(a, "hi", 100);
+    submit(b, "hi", 200);
+    submit(c, "hi", 100);
+    EXPECT_EQ(order("hi"), (std::vector<int32_t>{b, a, c}));
+    submit(b, "hi", 50);  // worse than b's 200: kept
+    EXPECT_EQ(order("hi"), (std::vector<int32_t>{b, a, c}));
+    submit(c, "hi", 300);
+    EXPECT_EQ(order("hi"), (std::vector<int32_t>{c, b, a}));
+
+    // Lower is better: fixed by the key's first submission, later order flags do not change it.
+    submit(a, "lo", 30, '0');
+    submit(b, "lo", 10, '1');
+    submit(c, "lo", 20, '0');
+    EXPECT_EQ(order("lo"), (std::vector<int32_t>{b, c, a}));
+    submit(a, "lo", 5, '0');
+    EXPECT_EQ(order("lo"), (std::vector<int32_t>{a, b, c}));
+
+    int32_t counts[3];
+    ASSERT_TRUE(s.rankOnce(a, "hi", 200, counts));  // a itself is left out
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 0);
+    EXPECT_EQ(counts[2], 1);
+    ASSERT_TRUE(s.rankOnce(a, "unknown", 1, counts));
+    EXPECT_EQ(counts[0] + counts[1] + counts[2], 0);
+
+    int32_t r[4];
+    ASSERT_TRUE(s.userRank(a, "hi", r));
+    EXPECT_EQ(r[0], 100);
+    EXPECT_EQ(r[1], 3);
+    EXPECT_EQ(r[2], 3);
+    EXPECT_EQ(r[3], 0);
+}
+
+TEST_F(StorageFixture, NearByWindowAndPositions) {
+    std::vector<int32_t> flags;
+    for (int i = 0; i < 7; ++i) {
+        flags.push_back(user(("n" + std::to_string(i)).c_str()));
+        submit(flags.back(), "k", 100 - i);  // flags[0] leads
+    }
+    struct Case {
+        int who;
+        int count;
+        std::vector<int32_t> positions;
+    } cases[] = {
+        {3, 3, {3, 4, 5}}, {0, 3, {1, 2, 3}}, {6, 5, {5, 6, 7}}, {3, 1, {4}}, {3, 99, {1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        std::vector<RankRow> rows;
+        ASSERT_TRUE(s.nearBy(flags[c.who], "k", c.count, rows));
+        std::vector<int32_t> got;
+        for (const RankRow& r : rows) got.push_back(r.position);
+        EXPECT_EQ(got, c.positions) << c.who << "/" << c.count;
+    }
+    std::vector<RankRow> rows;
+    ASSERT_TRUE(s.nearBy(user("unranked"), "k", 3, rows));
+    EXPECT_TRUE(rows.empty());
+    ASSERT_TRUE(s.myPosition(flags[4], "k", rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].position, 5);
+    rows.clear();
+    ASSERT_TRUE(s.top("k", 6, 10, rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].position, 6);
+}
+
+TEST_F(StorageFixture, GiftsAndReferees) {
+    int32_t a = user("a"), b = user("b"), c = user("c");
+    ASSERT_TRUE(s.addGift("ONE", 10, 1, "0,gold=10"));
+    int32_t value = 0;
+    std::string text;
+    EXPECT_EQ(s.giftRequest(a, "ONE", value, text), 0);
+    EXPECT_EQ(s.giftConfirm(a, "ONE"), 0);
+    EXPECT_EQ(s.giftRequest(b, "ONE", value, text), 8);  // used up
+    EXPECT_EQ(s.giftConfirm(b, "ONE"), 8);
+    EXPECT_EQ(s.giftRequest(b, "NONE", value, text), 8);
+
+    EXPECT_EQ(s.fixReferee(b, b), rankd::kRefereeUnknown);
+    EXPECT_EQ(s.fixReferee(b, 999999), rankd::kRefereeUnknown);
+    EXPECT_EQ(s.fixReferee(b, a), rankd::kRefereeAccepted);
+    EXPECT_EQ(s.fixReferee(b, c), rankd::kRefereeAlreadySet);
+    EXPECT_EQ(s.fixReferee(c, a), rankd::kRefereeAccepted);
+    int32_t n = -1;
+    ASSERT_TRUE(s.searchReferee(a, n));
+    EXPECT_EQ(n, 2);
+    ASSERT_TRUE(s.searchReferee(a, n));
+    EXPECT_EQ(n, 0);
+}
+
+TEST(RankdSeed, BadLinesAreNamed) {
+    rankd::SqliteRankStorage s(":memory:");
+    std::string err;
+    EXPECT_TRUE(rankd::loadSeedText("# comment\n\ngift\tA\t1\t-1\tt\r\n", s, err));
+    for (const char* bad : {"gift\tA\tx\t1\tt\n", "gift\tA\t1\n", "nonsense\n", "openapp\tp\t300\t0\n",
+                            "gift\tTHIS_CODE_IS_TOO_LONG\t1\t1\tt\n"}) {
+        err.clear();
+        EXPECT_FALSE(rankd::loadSeedText(bad, s, err)) << bad;
+        EXPECT_NE(err.find("line 1"), std::string::npos) << bad;
+    }
+}
+
+namespace {
+
+std::string request(uint32_t cmd, const std::string& payload, int64_t declared = -1, uint16_t kind = 1) {
+    std::string b;
+    net::putHeader(b, kind, cmd, static_cast<uint32_t>(declared < 0 ? int64_t(payload.size()) : declared));
+    return b + payload;
+}
+
+std::string identity(int32_t flag, const char* dev) {
+    std::string p;
+    net::putI32(p, 19);
+    net::putText(p, dev, 48);
+    net::putI32(p, flag);
+    return p;
+}
+
+}  // namespace
+
+TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {
+    rankd::SqliteRankStorage s(":memory:");
+    rankd::RankHandler h(s);
+    int32_t flag = s.createUser(19, "dev");
+    std::string key(16, '\0');
+    key.replace(0, 4, "k_k1");
+    std::string nameNoNul(64, '7');
+    struct Case {
+        const char* name;
+        std::string body;
+        int expect;  // result code, or -1: refused
+    } cases[] = {
+        {"short header", std::string(11, '\0'), -1},
+        {"answer kind", request(1, std::string(52, 'x'), -1, 0x1001), -1},
+        {"declared length differs", request(1, std::string(52, 'x'), 53), 7},
+        {"unknown command", request(99, ""), 7},
+        {"create with empty device", request(1, std::string(52, '\0')), 7},
+        {"create of the wrong size", request(1, std::string(51, 'x')), 7},
+        {"set with no records", request(3, identity(flag, "dev")), 7},
+        {"set with a partial record", request(3, identity(flag, "dev") + std::string(23, 'x')), 7},
+        {"set for someone else's number", request(3, identity(flag, "other") + std::string(24, 'x')), 7},
+        {"set with too many records", request(3, identity(flag, "dev") + std::string(24 * 1001, 'x')), 7},
+        {"top from position 0", request(5, identity(flag, "dev") + std::string(8, '\0') + key), 7},
+        {"near-by even count", request(6, identity(flag, "dev") + std::string("\x02\0\0\0", 4) + key), 7},
+        {"near-by negative count", request(6, identity(flag, "dev") + std::string("\xff\xff\xff\xff", 4) + key), 7},
+        {"rank once with empty key", request(11, identity(flag, "dev") + std::string(20, '\0')), 7},
+        {"referee not digits", request(13, std::string("\x10\x27\0\0", 4) + "12a4" + std::string(60, '\0')), 7},
+        {"referee without NUL", request(13, std::string("\x10\x27\0\0", 4) + nameNoNul), 7},
+        {"gift for an unknown user", request(7, std::string(8, '\x01') + "CODE" + std::string(12, '\0')), 7},
+    };
+    for (const Case& c : cases) {
+        std::string reply, why;
+        bool ok = h.handleRank(reinterpret_cast<const uint8_t*>(c.body.data()), c.body.size(), reply, why);
+        if (c.expect < 0) {
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_FALSE(why.empty()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.name;
+        ASSERT_EQ(reply.size(), 13u) << c.name;
+        EXPECT_EQ(net::getU16(reinterpret_cast<const uint8_t*>(reply.data()) + 2), 0x1001) << c.name;
+        EXPECT_EQ(reply[12], c.expect) << c.name;
+    }
+    // The app-information port refuses what is not exactly a known request.
+    std::string reply, why;
+    std::string shortList = std::string("\0\x01\x02\0", 4) + std::string(100, 'p');
+    EXPECT_FALSE(h.handleAppInfo(reinterpret_cast<const uint8_t*>(shortList.data()), shortList.size(), reply, why));
+    std::string unknown = std::string("\0\x01\x03\0", 4) + std::string(132, 'p');
+    EXPECT_FALSE(h.handleAppInfo(reinterpret_cast<const uint8_t*>(unknown.data()), unknown.size(), reply, why));
+}
+
+TEST(RankdServer, DropsSlowAndBrokenPeersAndKeepsServing) {
+    TempDir dir;
+    Rankd server(dir.file("r.db"), 200);
+    ASSERT_TRUE(server.started());
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"silent", ""},
+        {"half a length prefix", std::string("\x10\0", 2)},
+        {"body never completes", std::string("\x40\0\0\0abc", 7)},
+        {"absurd length", std::string("\xf0\xff\xff\xff", 4)},
+        {"zero length", std::string("\0\0\0\0", 4)},
+        {"garbage body", std::string("\x05\0\0\0hello", 9)},
+    };
+    for (const Case& c : cases) {
+        int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        sendRaw(fd, c.bytes);
+        char b[64];
+        // The server closes the connection (within its peer time-out) without an answer.
+        pollfd pf{fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&pf, 1, 2000), 1) << c.name;
+        EXPECT_LE(::recv(fd, b, sizeof b, 0), 0) << c.name;
+        ::close(fd);
+    }
+    EXPECT_GE(server.server().dropped(), std::size(cases));
+    CCmdManager mgr;
+    ASSERT_TRUE(mgr.init("127.0.0.1", server.port()));
+    SUserCreateParam cu;
+    net::copyText(cu.devId, "still-here");
+    EXPECT_NE(mgr.CreateUser(cu), 0);
+}
+
+TEST(RankdServer, StopFinishesARequestAlreadyUnderWay) {
+    TempDir dir;
+    auto server = std::make_unique<Rankd>(dir.file("r.db"), 2000);
+    ASSERT_TRUE(server->started());
+    SUserCreateParam cu;
+    cu.gameId = 19;
+    net::copyText(cu.devId, "late");
+    std::string f = frame(CCmdManager::BuildCreateUser(cu));
+    int fd = connectTo(server->port());
+    ASSERT_GE(fd, 0);
+    sendRaw(fd, f.substr(0, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // accepted and half read
+    std::thread stopper([&] { server->server().stop(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sendRaw(fd, f.substr(10));
+    uint8_t head[4];
+    ASSERT_TRUE(readFull(fd, head, 4, 2000));
+    std::vector<uint8_t> ans(net::getU32(head));
+    ASSERT_TRUE(readFull(fd, ans.data(), ans.size(), 2000));
+    SPEncrypt2_0_Decode(ans.data(), ans.size(), net::scrambleKey());
+    int flag = CCmdManager::DecodeCreateUser(ans.data(), ans.size());
+    EXPECT_NE(flag, 0);
+    ::close(fd);
+    stopper.join();
+    server.reset();
+    rankd::SqliteRankStorage reopened(dir.file("r.db"));
+    EXPECT_TRUE(reopened.checkUser(19, "late", flag));
+}
+
+// The real binary: started on free ports, answers, and on SIGTERM exits 0 with the write kept.
+TEST(RankdBinary, ServesAndStopsCleanlyOnSigterm) {
+    TempDir dir;
+    std::string db = dir.file("bin.db");
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execl(RANKD_BINARY, "rankd", "--port", "0", "--appinfo-port", "0", "--db", db.c_str(), "--threads", "2",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    char ch;
+    pollfd pf{out[0], POLLIN, 0};
+    while (line.find('\n') == std::string::npos && ::poll(&pf, 1, 5000) == 1 && ::read(out[0], &ch, 1) == 1)
+        line += ch;
+    ::close(out[0]);
+    unsigned port = 0, app = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "rankd ready port=%u appinfo=%u", &port, &app), 2) << line;
+    CCmdManager mgr;
+    ASSERT_TRUE(mgr.init("127.0.0.1", static_cast<uint16_t>(port)));
+    SUserCreateParam cu;
+    cu.gameId = 19;
+    net::copyText(cu.devId, "bin");
+    int flag = mgr.CreateUser(cu);
+    EXPECT_NE(flag, 0);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    rankd::SqliteRankStorage reopened(db);
+    EXPECT_TRUE(reopened.checkUser(19, "bin", flag));
+}

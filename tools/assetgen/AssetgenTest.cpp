@@ -1,0 +1,149 @@
+// Runs the real assetgen binary: every name the game loads is produced, every picture decodes at
+// its listed size, every sound is a WAV the engine reads, and two runs give identical bytes.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run(const std::string& cmd, int* status = nullptr) {
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        int st = ::pclose(p);
+        if (status) *status = st;
+    }
+    return out;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class AssetgenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/qelvar-assetgen-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        int st = -1;
+        log_ = run(std::string(ASSETGEN_BINARY) + " " + dir_ + "/a 2>&1", &st);
+        status_ = st;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    static std::string dir_, log_;
+    static int status_;
+};
+std::string AssetgenTest::dir_, AssetgenTest::log_;
+int AssetgenTest::status_ = -1;
+
+// The names the screens load (pictures with words are looked up through the language folders).
+const char* kNeutral[] = {
+    "playui/board.png", "playui/piece/8.png", "playui/piece/14.png", "playui/piece/16.png", "playui/piece/22.png",
+    "playui/piece/sel/8.png", "playui/piece/sel/22.png", "playui/piece/redk.png", "playui/piece/blackk.png",
+    "playui/reds.png", "playui/blackj.png", "playui/check.png", "playui/clock/1.png", "playui/clock/26.png",
+    "playui/playbk.jpg", "startui/bk.jpg", "startui/gift.png", "startui/money.png", "startui/next1.png",
+    "playui/sound/music.png", "playui/sound/music_an.png", "playui/sound/effect.png", "playui/sound/effect_an.png",
+    "ads.png", "reputation2.png", "setup/sellevel/sel.png", "menu/left.png", "menu/right.png", "menu/on.png",
+    "menu/off.png", "menu/baidu.png", "herorank/number.png", "herorank/tiao.png",
+    "reputation/pass_barrier_reputation_bg_zh.png", "reputation/pass_barrier_reputation_yes2_en.png",
+    "reputation/pass_barrier_reputation_no_zh.png", "showcase/bg.png", "showcase/btn_normal.png",
+    "showcase/btn_pressed.png", "showcase/btn_disabled.png", "showcase/icon.png", "showcase/digits.png",
+    "sound/effect/btndown.wav", "sound/effect/go.wav", "sound/effect/eat.mp3", "sound/effect/danger.mp3",
+    "sound/effect/kill.mp3", "sound/effect/gamewin.mp3", "sound/effect/gamedraw.mp3", "sound/effect/gameover.mp3",
+    "sound/music/music1.mp3", "sound/click.wav", "sound/bgm.wav",
+};
+const char* kLocalized[] = {
+    "playui/levellabel/ccml.png", "playui/levellabel/trhy.png", "gameover/highlevel.png", "setup/ai.png",
+    "setup/player.png", "setup/sellevel/ccml.png", "setup/sellevel/trhy.png", "menu/selred.png", "menu/unselred.png",
+    "menu/selblk.png", "menu/unselblk.png", "herorank/zhanji.png", "herorank/degnfzj.png", "herorank/anqi.png",
+    "playui/ok.png", "playui/cancel.png", "playui/drawchess.png", "newer/1.jpg", "newer/8.jpg", "guide/1.jpg",
+    "guide/3.jpg", "guide_clear/2.jpg", "guide_standard/1.jpg", "guide_time/2.jpg",
+};
+
+TEST_F(AssetgenTest, ProducesEveryNameTheGameLoads) {
+    ASSERT_EQ(status_, 0) << log_;
+    for (const char* n : kNeutral) EXPECT_TRUE(fs::exists(dir_ + "/a/" + n)) << n;
+    for (const char* n : kLocalized)
+        for (const char* lang : {"zh", "en"})
+            EXPECT_TRUE(fs::exists(dir_ + "/a/PublicRes/" + lang + "/" + n)) << lang << " " << n;
+    // Pages are found by counting until the first missing one: no extra page may exist.
+    EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/zh/newer/9.jpg"));
+    EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/zh/guide/4.jpg"));
+    EXPECT_FALSE(fs::exists(dir_ + "/a/playui/clock/27.png"));
+}
+
+TEST_F(AssetgenTest, PicturesDecodeAtTheirListedSizeAndSoundsAreWav) {
+    ASSERT_EQ(status_, 0) << log_;
+    std::istringstream list(run(std::string(ASSETGEN_BINARY) + " --list"));
+    std::string line;
+    int pictures = 0, sounds = 0;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string name, size;
+        fields >> name >> size;
+        std::string path = dir_ + "/a/" + name;
+        if (!size.empty()) {
+            SDL_Surface* s = IMG_Load(path.c_str());
+            ASSERT_NE(s, nullptr) << name << ": " << IMG_GetError();
+            EXPECT_EQ(std::to_string(s->w) + "x" + std::to_string(s->h), size) << name;
+            SDL_FreeSurface(s);
+            ++pictures;
+        } else {
+            SDL_AudioSpec spec;
+            Uint8* buf = nullptr;
+            Uint32 len = 0;
+            ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len), nullptr) << name << ": " << SDL_GetError();
+            EXPECT_GT(len, 1000u) << name;
+            SDL_FreeWAV(buf);
+            ++sounds;
+        }
+    }
+    EXPECT_GT(pictures, 200);
+    EXPECT_GT(sounds, 10);
+}
+
+TEST_F(AssetgenTest, TwoRunsWriteIdenticalBytes) {
+    ASSERT_EQ(status_, 0) << log_;
+    int st = -1;
+    std::string log = run(std::string(ASSETGEN_BINARY) + " " + dir_ + "/b 2>&1", &st);
+    ASSERT_EQ(st, 0) << log;
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir_ + "/a")) {
+        if (!e.is_regular_file()) continue;
+        fs::path rel = fs::relative(e.path(), dir_ + "/a");
+        ASSERT_TRUE(fs::exists(dir_ + "/b/" + rel.string())) << rel;
+        EXPECT_TRUE(slurp(e.path()) == slurp(dir_ + "/b/" + rel.string())) << rel << " differs between runs";
+        ++files;
+    }
+    EXPECT_GT(files, 200u);
+}
+
+TEST(AssetgenArgs, MissingFontIsAnErrorNotACrash) {
+    int st = -1;
+    std::string log = run(std::string(ASSETGEN_BINARY) + " /tmp/qelvar-assetgen-nofont --sans /nonexistent.ttc 2>&1", &st);
+    EXPECT_NE(st, 0);
+    EXPECT_NE(log.find("cannot load font"), std::string::npos) << log;
+    std::error_code ec;
+    fs::remove_all("/tmp/qelvar-assetgen-nofont", ec);
+}
+
+}  // namespace

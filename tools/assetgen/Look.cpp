@@ -1,0 +1,103 @@
+// The shared looks: buttons, piece faces, panels; and the localized-picture helper.
+#include <cmath>
+
+#include "tools/assetgen/Assets.h"
+
+namespace assetgen {
+
+void addLocalized(std::vector<Picture>& out, const std::string& name, int w, int h,
+                  std::function<void(Canvas&, const Lang&)> draw) {
+    for (bool zh : {true, false}) {
+        Lang lang{zh};
+        out.push_back({std::string("PublicRes/") + (zh ? "zh/" : "en/") + name, w, h,
+                       [draw, lang](Canvas& c) { draw(c, lang); }});
+    }
+}
+
+namespace look {
+
+void button(Canvas& c, const Rgba& baseIn, ButtonState state, double radius) {
+    cairo_t* cr = c.cr();
+    Rgba base = baseIn;
+    if (state == ButtonState::Disabled) base = mix(base, hex(0x8A8A8A), 0.85);
+    const double m = 6;  // room for the shadow
+    double x = m, y = m - 2, w = c.w() - 2 * m, h = c.h() - 2 * m;
+    double press = state == ButtonState::Pressed ? 3 : 0;
+    // Shadow
+    c.roundRect(x, y + 4, w, h, radius);
+    c.shadow(0, press > 0 ? 0 : 1, 4, 0.35);
+    cairo_new_path(cr);
+    // Body: the lower lip, then the face
+    c.roundRect(x, y + 4, w, h - 4 + 0.01, radius);
+    c.set(darker(base, 0.35));
+    cairo_fill(cr);
+    c.roundRect(x, y + press, w, h - 4, radius);
+    Rgba top = lighter(base, state == ButtonState::Pressed ? 0.05 : 0.25);
+    Rgba bottom = darker(base, state == ButtonState::Pressed ? 0.2 : 0.08);
+    c.linear(0, y + press, 0, y + press + h - 4, top, bottom);
+    cairo_fill_preserve(cr);
+    c.set(darker(base, 0.45));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    // Gloss on the upper half
+    c.roundRect(x + 4, y + press + 3, w - 8, (h - 4) * 0.45, radius * 0.8);
+    c.linear(0, y + press + 3, 0, y + press + (h - 4) * 0.5, {1, 1, 1, 0.35}, {1, 1, 1, 0.02});
+    cairo_fill(cr);
+}
+
+void labelButton(Canvas& c, const std::string& label, const Rgba& base, ButtonState state, Font font) {
+    button(c, base, state, c.h() * 0.32);
+    double press = state == ButtonState::Pressed ? 3 : 0;
+    double size = c.fitSize(label, font, c.h() * 0.42, c.w() - 40);
+    Rgba fg = state == ButtonState::Disabled ? hex(0xEDEDED, 0.8) : hex(0xFFFFFF);
+    Rgba outline = darker(state == ButtonState::Disabled ? hex(0x8A8A8A) : base, 0.45);
+    c.text(label, font, size, c.w() / 2.0, c.h() / 2.0 - 2 + press, fg, &outline, 3.0);
+}
+
+void pieceFace(Canvas& c, double cx, double cy, double r, const std::string& glyph, bool red) {
+    cairo_t* cr = c.cr();
+    Rgba ink = red ? kRed : kInk;
+    // Side of the disc (its thickness), then the top face.
+    c.circle(cx, cy + r * 0.07, r);
+    c.set(hex(0x9C6B33));
+    cairo_fill(cr);
+    c.circle(cx, cy, r);
+    c.radial(cx - r * 0.3, cy - r * 0.35, r * 0.1, r * 1.15, hex(0xFBF0D6), hex(0xD9B27A));
+    cairo_fill_preserve(cr);
+    c.set(hex(0x8A5A2B));
+    cairo_set_line_width(cr, r * 0.05);
+    cairo_stroke(cr);
+    // Carved ring
+    c.circle(cx, cy, r * 0.82);
+    c.set(ink);
+    cairo_set_line_width(cr, r * 0.055);
+    cairo_stroke(cr);
+    c.circle(cx, cy, r * 0.82 + r * 0.05);
+    c.set({1, 1, 1, 0.35});
+    cairo_set_line_width(cr, r * 0.03);
+    cairo_stroke(cr);
+    // Glyph, with a light edge below for an engraved look
+    double size = r * 1.22;
+    Rgba light{1, 1, 1, 0.55};
+    c.text(glyph, Font::Kai, size, cx + 0.6, cy + 1.4, light, &light, r * 0.04);
+    c.text(glyph, Font::Kai, size, cx, cy, ink, &ink, r * 0.04);  // the stroke gives the brush weight
+}
+
+void panel(Canvas& c, double radius) {
+    cairo_t* cr = c.cr();
+    double m = 8;
+    c.roundRect(m, m, c.w() - 2 * m, c.h() - 2 * m, radius);
+    c.shadow(0, 3, 6, 0.45);
+    c.linear(0, m, 0, c.h() - m, hex(0x5B2A1C), hex(0x2E130C));
+    cairo_fill_preserve(cr);
+    c.set(kGold);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    c.roundRect(m + 9, m + 9, c.w() - 2 * m - 18, c.h() - 2 * m - 18, radius * 0.7);
+    c.set(hex(0xE8C26A, 0.45));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+}  // namespace look
+}  // namespace assetgen

@@ -1,0 +1,220 @@
+// xqmatch: plays games between two engines and prints the score table.
+//
+//   xqmatch --a SPEC --b SPEC [--games N] [--fens FILE] [--book-plies N] [--max-plies N]
+//           [--time-scale F] [--movetime MS] [--depth N] [--option NAME=VALUE]
+//           [--out FILE] [--seed S]
+//   SPEC: level:N        one of our strength levels, in this process
+//         uci:COMMAND    a UCI engine writing ranks 1..10 (fairy-stockfish; UCI_Variant xiangqi is set)
+//         ucci:COMMAND   a UCI engine writing ICCS ranks 0..9 (tools/xqengine)
+//
+// Games alternate colours in pairs from the same opening. Openings are drawn from the opening
+// book (a random walk of --book-plies book moves) or, with --fens, taken in turn from a file of
+// start FENs. A side without a legal move loses, a third occurrence of a position is a draw, and
+// so is reaching --max-plies. Each game is saved as its start FEN and its ICCS moves.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "MatchBoard.h"
+#include "MatchPlayers.h"
+#include "search/LevelTable.h"
+#include "rules/Notation.h"
+#include "search/SearchEngineWsMD.h"
+
+namespace {
+
+struct Options {
+    std::string a, b;
+    int games = 2;
+    std::string fens;
+    int bookPlies = 8;
+    int maxPlies = 300;
+    double timeScale = 1.0;
+    int moveTimeMs = 1000;
+    int depth = 0;
+    std::vector<std::string> uciOptions;
+    std::string out = "xqmatch-games.txt";
+    unsigned long long seed = 0;
+};
+
+struct Tally {
+    int wins = 0, draws = 0, losses = 0;
+};
+
+std::unique_ptr<MatchPlayer> makePlayer(const std::string& spec, const Options& o, int index) {
+    size_t colon = spec.find(':');
+    if (colon == std::string::npos) return nullptr;
+    std::string kind = spec.substr(0, colon), arg = spec.substr(colon + 1);
+    if (kind == "level") {
+        InProcessOptions p;
+        p.level = std::atoi(arg.c_str());
+        if (!isValidLevel(p.level)) return nullptr;
+        p.timeScale = o.timeScale;
+        p.seed = o.seed ? o.seed * 2 + static_cast<unsigned>(index) : 0;
+        return std::make_unique<InProcessPlayer>(p);
+    }
+    if (kind == "uci" || kind == "ucci") {
+        UciOptions u;
+        u.command = arg;
+        u.ranksFromOne = kind == "uci";
+        u.moveTimeMs = o.moveTimeMs;
+        u.depth = o.depth;
+        if (kind == "uci") u.setOptions.push_back("UCI_Variant=xiangqi");
+        for (const auto& opt : o.uciOptions) u.setOptions.push_back(opt);
+        return std::make_unique<UciPlayer>(u);
+    }
+    return nullptr;
+}
+
+// A random walk through the book from the initial position.
+MatchStart bookOpening(int plies, unsigned long long seed) {
+    MatchStart start{rules::kStartFen, {}};
+    std::unique_ptr<SearchEngineWsMD> engine = createSearchEngine(3);
+    engine->setRandomSeed(seed);
+    MatchBoard board;
+    board.load(start.fen, {});
+    engine->setPositionStruct(&board.position());
+    for (int i = 0; i < plies; ++i) {
+        int mv = engine->SearchBook();
+        if (mv == 0 || !board.play(mv)) break;
+        start.moves.push_back(mv);
+    }
+    return start;
+}
+
+bool readFens(const std::string& path, std::vector<MatchStart>& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        MatchBoard probe;
+        if (!probe.load(line, {})) {
+            std::fprintf(stderr, "xqmatch: skipping bad FEN: %s\n", line.c_str());
+            continue;
+        }
+        out.push_back(MatchStart{line, {}});
+    }
+    return !out.empty();
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: xqmatch --a SPEC --b SPEC [--games N] [--fens FILE] [--book-plies N]\n"
+                 "               [--max-plies N] [--time-scale F] [--movetime MS] [--depth N]\n"
+                 "               [--option NAME=VALUE] [--out FILE] [--seed S]\n"
+                 "  SPEC: level:1..7 | uci:COMMAND | ucci:COMMAND\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--a") o.a = next();
+        else if (arg == "--b") o.b = next();
+        else if (arg == "--games") o.games = std::atoi(next().c_str());
+        else if (arg == "--fens") o.fens = next();
+        else if (arg == "--book-plies") o.bookPlies = std::atoi(next().c_str());
+        else if (arg == "--max-plies") o.maxPlies = std::atoi(next().c_str());
+        else if (arg == "--time-scale") o.timeScale = std::atof(next().c_str());
+        else if (arg == "--movetime") o.moveTimeMs = std::atoi(next().c_str());
+        else if (arg == "--depth") o.depth = std::atoi(next().c_str());
+        else if (arg == "--option") o.uciOptions.push_back(next());
+        else if (arg == "--out") o.out = next();
+        else if (arg == "--seed") o.seed = std::strtoull(next().c_str(), nullptr, 10);
+        else {
+            usage();
+            return 2;
+        }
+    }
+    std::unique_ptr<MatchPlayer> players[2] = {makePlayer(o.a, o, 0), makePlayer(o.b, o, 1)};
+    if (!players[0] || !players[1] || o.games < 1 || o.maxPlies < 1 || o.timeScale <= 0) {
+        usage();
+        return 2;
+    }
+    std::vector<MatchStart> fenStarts;
+    if (!o.fens.empty() && !readFens(o.fens, fenStarts)) {
+        std::fprintf(stderr, "xqmatch: no usable FEN in %s\n", o.fens.c_str());
+        return 1;
+    }
+    std::ofstream saved(o.out);
+    if (!saved) {
+        std::fprintf(stderr, "xqmatch: cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    std::mt19937_64 rng(o.seed ? o.seed : std::random_device{}());
+
+    Tally tally[2];
+    MatchStart opening;
+    for (int game = 0; game < o.games; ++game) {
+        if (game % 2 == 0) {
+            opening = fenStarts.empty() ? bookOpening(o.bookPlies, rng() | 1)
+                                        : fenStarts[static_cast<size_t>(game / 2) % fenStarts.size()];
+        }
+        int redPlayer = game % 2;  // player 0 takes red in even games
+        MatchPlayer* bySide[2] = {players[redPlayer].get(), players[1 - redPlayer].get()};
+        if (!bySide[0]->newGame() || !bySide[1]->newGame()) {
+            std::fprintf(stderr, "xqmatch: an engine failed to start a game\n");
+            return 1;
+        }
+        MatchBoard board;
+        board.load(opening.fen, opening.moves);
+        MatchStart current = opening;
+        int result = 0;  // +1 red wins, -1 black wins, 0 draw
+        std::string reason;
+        for (;;) {
+            int side = board.position().side;
+            if (!board.hasLegalMove()) {
+                result = side == 0 ? -1 : 1;
+                reason = board.position().Checked() ? "mate" : "no legal move";
+                break;
+            }
+            if (board.repetitions() >= 3) {
+                reason = "threefold repetition";
+                break;
+            }
+            if (static_cast<int>(current.moves.size()) >= o.maxPlies) {
+                reason = "ply cap";
+                break;
+            }
+            int mv = bySide[side]->think(current);
+            if (mv == 0 || !board.play(mv)) {
+                result = side == 0 ? -1 : 1;
+                reason = mv == 0 ? "no move from " + bySide[side]->name() : "illegal move " + rules::toIccs(mv);
+                break;
+            }
+            current.moves.push_back(mv);
+        }
+        int redScore = result;  // from player redPlayer's view
+        Tally& red = tally[redPlayer];
+        Tally& black = tally[1 - redPlayer];
+        if (redScore > 0) { ++red.wins; ++black.losses; }
+        else if (redScore < 0) { ++red.losses; ++black.wins; }
+        else { ++red.draws; ++black.draws; }
+        const char* resultText = result > 0 ? "1-0" : (result < 0 ? "0-1" : "1/2-1/2");
+        saved << "[Game " << game + 1 << "] red=" << bySide[0]->name() << " black=" << bySide[1]->name()
+              << " result=" << resultText << " reason=" << reason << "\n";
+        saved << "FEN " << opening.fen << "\n" << "moves";
+        for (int mv : current.moves) saved << ' ' << rules::toIccs(mv);
+        saved << "\n\n";
+        saved.flush();
+        std::printf("game %d: %s (red) vs %s (black): %s, %s, %zu plies\n", game + 1, bySide[0]->name().c_str(),
+                    bySide[1]->name().c_str(), resultText, reason.c_str(), current.moves.size());
+        std::fflush(stdout);
+    }
+    std::printf("\n%-24s %6s %5s %5s %6s %7s\n", "engine", "games", "win", "draw", "loss", "score");
+    for (int p = 0; p < 2; ++p) {
+        const Tally& t = tally[p];
+        int played = t.wins + t.draws + t.losses;
+        double score = played ? 100.0 * (t.wins + 0.5 * t.draws) / played : 0.0;
+        std::printf("%-24s %6d %5d %5d %6d %6.1f%%\n", players[p]->name().c_str(), played, t.wins, t.draws, t.losses, score);
+    }
+    return 0;
+}
