@@ -2,9 +2,13 @@
 //   BM_FrameLogic/1000   scheduler + actions + one touch dispatched per frame, 1,000 nodes each
 //                        running an action and holding a touch listener (target <= 0.5 ms)
 //   BM_SoftwareFrame     software rendering of a 720 x 1280 frame: full-screen background and
-//                        40 sprites, some rotated and translucent (target <= 8 ms)
+//                        40 round (alpha-blended) sprites, some rotated, some faded
+//                        (target <= 8 ms)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/action/ActionInterval.h"
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -22,6 +26,20 @@ qe::Texture2D* solidTexture(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, a));
     return qe::Texture2D::createWithSurface(s, "bench");
+}
+
+// A round piece: transparent corners and a soft edge, so it is drawn with blending.
+qe::Texture2D* roundTexture(int size) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    const float r = size / 2.f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = x + 0.5f - r, dy = y + 0.5f - r;
+            float a = std::clamp(r - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = 200, p[1] = 60, p[2] = 40, p[3] = uint8_t(a * 255);
+        }
+    return qe::Texture2D::createWithSurface(s, "piece");
 }
 
 void BM_FrameLogic(benchmark::State& state) {
@@ -72,7 +90,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     auto* bg = qe::Sprite::createWithTexture(solidTexture(720, 1280, 40, 60, 80, 255));
     bg->setPosition(360, 640);
     scene->addChild(bg, -1);
-    qe::Texture2D* piece = solidTexture(80, 80, 200, 50, 50, 255);
+    qe::Texture2D* piece = roundTexture(80);
     for (int i = 0; i < 40; ++i) {
         auto* s = qe::Sprite::createWithTexture(piece);
         s->setPosition(float(60 + (i % 8) * 85), float(200 + (i / 8) * 180));

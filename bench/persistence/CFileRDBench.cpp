@@ -60,7 +60,10 @@ void BM_Write_v2(benchmark::State& state) {
     std::vector<double> us;
     {
         CFileRD store("bench.dat");
-        store.Write_v2(rec.data(), int(rec.size()));  // starts the writer outside the measurement
+        // The first call also starts the writer thread; reported apart from the steady state.
+        const auto first = Clock::now();
+        store.Write_v2(rec.data(), int(rec.size()));
+        state.counters["first_call_us"] = std::chrono::duration<double, std::micro>(Clock::now() - first).count();
         for (auto _ : state) {
             const auto t0 = Clock::now();
             store.Write_v2(rec.data(), int(rec.size()));

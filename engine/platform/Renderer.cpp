@@ -24,7 +24,8 @@ SDL_BlendMode sdlBlend(BlendMode m) {
 }
 }  // namespace
 
-// Texture2D asks whether the renderer that owns its SDL_Texture still exists before freeing it.
+namespace {
+// Textures ask whether the renderer that owns their SDL_Texture still exists before freeing it.
 std::mutex& liveRenderersMutex() {
     static std::mutex m;
     return m;
@@ -33,7 +34,8 @@ std::set<uint64_t>& liveRenderers() {
     static std::set<uint64_t> s;
     return s;
 }
-bool isRendererAlive(uint64_t id) {
+}  // namespace
+bool Renderer::isAlive(uint64_t id) {
     std::lock_guard<std::mutex> lock(liveRenderersMutex());
     return liveRenderers().count(id) != 0;
 }
@@ -101,6 +103,9 @@ void Renderer::drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, 
                         const Color4B& color, bool flipX, bool flipY, BlendMode blend) {
     if (color.a == 0 && blend != BlendMode::None) return;
     AffineTransform m = concat(toWorld, view_);
+    // An opaque picture drawn at full opacity needs no blending: a plain copy is far cheaper
+    // for the software renderer (full-screen backgrounds).
+    if (blend == BlendMode::Normal && tex && tex->isOpaque() && color.a == 255) blend = BlendMode::None;
     SDL_Texture* t = sdlTexture(tex, blend);
     if (tex && !t) return;
     ++drawCalls_;

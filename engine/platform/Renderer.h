@@ -33,6 +33,8 @@ public:
     SDL_Renderer* getSDLRenderer() const { return sdl_; }
     // Distinguishes renderers so textures know when to upload again.
     uint64_t getId() const { return id_; }
+    // Whether the renderer with this id still exists (its SDL textures may be freed).
+    static bool isAlive(uint64_t id);
 
     // Starts drawing into the default target with `designToPixels` as the view transform.
     void beginFrame(const AffineTransform& designToPixels, const Color4B& clear);

@@ -8,9 +8,16 @@
 
 namespace qe {
 
-bool isRendererAlive(uint64_t id);  // Renderer.cpp
-
 namespace {
+bool allOpaque(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 SDL_Surface* toRgba(SDL_Surface* s) {
     if (!s) return nullptr;
     if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
@@ -24,7 +31,16 @@ SDL_Surface* Texture2D::decodeToSurface(const void* data, size_t size) {
     if (!data || size == 0 || size > size_t(INT32_MAX)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return nullptr;
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    // Only the raster formats the game ships; the other decoders (SVG, XPM, XCF, ...) are not
+    // worth exposing to arbitrary bytes.
+    const char* type = IMG_isPNG(rw) ? "PNG" : IMG_isJPG(rw) ? "JPG" : IMG_isBMP(rw) ? "BMP"
+                     : IMG_isGIF(rw) ? "GIF" : IMG_isWEBP(rw) ? "WEBP" : nullptr;
+    if (!type) {
+        SDL_RWclose(rw);
+        SDL_SetError("not a PNG, JPEG, BMP, GIF or WebP picture");
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, type);
     return toRgba(s);
 }
 
@@ -71,17 +87,18 @@ bool Texture2D::initWithSurface(SDL_Surface* surface, const std::string& path) {
     w_ = surface->w;
     h_ = surface->h;
     path_ = path;
+    opaque_ = allOpaque(surface);
     return true;
 }
 
 Texture2D::~Texture2D() {
-    if (texture_ && isRendererAlive(rendererId_)) SDL_DestroyTexture(texture_);
+    if (texture_ && Renderer::isAlive(rendererId_)) SDL_DestroyTexture(texture_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 SDL_Texture* Texture2D::getSDLTexture(Renderer& renderer) {
     if (texture_ && rendererId_ == renderer.getId()) return texture_;
-    if (texture_ && isRendererAlive(rendererId_)) SDL_DestroyTexture(texture_);
+    if (texture_ && Renderer::isAlive(rendererId_)) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     if (!surface_) return nullptr;
     texture_ = SDL_CreateTextureFromSurface(renderer.getSDLRenderer(), surface_);
@@ -112,7 +129,8 @@ void Texture2D::updateSurface(SDL_Surface* surface) {
     surface_ = surface;
     w_ = surface->w;
     h_ = surface->h;
-    if (texture_ && isRendererAlive(rendererId_)) SDL_DestroyTexture(texture_);
+    opaque_ = allOpaque(surface);
+    if (texture_ && Renderer::isAlive(rendererId_)) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     rendererId_ = 0;
 }

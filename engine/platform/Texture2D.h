@@ -16,7 +16,7 @@ class Texture2D : public Ref {
 public:
     // Takes ownership of `surface` (converted to RGBA32 when needed).
     static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& path = "");
-    // Decodes an encoded picture (PNG, JPEG, ...); null when the bytes are not a picture.
+    // Decodes an encoded picture (PNG, JPEG, BMP, GIF, WebP); null when the bytes are not one.
     static Texture2D* createWithData(const void* data, size_t size, const std::string& path = "");
     // The visible stand-in for a missing picture: a magenta/black checker.
     static Texture2D* createPlaceholder(int width = 64, int height = 64);
@@ -28,6 +28,8 @@ public:
     Size getContentSize() const { return Size(float(w_), float(h_)); }
     const std::string& getPath() const { return path_; }
     bool isPlaceholder() const { return placeholder_; }
+    // True when every pixel is fully opaque (drawn without blending when not faded).
+    bool isOpaque() const { return opaque_; }
 
     SDL_Surface* getSurface() const { return surface_; }
     // The uploaded texture for `renderer` (uploaded on first use). Null on failure.
@@ -50,6 +52,7 @@ private:
     std::string path_;
     bool placeholder_ = false;
     bool smooth_ = true;
+    bool opaque_ = false;
 };
 
 // Saves a surface as PNG or JPEG (chosen by `jpeg`). False on failure (logged).

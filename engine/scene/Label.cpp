@@ -49,12 +49,17 @@ std::string resolveFont(const std::string& name) {
     FileUtils& fu = FileUtils::getInstance();
     std::string full = name.empty() ? std::string() : fu.fullPathForFilename(name);
     if (!full.empty()) return full;
-    if (!name.empty() && warned.insert(name).second)
-        QE_LOGW("Label: missing font %s, using the default font", name.c_str());
     full = fu.fullPathForFilename(Label::kDefaultFont);
+    if (full.empty()) {
+        for (const char* p : kSystemFallbacks)
+            if (FileUtils::exists(p)) {
+                full = p;
+                break;
+            }
+    }
+    if (!name.empty() && warned.insert(name).second)
+        QE_LOGW("Label: missing font %s, using %s", name.c_str(), full.empty() ? "nothing" : full.c_str());
     if (!full.empty()) return full;
-    for (const char* p : kSystemFallbacks)
-        if (FileUtils::exists(p)) return p;
     if (warned.insert("<none>").second) QE_LOGE("Label: no font available at all");
     return {};
 }

@@ -26,10 +26,7 @@ bool RenderTexture::init(int width, int height) {
 }
 
 RenderTexture::~RenderTexture() {
-    if (target_) {
-        Renderer& r = Director::getInstance()->getRenderer();
-        if (r.getId() == rendererId_) SDL_DestroyTexture(target_);
-    }
+    if (target_ && Renderer::isAlive(rendererId_)) SDL_DestroyTexture(target_);
 }
 
 void RenderTexture::begin() {

@@ -498,12 +498,15 @@ Widget* LayoutReader::createFromData(const char* data, size_t size, const std::s
         QE_LOGE("layout %s: the top level is not an object", sourceName.c_str());
         return nullptr;
     }
+    // Read through a const view: its iterators compare without C++20's reversed-operator
+    // ambiguity in RapidJSON.
+    const Value& top = doc;
     const Value* root = nullptr;
-    auto it = doc.FindMember("root");
-    if (it != doc.MemberEnd()) {
+    auto it = top.FindMember("root");
+    if (it != top.MemberEnd()) {
         root = &it->value;
-    } else if (doc.HasMember("type")) {
-        root = &doc;
+    } else if (top.HasMember("type")) {
+        root = &top;
     }
     if (!root || !root->IsObject()) {
         QE_LOGE("layout %s: no \"root\" widget", sourceName.c_str());

@@ -147,6 +147,7 @@ bool RankServer::start() {
 }
 
 void RankServer::stop() {
+    std::lock_guard<std::mutex> lock(m_stopMutex);
     if (m_workers.empty()) return;
     m_stopping = true;
     for (auto& w : m_workers) {

@@ -4,6 +4,8 @@
 // answer per connection, framed as a 4-byte little-endian length and a scrambled body.
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +51,7 @@ private:
     ServerOptions m_opt;
     uint16_t m_boundPort = 0;
     uint16_t m_boundAppPort = 0;
+    std::mutex m_stopMutex;  // serialises stop() (and guards m_workers against it)
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::atomic<bool> m_stopping{false};
     std::atomic<uint64_t> m_served{0};

@@ -529,11 +529,17 @@ void PlayUIWs::onButton(int tag) {
     if (leaving) return;
     switch (tag) {
         case 32:
-            if (!getChildByTag(125)) addChild(HelpAndShare::create("sharepage/sharepage_1.json", this), 100, 125);
+            if (!getChildByTag(125))
+                if (auto* panel = HelpAndShare::create("sharepage/sharepage_1.json", this)) addChild(panel, 100, 125);
             break;
         case 34:
             btnDown.store(true);
-            if (!getChildByTag(123)) addChild(MenuLayer::create("menu/menu_1.json", this), 100, 123);
+            if (!getChildByTag(123)) {
+                if (auto* panel = MenuLayer::create("menu/menu_1.json", this))
+                    addChild(panel, 100, 123);
+                else
+                    btnDown.store(false);  // no menu to close: let the game go on
+            }
             break;
         case 36: {
             soundPanelShown = !soundPanelShown;
@@ -544,8 +550,7 @@ void PlayUIWs::onButton(int tag) {
         case 50: onUndo(); break;
         case 94:
             if (!getChildByTag(124)) {
-                SetUpLayer* setup = SetUpLayer::create("setup/setup_1.json", this);
-                addChild(setup, 100, 124);
+                if (SetUpLayer* setup = SetUpLayer::create("setup/setup_1.json", this)) addChild(setup, 100, 124);
             }
             break;
         case 111: popStartUIScene(); break;
@@ -719,7 +724,7 @@ void PlayUIWs::createCheckHintOrDrawChess(bool check) {
         warn->runAction(Sequence::create(ScaleTo::create(0.3f, 0.55f), DelayTime::create(0.5f),
                                          FadeOut::create(0.5f), RemoveSelf::create()));
     } else {
-        addChild(DrawChess::create("playui/drawchess.json", this), 100, 131);
+        if (DrawChess* panel = DrawChess::create("playui/drawchess.json", this)) addChild(panel, 100, 131);
     }
 }
 
@@ -842,7 +847,7 @@ void PlayUIWs::checkHintUndoLimit() {
 
 void PlayUIWs::openPropShare(int kind) {
     if (getChildByTag(130)) return;
-    addChild(HintUndoShare::create("playui/prop/ui/propshare_1.json", this, kind), 100, 130);
+    if (auto* panel = HintUndoShare::create("playui/prop/ui/propshare_1.json", this, kind)) addChild(panel, 100, 130);
 }
 
 int PlayUIWs::hintLevel() {
@@ -1087,9 +1092,12 @@ void PlayUIWs::GameOver(int result) {
         return;
     }
     longGame = false;
-    KillOkOrUndo* panel = KillOkOrUndo::create("gameover/kill/kill_1.json", this);
-    panel->setBtn(result);
-    addChild(panel, 100);
+    if (KillOkOrUndo* panel = KillOkOrUndo::create("gameover/kill/kill_1.json", this)) {
+        panel->setBtn(result);
+        addChild(panel, 100);
+    } else {
+        RoleGameOver(result);  // without the question the result stands
+    }
     playEffect("sound/effect/kill.mp3");
 }
 

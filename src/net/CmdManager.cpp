@@ -13,10 +13,6 @@ namespace {
 std::mutex g_instanceMutex;
 std::unique_ptr<CCmdManager> g_instance;
 
-// Largest list a request may ask for; keeps a request's answer far below the body bound.
-constexpr int kMaxListEntries = 1000;
-constexpr size_t kMaxKeys = 1000;
-
 std::string header(uint32_t cmd, size_t payload) {
     std::string out;
     out.reserve(kHeaderSize + payload);
@@ -346,7 +342,7 @@ int CCmdManager::ModifyUserName(const SUserInfo& info) {
 }
 
 int CCmdManager::SetMissionPoints(const SPointSetParam& param, std::vector<eErrCode>& codes) {
-    if (param.points.empty() || param.points.size() > kMaxKeys) return ERR_INVALID;
+    if (param.points.empty()) return ERR_INVALID;
     std::string msg = BuildSetMissionPoints(param);
     std::vector<uint8_t> ans;
     if (!CmdSender(msg, ans)) return ERR_FAILED;
@@ -361,7 +357,7 @@ int CCmdManager::SearchRankOnce(const SRankParam& param, SRankResult& result) {
 }
 
 int CCmdManager::SearchUserRank(const SPointSearchRankParam& param, std::vector<SPointSearchRankResult>& results) {
-    if (param.keys.empty() || param.keys.size() > kMaxKeys) return ERR_INVALID;
+    if (param.keys.empty()) return ERR_INVALID;
     std::string msg = BuildSearchUserRank(param);
     std::vector<uint8_t> ans;
     if (!CmdSender(msg, ans)) return ERR_FAILED;
@@ -369,7 +365,6 @@ int CCmdManager::SearchUserRank(const SPointSearchRankParam& param, std::vector<
 }
 
 int CCmdManager::SearchMultiPoints(const SPointSearchNtoMParam& param, std::vector<SPointSearchNtoMResult>& results) {
-    if (param.count <= 0 || param.count > kMaxListEntries) return ERR_INVALID;
     std::string msg = BuildSearchMultiPoints(param);
     std::vector<uint8_t> ans;
     if (!CmdSender(msg, ans)) return ERR_FAILED;
@@ -378,7 +373,7 @@ int CCmdManager::SearchMultiPoints(const SPointSearchNtoMParam& param, std::vect
 
 int CCmdManager::SearchUserNearByPoints(const SPointSearchNearByParam& param,
                                         std::vector<SPointSearchNearByResult>& results) {
-    if (param.count % 2 == 0 || param.count < 0 || param.count > kMaxListEntries) return ERR_INVALID;
+    if (param.count % 2 == 0) return ERR_INVALID;
     std::string msg = BuildSearchNearBy(param);
     std::vector<uint8_t> ans;
     if (!CmdSender(msg, ans)) return ERR_FAILED;

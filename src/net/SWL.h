@@ -21,7 +21,7 @@ public:
     // The handle object itself is owned by whoever holds its unique_ptr.
     virtual void Release();
     // Hook for event-driven users; the blocking client has none.
-    virtual int HandleEvent(int events) { return events ? 0 : 0; }
+    virtual int HandleEvent(int /*events*/) { return 0; }
 
     int fd() const { return m_fd; }
     SWL_HandleType type() const { return m_type; }

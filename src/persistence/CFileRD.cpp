@@ -47,15 +47,33 @@ CFileRD::CFileRD(const std::string& name)
         return;
     }
     dirFd_ = persistence::openDirectoryOf(path_);
+    loadLength();
+}
+
+void CFileRD::loadLength() {
+    len = 0;
     uint8_t head[4];
     if (readAt(fd_, head, 4, 0) == 4) len = persistence::getI32(head);
     struct stat st {};
     const long long size = ::fstat(fd_, &st) == 0 ? (long long)st.st_size : 0;
-    if (len < 0 || len > kMaxRecordLength || len > size - 4) {
+    if (len != 0 && (len < 0 || len > kMaxRecordLength || len > size - 4)) {
         QE_LOGW("CFileRD: %s: record length %d does not fit the file (%lld bytes), no record", path_.c_str(), len,
                 size);
         len = 0;
     }
+}
+
+void CFileRD::followReplacement() {
+    // Another store on the same file replaced it; read what is there now, as a store rewriting
+    // the file in place would have let us.
+    struct stat mine {}, now {};
+    if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::stat(path_.c_str(), &now) != 0) return;
+    if (mine.st_ino == now.st_ino && mine.st_dev == now.st_dev) return;
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return;
+    ::close(fd_);
+    fd_ = fd;
+    loadLength();
 }
 
 CFileRD::~CFileRD() {
@@ -148,6 +166,7 @@ void CFileRD::writerLoop() {
 
 bool CFileRD::Read(char*& buffer, int& length) {
     std::lock_guard<CPUB_Lock> lk(fileLock_);
+    followReplacement();
     if (fd_ < 0 || len == 0) return false;
     buffer = new char[size_t(len) + 1]();
     length = len;
@@ -169,5 +188,6 @@ void CFileRD::ReleaseBuff(char* buffer) { delete[] buffer; }
 
 void CFileRD::getConfigLength(int& n) {
     std::lock_guard<CPUB_Lock> lk(fileLock_);
+    followReplacement();
     n = len;
 }

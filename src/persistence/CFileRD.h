@@ -5,6 +5,7 @@
 // the record, forced to the device and renamed over it, so a crash at any moment leaves either the
 // old or the new record, never a torn one. Write_v2 hands the record to a background writer so a
 // game loop can save often without waiting for the disk; only the latest pending record is kept.
+// A second store open on the same file notices the replacement and reads the new record.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -45,6 +46,8 @@ public:
 
 private:
     void writerLoop();
+    void loadLength();
+    void followReplacement();
     bool replaceFile(const std::vector<uint8_t>& bytes);
 
     std::string path_;

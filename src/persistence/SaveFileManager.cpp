@@ -52,6 +52,9 @@ bool SaveFileManager::isFileExist(const std::string& path) { return ::access(pat
 
 void SaveFileManager::removeChessDataFile(const std::string& path) {
     if (isFileExist(path)) std::remove(path.c_str());
+    // A replacement cut off by a crash may have left its temporary file; the game is over.
+    const std::string tmp = path + ".tmp";
+    if (isFileExist(tmp)) std::remove(tmp.c_str());
 }
 
 std::string SaveFileManager::getDataFileSrc() const {
@@ -249,6 +252,18 @@ void SaveFileManager::saveHeroRankInfo(int row, int result) {
     else if (result == 2) column = 2;
     if (column >= 0) ++table[size_t(row * 3 + column)];
     writeFileAtomically(writable(kHeroRankFileName), encodeHeroRank(table));
+}
+
+SaveFileManager::SavedGame SaveFileManager::openGame(int mode, const std::string& puzzlePath) {
+    setPlayMode(mode);
+    const std::string path = mode == kModeChallenge ? getPuzzleInfoFile(puzzlePath) : getDataFileSrc();
+    if (path.empty() || !isFileExist(path) || !isVersionRight(path)) {
+        newGame = true;
+        return SavedGame::None;
+    }
+    if (isOperator()) return SavedGame::Ask;
+    newGame = false;
+    return SavedGame::Continue;
 }
 
 bool SaveFileManager::isOperator() const { return playMode >= 0 && playMode < 4 && operated[playMode]; }

@@ -81,6 +81,13 @@ public:
     // result 1 win, 0 loss, 2 draw; rows 0..10.
     void saveHeroRankInfo(int row, int result);
 
+    // What opening a game of `mode` finds (the puzzle's info file for mode 2): no usable saved
+    // game (newGame becomes true), a saved game the player never moved in (continued silently,
+    // newGame false), or one the player moved in (the caller asks and sets newGame). Sets the
+    // play mode and leaves the store of the file open, as the version check does.
+    enum class SavedGame { None, Continue, Ask };
+    SavedGame openGame(int mode, const std::string& puzzlePath = "");
+
     bool isOperator() const;
     void setOperator(bool flag);
     void setOperatorForKey();

@@ -26,11 +26,10 @@ QE_RULES_INLINE void PositionStruct::placePiece(int sq, int pc) {
     using namespace rules::detail;
     ucpcSquares[sq] = static_cast<uint8_t>(pc);
     const int sd = pc >> 4;
-    if (sd == 0) {
-        redValue += kCodeValue[pc][sq];
-    } else {
-        blackValue += kCodeValue[pc][sq];
-    }
+    // Branch-free: the side of the piece on a busy path is unpredictable.
+    const int value = kCodeValue[pc][sq], black = -sd;
+    redValue += value & ~black;
+    blackValue += value & black;
     if ((pc & 7) == rules::PIECE_KING) [[unlikely]] {
         if (kingCount[sd]++ == 0 || sq < kingSq[sd]) kingSq[sd] = sq;
     }
@@ -40,11 +39,9 @@ QE_RULES_INLINE void PositionStruct::removePiece(int sq, int pc) {
     using namespace rules::detail;
     ucpcSquares[sq] = 0;
     const int sd = pc >> 4;
-    if (sd == 0) {
-        redValue -= kCodeValue[pc][sq];
-    } else {
-        blackValue -= kCodeValue[pc][sq];
-    }
+    const int value = kCodeValue[pc][sq], black = -sd;
+    redValue -= value & ~black;
+    blackValue -= value & black;
     if ((pc & 7) == rules::PIECE_KING) [[unlikely]] {
         if (--kingCount[sd] <= 0) {
             kingCount[sd] = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "rules/PositionInline.h"
 #include "rules/PositionTables.h"
 
@@ -33,9 +34,20 @@ void PositionStruct::Startup(ChessDrawLayer*, const char*) {}
 
 void PositionStruct::ChangeSide() { side = 1 - side; }
 
-void PositionStruct::AddPiece(int sq, int pc) { placePiece(sq, pc); }
+// Callers from outside pass what the board can hold; anything else would index past the tables.
+bool PositionStruct::pieceFits(int sq, int pc) {
+    if (sq >= 0 && sq < 256 && kInBoard[sq] && validPieceCode(pc)) return true;
+    QE_LOGE("PositionStruct: piece %d on square %d refused", pc, sq);
+    return false;
+}
 
-void PositionStruct::DelPiece(int sq, int pc) { removePiece(sq, pc); }
+void PositionStruct::AddPiece(int sq, int pc) {
+    if (pieceFits(sq, pc)) placePiece(sq, pc);
+}
+
+void PositionStruct::DelPiece(int sq, int pc) {
+    if (pieceFits(sq, pc)) removePiece(sq, pc);
+}
 
 int PositionStruct::MovePiece(int mv) {
     int src = moveSrc(mv), dst = moveDst(mv);

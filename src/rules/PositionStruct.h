@@ -25,6 +25,7 @@ public:
     virtual void Startup(ChessDrawLayer* layer);
     virtual void Startup(ChessDrawLayer* layer, const char* path);
     virtual void ChangeSide();
+    // pc must be a piece code and sq a board square; anything else is refused with a log line.
     virtual void AddPiece(int sq, int pc);
     virtual void DelPiece(int sq, int pc);
     // Pseudo-legal moves of the side to move into mvs (room for kMoveBufferSize); returns the count.
@@ -53,6 +54,7 @@ protected:
     int kingCount[2];
 
     void clearState();
+    static bool pieceFits(int sq, int pc);
     void placePiece(int sq, int pc);
     void removePiece(int sq, int pc);
     int generateAll(int* mvs) const;

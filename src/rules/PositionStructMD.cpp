@@ -67,6 +67,7 @@ PositionStructMD::~PositionStructMD() = default;
 void PositionStructMD::ClearBoard() {
     clearState();
     zobrist.InitZero();
+    checkKnown = false;
 }
 
 void PositionStructMD::SetIrrev() {
@@ -96,11 +97,13 @@ QE_RULES_INLINE void PositionStructMD::changeSideKeyed() {
 }
 
 void PositionStructMD::AddPiece(int sq, int pc) {
+    if (!pieceFits(sq, pc)) return;
     addPieceKeyed(sq, pc);
     checkKnown = false;
 }
 
 void PositionStructMD::DelPiece(int sq, int pc) {
+    if (!pieceFits(sq, pc)) return;
     delPieceKeyed(sq, pc);
     checkKnown = false;
 }
@@ -125,24 +128,70 @@ void PositionStructMD::makeRoom() {
     MoveRecord& marker = moveList[0];
     marker.mv = 0;
     marker.pcCaptured = 0;
-    marker.checking = 0;
+    marker.checking = checkState[0] & 1;
     marker.keyBefore = moveList[1].keyBefore;
 }
 
-// MovePiece / UndoMovePiece with the key-keeping piece updates bound statically.
+// MovePiece / UndoMovePiece for the make/unmake paths: the same board, sums, king cache and
+// keys as the three AddPiece/DelPiece calls, computed as one delta in locals (board stores go
+// through uint8_t and would otherwise force every field to be reloaded after each of them).
+QE_RULES_INLINE bool PositionStructMD::fastMove(int pc, int captured) const {
+    if (captured != 0 && (captured & 7) == PIECE_KING) return false;
+    return (pc & 7) != PIECE_KING || kingCount[pc >> 4] == 1;
+}
+
+QE_RULES_INLINE void PositionStructMD::applyMoveDelta(int from, int to, int pc, int captured, int capSign) {
+    using rules::detail::kCodeValue;
+    const ZobristStruct* keys = g_Zobrist.pieceKeys[zobristPieceIndex(pc)];
+    uint32_t key = keys[from].key ^ keys[to].key;
+    uint32_t lock0 = keys[from].lock0 ^ keys[to].lock0;
+    uint32_t lock1 = keys[from].lock1 ^ keys[to].lock1;
+    int own = kCodeValue[pc][to] - kCodeValue[pc][from], opp = 0;
+    if (captured != 0) {
+        const ZobristStruct& c = g_Zobrist.pieceKeys[zobristPieceIndex(captured)][capSign > 0 ? from : to];
+        key ^= c.key;
+        lock0 ^= c.lock0;
+        lock1 ^= c.lock1;
+        opp = capSign * kCodeValue[captured][capSign > 0 ? from : to];
+    }
+    zobrist.key ^= key;
+    zobrist.lock0 ^= lock0;
+    zobrist.lock1 ^= lock1;
+    if (pc < 16) {
+        redValue += own;
+        blackValue += opp;
+    } else {
+        blackValue += own;
+        redValue += opp;
+    }
+    if ((pc & 7) == PIECE_KING) kingSq[pc >> 4] = to;
+}
+
 QE_RULES_INLINE int PositionStructMD::movePieceDirect(int mv) {
-    int src = moveSrc(mv), dst = moveDst(mv);
-    int captured = ucpcSquares[dst];
+    const int src = moveSrc(mv), dst = moveDst(mv);
+    const int pc = ucpcSquares[src], captured = ucpcSquares[dst];
+    if (fastMove(pc, captured)) [[likely]] {
+        ucpcSquares[src] = 0;
+        ucpcSquares[dst] = static_cast<uint8_t>(pc);
+        applyMoveDelta(src, dst, pc, captured, -1);
+        return captured;
+    }
     if (captured != 0) delPieceKeyed(dst, captured);
-    int pc = ucpcSquares[src];
     delPieceKeyed(src, pc);
     addPieceKeyed(dst, pc);
     return captured;
 }
 
 QE_RULES_INLINE void PositionStructMD::undoMovePieceDirect(int mv, int captured) {
-    int src = moveSrc(mv), dst = moveDst(mv);
-    int pc = ucpcSquares[dst];
+    const int src = moveSrc(mv), dst = moveDst(mv);
+    const int pc = ucpcSquares[dst];
+    if (fastMove(pc, captured)) [[likely]] {
+        ucpcSquares[dst] = static_cast<uint8_t>(captured);
+        ucpcSquares[src] = static_cast<uint8_t>(pc);
+        // The captured piece comes back on dst, which is `from` here.
+        applyMoveDelta(dst, src, pc, captured, +1);
+        return;
+    }
     delPieceKeyed(dst, pc);
     addPieceKeyed(src, pc);
     if (captured != 0) addPieceKeyed(dst, captured);
@@ -150,34 +199,70 @@ QE_RULES_INLINE void PositionStructMD::undoMovePieceDirect(int mv, int captured)
 
 namespace {
 
-inline bool onLines(int king, int sq) { return ((king ^ sq) & 0xF0) == 0 || ((king ^ sq) & 0x0F) == 0; }
+// The step from king towards sq along a row or column, 0 when sq is on neither.
+inline int lineStep(int king, int sq) {
+    if (((king ^ sq) & 0xF0) == 0) return sq < king ? -1 : 1;
+    if (((king ^ sq) & 0x0F) == 0) return sq < king ? -16 : 16;
+    return 0;
+}
 
-// A knight checks a king through one of the king's diagonal neighbours (its leg).
-inline bool onKnightLeg(int king, int sq) {
-    int d = sq - king;
-    return d == -17 || d == -15 || d == 15 || d == 17;
+// Whether the king on `king` is attacked along the line in direction d by the side tagged
+// `attacker`: a rook or the king nearest to it, or a cannon beyond the nearest piece.
+inline bool lineAttacked(const uint8_t* b, int king, int d, int attacker) {
+    int sq = king + d;
+    while (b[sq] == 0 && kInBoard[sq]) sq += d;
+    if (!kInBoard[sq]) return false;
+    int pc = b[sq];
+    if (pc == attacker + PIECE_ROOK || pc == attacker + PIECE_KING) return true;
+    sq += d;
+    while (b[sq] == 0 && kInBoard[sq]) sq += d;
+    return kInBoard[sq] && b[sq] == attacker + PIECE_CANNON;
+}
+
+// Whether emptying sq opened a knight's leg towards the king to an attacking knight.
+inline bool legOpened(const uint8_t* b, int king, int sq, int attacker) {
+    int i;
+    switch (sq - king) {
+    case -17: i = 0; break;
+    case -15: i = 1; break;
+    case 15: i = 2; break;
+    case 17: i = 3; break;
+    default: return false;
+    }
+    return b[king + kKnightCheckDelta[i][0]] == attacker + PIECE_KNIGHT ||
+           b[king + kKnightCheckDelta[i][1]] == attacker + PIECE_KNIGHT;
+}
+
+// A move from src to dst by a piece that is not the king, where king was not attacked before:
+// only the lines through src and dst and a knight leg at src can have changed for it.
+inline bool attackedAfterMove(const uint8_t* b, int king, int src, int dst, int attacker) {
+    if (king == 0) return false;
+    int ds = lineStep(king, src), dd = lineStep(king, dst);
+    if (ds != 0 && lineAttacked(b, king, ds, attacker)) return true;
+    if (dd != 0 && dd != ds && lineAttacked(b, king, dd, attacker)) return true;
+    return legOpened(b, king, src, attacker);
 }
 
 }  // namespace
 
 bool PositionStructMD::MakeMove(int mv) {
-    if (moveNum >= 256) makeRoom();
     const int src = moveSrc(mv), dst = moveDst(mv);
+    if (!validPieceCode(ucpcSquares[src]) || !kInBoard[dst]) return false;   // no piece to move
+    if (moveNum >= 256) makeRoom();
     const int type = ucpcSquares[src] & 7;
     const uint32_t keyBefore = zobrist.key;
     const bool known = checkKnown;
     const int before = checkState[moveNum - 1];
     int captured = movePieceDirect(mv);
+    const int mover = side, moverTag = sideTag(side), oppTag = oppSideTag(side);
 
-    // The mover's king can only become attacked through a square the move emptied or filled
-    // on its lines, an emptied knight leg, or by moving itself; otherwise its status stays.
-    const int own = kingSq[side];
+    // With the check status before the move known, only what the move changed is examined;
+    // the result is the one the full test gives.
     bool exposed;
-    if (known && (before & 1) == 0 && type != PIECE_KING && !onLines(own, src) && !onLines(own, dst) &&
-        !onKnightLeg(own, src)) {
-        exposed = false;
+    if (known && (before & 1) == 0 && type != PIECE_KING) {
+        exposed = attackedAfterMove(ucpcSquares, kingSq[mover], src, dst, oppTag);
     } else {
-        exposed = checkedBy(side);
+        exposed = checkedBy(mover);
     }
     if (exposed) {
         undoMovePieceDirect(mv, captured);
@@ -185,13 +270,20 @@ bool PositionStructMD::MakeMove(int mv) {
     }
     changeSideKeyed();
 
-    // Likewise the opponent's king, which the moved piece may also attack itself when it is a
-    // knight or pawn, or from its new square on the king's lines.
-    const int opp = kingSq[side];
+    // The opponent's king: the same, plus a knight or pawn attacking it from dst (a rook,
+    // cannon or king on dst is found by the line walk through dst).
     bool checking;
-    if (known && (before & 2) == 0 && type != PIECE_KNIGHT && type != PIECE_PAWN && !onLines(opp, src) &&
-        !onLines(opp, dst) && !onKnightLeg(opp, src)) {
-        checking = false;
+    const int opp = kingSq[side];
+    if (known && (before & 2) == 0) {
+        checking = attackedAfterMove(ucpcSquares, opp, src, dst, moverTag);
+        if (!checking && opp != 0) {
+            if (type == PIECE_KNIGHT) {
+                int pin = kKnightPin[opp - dst + 256];
+                checking = pin != 0 && ucpcSquares[dst + pin] == 0;
+            } else if (type == PIECE_PAWN) {
+                checking = opp == pawnForward(dst, mover) || opp == dst - 1 || opp == dst + 1;
+            }
+        }
     } else {
         checking = checkedBy(side);
     }

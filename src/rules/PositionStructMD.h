@@ -33,7 +33,7 @@ struct ZobristStruct {
 };
 
 // Piece index into pieceKeys: red 8..14 -> 0..6, black 16..22 -> 7..13.
-constexpr int zobristPieceIndex(int pc) { return pc < 16 ? pc - 8 : pc - 9; }
+constexpr int zobristPieceIndex(int pc) { return pc - 8 - (pc >> 4); }
 
 struct ZobristTable {
     ZobristStruct sideKey;
@@ -79,7 +79,8 @@ public:
 
     void ClearBoard();
     void SetIrrev();
-    // False (and nothing changed) when the move leaves the mover's king attacked. When the list
+    // False (and nothing changed) when the move leaves the mover's king attacked, or when its
+    // source holds no piece. When the list
     // is full (255 plies without a SetIrrev) the oldest 64 records are dropped first: they no
     // longer count for repetition and can no longer be undone; the newer ones stay intact.
     bool MakeMove(int mv);
@@ -103,6 +104,8 @@ protected:
     void addPieceKeyed(int sq, int pc);
     void delPieceKeyed(int sq, int pc);
     void changeSideKeyed();
+    bool fastMove(int pc, int captured) const;
+    void applyMoveDelta(int from, int to, int pc, int captured, int capSign);
     int movePieceDirect(int mv);
     void undoMovePieceDirect(int mv, int captured);
 

@@ -2,6 +2,9 @@
 // its cache and the identity, and the transport's address handling.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "net/AppInfoClient.h"
@@ -9,6 +12,7 @@
 #include "net/GameBaseInfo.h"
 #include "net/NetBestValueDb.h"
 #include "net/NetOper.h"
+#include "net/OpenAppInfo.h"
 #include "net/VELClient.h"
 #include "server/rankd/SeedFile.h"
 #include "tests/net/NetTestSupport.h"
@@ -389,4 +393,44 @@ TEST_F(NetE2E, AddressResolution) {
     cu.gameId = 19;
     net::copyText(cu.devId, "dev-fallback");
     EXPECT_NE(byName.CreateUser(cu), 0);
+}
+
+TEST_F(NetE2E, OpenAppInfoIsFetchedInTheBackgroundAndStored) {
+    std::string err;
+    ASSERT_TRUE(rankd::loadSeedText("openapp\tcom.me\t1\t2\n", server->storage(), err));
+    qe::SettingsStore::getInstance().setIntegerForKey(net::kSettingAppInfoPort, server->appPort());
+    int32_t words[3] = {7, 7, 7};
+    EXPECT_FALSE(net::GetWeixinOK("com.me", 1.0f, words));  // nothing stored yet; the fetch starts
+    EXPECT_EQ(words[1], 7);
+    ASSERT_TRUE(waitUntil([&] { return net::ReadOpenAppInfo(words); }));
+    net::StopOpenAppInfo();
+    EXPECT_EQ(words[0], 0);
+    EXPECT_EQ(words[1], 1);
+    EXPECT_EQ(words[2], 2);
+}
+
+// A cache file that is not a database makes every lookup fail: entries are still sent (each
+// time), dare values never look at the cache, and unknown command types are skipped.
+TEST_F(NetE2E, UnreadableCacheStillSubmitsAndUnknownTypesAreSkipped) {
+    {
+        std::ofstream junk(dir.file("NetBestValue.db"), std::ios::binary);
+        junk << std::string(4096, 'j');
+    }
+    ASSERT_TRUE(CGameBaseInfo::Start("127.0.0.1", server->port(), 19));
+    ASSERT_TRUE(waitUntil([] { return CGameBaseInfo::GetGameFlag() != 0; }));
+    _net_oper_cmd unknown;
+    std::memset(&unknown, 0, sizeof unknown);
+    unknown.type = 8;
+    CNetOper::GetInstance()->PushCmd(unknown);
+    _best_value v = best(7, 10);
+    ASSERT_EQ(CGameBaseInfo::SendCmdForSetBestValue(&v, 1), 0);
+    ASSERT_EQ(CGameBaseInfo::SendCmdForSetBestValue(&v, 1), 0);
+    ASSERT_EQ(CGameBaseInfo::SendCmdForSetDareValue(&v, 1), 0);
+    ASSERT_TRUE(drained(7));
+    std::lock_guard<std::mutex> lock(CNetOper::GetInstance()->m_resultLock);
+    const auto& sets = CNetOper::GetInstance()->m_lstSetValue;
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0].result, ERR_SUCCESS);
+    EXPECT_EQ(sets[1].result, ERR_SUCCESS);
+    EXPECT_EQ(sets[2].type, NET_CMD_SET_DARE);
 }

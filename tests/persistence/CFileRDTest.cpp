@@ -45,6 +45,7 @@ TEST_F(Store, NewFileIsCreatedEmptyAndHoldsNoRecord) {
     const ReadResult r = readAll(store);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.handedOut);
+    EXPECT_EQ(log(), "") << "an empty file is not damage";
 }
 
 TEST_F(Store, PlainAndScrambledRecordsHaveTheirExactLayoutAndReadBack) {
@@ -134,6 +135,17 @@ TEST_F(Store, ShorterRecordReplacesLongerOneWhole) {
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.payload, small);
     EXPECT_FALSE(std::filesystem::exists(path("rec.dat.tmp")));
+}
+
+TEST_F(Store, SecondStoreOnTheSameFileSeesReplacements) {
+    CFileRD writer("shared.dat"), reader("shared.dat");
+    for (const std::string text : {"first", "second record", "3rd"}) {
+        ASSERT_TRUE(writer.Write(text.data(), int(text.size())));
+        EXPECT_EQ(readAll(reader).payload, bytesOf(text));
+        int n = 0;
+        reader.getConfigLength(n);
+        EXPECT_EQ(n, int(text.size()));
+    }
 }
 
 TEST_F(Store, FailedWriteKeepsTheOldRecord) {

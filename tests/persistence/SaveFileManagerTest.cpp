@@ -125,8 +125,10 @@ TEST_F(SaveFiles, DarkChessRoundTripAndRemoval) {
 
     // Leaving before the colours are decided removes the save.
     mgr->deleteFileFD();
+    putFile("curAnqi.dat.tmp", {1, 2, 3});  // left by a save that a crash cut off
     SaveFileManager::removeChessDataFile(mgr->getDataFileSrc());
     EXPECT_FALSE(SaveFileManager::isFileExist(path("curAnqi.dat")));
+    EXPECT_FALSE(SaveFileManager::isFileExist(path("curAnqi.dat.tmp")));
     EXPECT_FALSE(mgr->getAnqiData().has_value());
     SaveFileManager::removeChessDataFile(mgr->getDataFileSrc());  // absent: nothing happens
 }
@@ -254,6 +256,46 @@ TEST_F(SaveFiles, HeroRankStatistics) {
     ASSERT_EQ(bytes.size(), 132u);
     EXPECT_EQ(getI32(bytes.data()), 6);
     EXPECT_EQ(getI32(bytes.data() + 4), 1);
+}
+
+TEST_F(SaveFiles, OpeningAGameDecidesBetweenNewContinueAndAsk) {
+    using SG = SaveFileManager::SavedGame;
+    const std::string puzzle = "challenge/model/killer/3.dat";
+    auto saveFor = [&](int mode) {
+        mgr->setPlayMode(mode);
+        if (mode == 3) {
+            mgr->setFileRD(false);
+            ASSERT_TRUE(mgr->saveAnqiRecord(AnqiSaveRecord{}));
+        } else {
+            mgr->setFileRD(mode == 2, puzzle);
+            ASSERT_TRUE(mgr->saveChessRecord(someGame(4)));
+        }
+        mgr->deleteFileFD();
+    };
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        mgr->setNewGame(false);
+        EXPECT_EQ(mgr->openGame(mode, puzzle), SG::None);
+        EXPECT_TRUE(mgr->getNewGame());
+        EXPECT_FALSE(std::filesystem::exists(mode == 2 ? path("3_info.dat") : mgr->getDataFileSrc()))
+            << "looking creates no file";
+
+        saveFor(mode);
+        mgr->setOperator(false);
+        EXPECT_EQ(mgr->openGame(mode, puzzle), SG::Continue);
+        EXPECT_FALSE(mgr->getNewGame());
+
+        mgr->setOperator(true);
+        mgr->setNewGame(true);
+        EXPECT_EQ(mgr->openGame(mode, puzzle), SG::Ask);
+        EXPECT_TRUE(mgr->getNewGame()) << "left to the player's answer";
+        EXPECT_EQ(mgr->getPlayMode(), mode);
+    }
+    // A damaged save asks nothing.
+    putFile("curChessInfo.dat", {9, 9, 9});
+    mgr->setPlayMode(0);
+    mgr->setOperator(true);
+    EXPECT_EQ(mgr->openGame(0), SG::None);
 }
 
 TEST_F(SaveFiles, OperatedFlagsPerModeReachTheSettingsStore) {

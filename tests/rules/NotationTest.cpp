@@ -58,8 +58,8 @@ TEST(Fen, Refusals) {
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBAKABNR w", "too many pieces 'K'"},
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/R8/RNBAKABNR w", "too many pieces 'R'"},
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w", "too many pieces 'P'"},
-        {"3k5/9/9/9/9/9/9/9/9/3AK4 w", "can never reach"},                   // advisor on a file edge point
-        {"3k5/9/9/9/9/9/9/4B4/9/4K4 w", "can never reach"},                   // bishop off its seven points
+        {"3k5/9/9/9/9/9/9/9/9/2A1K4 w", "can never reach"},                   // advisor outside the palace
+        {"3k5/9/9/9/9/9/9/3B5/9/4K4 w", "can never reach"},                   // bishop off its seven points
         {"3k5/9/9/9/9/9/1P7/9/9/4K4 w", "can never reach"},                   // unmoved pawn on an even file
         {"3k5/9/9/9/9/9/9/4P4/9/4K4 w", "can never reach"},                   // pawn behind its start
         {"3k5/9/9/9/9/9/9/9/9/4K4 w", nullptr},                               // control: accepted

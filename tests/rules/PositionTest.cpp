@@ -315,7 +315,9 @@ TEST(PositionLoad, GarbageBoardsStayOnTheBoard) {
             ++counts[pc];
         }
         for (int pc = 8; pc < 24; ++pc)
-            if (rules::validPieceCode(pc)) ASSERT_LE(counts[pc], rules::kMaxPieceCount[pc & 7]);
+            if (rules::validPieceCode(pc)) {
+                ASSERT_LE(counts[pc], rules::kMaxPieceCount[pc & 7]);
+            }
         for (int sd = 0; sd < 2; ++sd) {
             int mvs[rules::kMoveBufferSize];
             int n = pos.GenerateMoves(mvs, 0);

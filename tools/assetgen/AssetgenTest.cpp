@@ -70,13 +70,20 @@ const char* kNeutral[] = {
     "sound/effect/btndown.wav", "sound/effect/go.wav", "sound/effect/eat.mp3", "sound/effect/danger.mp3",
     "sound/effect/kill.mp3", "sound/effect/gamewin.mp3", "sound/effect/gamedraw.mp3", "sound/effect/gameover.mp3",
     "sound/music/music1.mp3", "sound/click.wav", "sound/bgm.wav",
+    "challenge/model/smallbk.png", "challenge/model/smallbks.png", "challenge/model/ok.png",
+    "challenge/model/lock.png", "challenge/model/bk.jpg", "playui/darkchess/beim.png", "playui/darkchess/flip/01.png",
+    "playui/darkchess/flip/05.png", "playui/darkchess/reds.png", "playui/darkchess/blackj.png",
+    "common/ico_scene_bg.jpg", "star_b.png", "star_y.png", "particles/spark.png", "cell/0.png", "cell/10.png",
+    "cell/a.png", "cell/j.png", "cell/flower15.png", "cell/add4.png", "cell/del4.png", "hex/7_Dark.png",
+    "sound/m_game_bg.mp3", "sounds/broken.mp3", "common/btn_blank.png", "common/slider_ball.png",
 };
 const char* kLocalized[] = {
     "playui/levellabel/ccml.png", "playui/levellabel/trhy.png", "gameover/highlevel.png", "setup/ai.png",
     "setup/player.png", "setup/sellevel/ccml.png", "setup/sellevel/trhy.png", "menu/selred.png", "menu/unselred.png",
     "menu/selblk.png", "menu/unselblk.png", "herorank/zhanji.png", "herorank/degnfzj.png", "herorank/anqi.png",
     "playui/ok.png", "playui/cancel.png", "playui/drawchess.png", "newer/1.jpg", "newer/8.jpg", "guide/1.jpg",
-    "guide/3.jpg", "guide_clear/2.jpg", "guide_standard/1.jpg", "guide_time/2.jpg",
+    "guide/3.jpg", "guide_clear/2.jpg", "guide_standard/1.jpg", "guide_time/2.jpg", "challenge/back.png",
+    "start/ico_hex.png", "str/ico_superMan_str.png", "playui/darkchess/help/3.jpg",
 };
 
 TEST_F(AssetgenTest, ProducesEveryNameTheGameLoads) {
@@ -89,6 +96,7 @@ TEST_F(AssetgenTest, ProducesEveryNameTheGameLoads) {
     EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/zh/newer/9.jpg"));
     EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/zh/guide/4.jpg"));
     EXPECT_FALSE(fs::exists(dir_ + "/a/playui/clock/27.png"));
+    EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/en/playui/darkchess/help/4.jpg"));
 }
 
 TEST_F(AssetgenTest, PicturesDecodeAtTheirListedSizeAndSoundsAreWav) {

@@ -472,9 +472,390 @@ void shareIcon(Canvas& c, int kind) {
     });
 }
 
+
+// ---- falling blocks, hexagons, colour squares, ranking, lucky dial ------------------------
+
+void controlButton(Canvas& c, int kind) {  // 0 turn, 1 right, 2 left, 3 down
+    roundButton(c, hex(0x2F6FB3));
+    cairo_t* cr = c.cr();
+    double cx = c.w() / 2.0, cy = c.h() / 2.0, u = c.w() * 0.16;
+    c.set(hex(0xFFFFFF));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (kind == 0) {
+        cairo_set_line_width(cr, u * 0.55);
+        cairo_arc(cr, cx, cy, u * 1.4, -M_PI * 0.1, M_PI * 1.4);
+        cairo_stroke(cr);
+        double a = -M_PI * 0.1;
+        double ex = cx + u * 1.4 * std::cos(a), ey = cy + u * 1.4 * std::sin(a);
+        cairo_move_to(cr, ex - u * 0.8, ey - u * 0.2);
+        cairo_line_to(cr, ex + u * 0.5, ey - u * 0.9);
+        cairo_line_to(cr, ex + u * 0.5, ey + u * 0.6);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        return;
+    }
+    double angle = kind == 1 ? 0 : kind == 2 ? M_PI : M_PI / 2;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, angle);
+    cairo_move_to(cr, u * 1.4, 0);
+    cairo_line_to(cr, -u * 0.8, -u * 1.3);
+    cairo_line_to(cr, -u * 0.8, u * 1.3);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void wellBackground(Canvas& c) {
+    cairo_t* cr = c.cr();
+    c.fill(hex(0x0E1230, 0.85));
+    c.set(hex(0xFFFFFF, 0.05));
+    cairo_set_line_width(cr, 1);
+    double cell = c.w() / 10.0;
+    for (int i = 1; i < 10; ++i) {
+        cairo_move_to(cr, i * cell, 0);
+        cairo_line_to(cr, i * cell, c.h());
+    }
+    for (int i = 1; i < 20; ++i) {
+        cairo_move_to(cr, 0, i * cell);
+        cairo_line_to(cr, c.w(), i * cell);
+    }
+    cairo_stroke(cr);
+}
+
+void wellFrame(Canvas& c) {
+    cairo_t* cr = c.cr();
+    c.roundRect(4, 4, c.w() - 8, c.h() - 8, 12);
+    c.set(hex(0x8AB4FF));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    c.roundRect(12, 12, c.w() - 24, c.h() - 24, 6);
+    c.set(hex(0xFFFFFF, 0.35));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+void darkPanel(Canvas& c, const Rgba& edge) {
+    cairo_t* cr = c.cr();
+    c.roundRect(8, 8, c.w() - 16, c.h() - 16, 28);
+    c.shadow(0, 4, 6, 0.45);
+    c.linear(0, 8, 0, c.h() - 8, hex(0x2A2A6A), hex(0x15153A));
+    cairo_fill_preserve(cr);
+    c.set(edge);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+}
+
+void captionPicture(Canvas& c, const char* text, bool zh, const Rgba& fill) {
+    Rgba outline = hex(0x15153A);
+    Font f = zh ? Font::Kai : Font::Sans;
+    double size = c.fitSize(text, f, c.h() * 0.7, c.w() - 16);
+    c.text(text, f, size, c.w() / 2.0, c.h() / 2.0, fill, &outline, std::max(3.0, size * 0.08));
+}
+
+// Control layouts for the pause panel: where the buttons sit (left, right or both sides).
+void layoutChoice(Canvas& c, int kind) {
+    cairo_t* cr = c.cr();
+    c.roundRect(4, 4, c.w() - 8, c.h() - 8, 12);
+    c.set(hex(0x3A3A7A));
+    cairo_fill_preserve(cr);
+    c.set(hex(0x8AB4FF));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    double wx = c.w() * 0.35, ww = c.w() * 0.3;
+    cairo_rectangle(cr, wx, 14, ww, c.h() - 28);  // the well
+    c.set(hex(0xFFFFFF, 0.25));
+    cairo_fill(cr);
+    c.set(hex(0xF2A533));
+    for (int side : {0, 1}) {
+        if ((kind == 0 && side == 1) || (kind == 1 && side == 0)) continue;
+        double x = side ? c.w() * 0.83 : c.w() * 0.17;
+        for (int k = 0; k < 2; ++k) c.circle(x, c.h() * (0.38 + 0.28 * k), c.w() * 0.07);
+        cairo_fill(cr);
+    }
+}
+
+void roundAction(Canvas& c, const Rgba& base, const std::function<void(cairo_t*)>& emblem) { itemIcon(c, base, emblem); }
+
+void home(cairo_t* cr) {
+    cairo_move_to(cr, 0, -26);
+    cairo_line_to(cr, 28, 0);
+    cairo_line_to(cr, 18, 0);
+    cairo_line_to(cr, 18, 24);
+    cairo_line_to(cr, -18, 24);
+    cairo_line_to(cr, -18, 0);
+    cairo_line_to(cr, -28, 0);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+void play(cairo_t* cr) {
+    cairo_move_to(cr, -12, -22);
+    cairo_line_to(cr, 24, 0);
+    cairo_line_to(cr, -12, 22);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+void podium(cairo_t* cr) {
+    cairo_rectangle(cr, -26, 0, 16, 22);
+    cairo_rectangle(cr, -8, -18, 16, 40);
+    cairo_rectangle(cr, 10, -6, 16, 28);
+    cairo_fill(cr);
+}
+void shareArrow(cairo_t* cr) {
+    cairo_set_line_width(cr, 7);
+    cairo_move_to(cr, -20, 20);
+    cairo_curve_to(cr, -20, -6, -4, -12, 14, -12);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 10, -26);
+    cairo_line_to(cr, 28, -12);
+    cairo_line_to(cr, 10, 2);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+void question(cairo_t* cr) {
+    cairo_set_line_width(cr, 8);
+    cairo_arc(cr, 0, -10, 13, M_PI, M_PI * 2.3);
+    cairo_line_to(cr, 0, 10);
+    cairo_stroke(cr);
+    cairo_arc(cr, 0, 24, 5, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+// Pointy-top hexagon filling the canvas.
+void hexPath(Canvas& c, double inset) {
+    cairo_t* cr = c.cr();
+    double cx = c.w() / 2.0, cy = c.h() / 2.0, r = c.h() / 2.0 - inset;
+    for (int i = 0; i < 6; ++i) {
+        double a = -M_PI / 2 + i * M_PI / 3;
+        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+void hexCell(Canvas& c, int colour, bool dark) {
+    cairo_t* cr = c.cr();
+    hexPath(c, 2);
+    if (colour == 0) {
+        c.set(hex(0xFFFFFF, 0.10));
+        cairo_fill_preserve(cr);
+        c.set(hex(0xFFFFFF, 0.25));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        return;
+    }
+    Rgba base = hex(kCellColors[colour]);
+    if (dark) base = darker(base, 0.45);
+    c.linear(0, 0, 0, c.h(), lighter(base, 0.25), darker(base, 0.15));
+    cairo_fill_preserve(cr);
+    c.set(darker(base, 0.35));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    hexPath(c, c.h() * 0.22);
+    c.set({1, 1, 1, dark ? 0.08 : 0.22});
+    cairo_fill(cr);
+}
+
+void diagonalSweep(Canvas& c, bool up) {
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, c.w() / 2.0, c.h() / 2.0);
+    cairo_rotate(cr, up ? -M_PI / 3 : M_PI / 3);
+    c.linear(-40, 0, 40, 0, hex(0xFFFFFF, 0.0), hex(0xFFF6C0, 0.95));
+    c.roundRect(-40, -30, 80, 60, 10);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void squareGrid(Canvas& c) {
+    cairo_t* cr = c.cr();
+    c.roundRect(0, 0, c.w(), c.h(), 10);
+    c.set(hex(0x0E1230, 0.75));
+    cairo_fill(cr);
+    for (int r = 0; r * 76 + 2 < c.h(); ++r)
+        for (int col = 0; col < 6; ++col) {
+            c.roundRect(2 + col * 76 + 2, 2 + r * 76 + 2, 70, 70, 8);
+            c.set(hex(0xFFFFFF, 0.06));
+            cairo_fill(cr);
+        }
+}
+
+void warningLine(Canvas& c) {
+    cairo_t* cr = c.cr();
+    c.set(hex(0xE8483A, 0.9));
+    for (double x = 0; x < c.w(); x += 24) {
+        cairo_rectangle(cr, x, 1, 14, c.h() - 2);
+    }
+    cairo_fill(cr);
+}
+
+void medal(Canvas& c, int place) {
+    cairo_t* cr = c.cr();
+    const uint32_t colors[] = {0xF2C23A, 0xC8C8D8, 0xD08A4A};
+    double cx = c.w() / 2.0, cy = c.h() * 0.58, r = c.w() * 0.34;
+    for (int s : {-1, 1}) {
+        cairo_move_to(cr, cx + s * r * 0.2, cy - r * 0.6);
+        cairo_line_to(cr, cx + s * r * 0.9, cy - r * 1.6);
+        cairo_line_to(cr, cx + s * r * 0.3, cy - r * 1.6);
+        cairo_line_to(cr, cx - s * r * 0.2, cy - r * 0.8);
+        cairo_close_path(cr);
+        c.set(hex(s < 0 ? 0xC8322A : 0x2F6FB3));
+        cairo_fill(cr);
+    }
+    Rgba base = hex(colors[place - 1]);
+    c.circle(cx, cy, r);
+    c.shadow(0, 2, 3, 0.35);
+    c.radial(cx - r * 0.3, cy - r * 0.3, 1, r * 1.2, lighter(base, 0.4), darker(base, 0.2));
+    cairo_fill(cr);
+    Rgba outline = darker(base, 0.5);
+    c.text(std::to_string(place), Font::Sans, r * 1.2, cx, cy, hex(0xFFFFFF), &outline, 3);
+}
+
+void listRow(Canvas& c) {
+    cairo_t* cr = c.cr();
+    c.roundRect(4, 4, c.w() - 8, c.h() - 8, 18);
+    c.linear(0, 4, 0, c.h() - 4, hex(0x3A3A8A, 0.9), hex(0x25255A, 0.9));
+    cairo_fill_preserve(cr);
+    c.set(hex(0x8AB4FF, 0.6));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+void infoBadge(Canvas& c, const char* text, bool zh, const Rgba& base) {
+    cairo_t* cr = c.cr();
+    c.roundRect(4, 4, c.w() - 8, c.h() - 8, (c.h() - 8) / 2.0);
+    c.linear(0, 4, 0, c.h() - 4, lighter(base, 0.2), darker(base, 0.15));
+    cairo_fill_preserve(cr);
+    c.set(hex(0xFFFFFF, 0.7));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    Rgba outline = darker(base, 0.5);
+    Font f = zh ? Font::Kai : Font::Sans;
+    double size = c.fitSize(text, f, c.h() * 0.5, c.w() - 30);
+    c.text(text, f, size, c.w() / 2.0, c.h() / 2.0, hex(0xFFFFFF), &outline, 3);
+}
+
+void addMorePictures(std::vector<Picture>& out) {
+    // Falling blocks
+    out.push_back({"TetrisGame/CTGrorate.png", 120, 120, [](Canvas& c) { controlButton(c, 0); }});
+    out.push_back({"TetrisGame/CTGright.png", 120, 120, [](Canvas& c) { controlButton(c, 1); }});
+    out.push_back({"TetrisGame/CTGbtleft.png", 120, 120, [](Canvas& c) { controlButton(c, 2); }});
+    out.push_back({"TetrisGame/CTGdown.png", 120, 120, [](Canvas& c) { controlButton(c, 3); }});
+    out.push_back({"TetrisGame/CTGpause.png", 80, 80, [](Canvas& c) { itemIcon(c, hex(0x2F8FD8), pauseBars); }});
+    out.push_back({"TetrisGame/ico_fm_bg.png", 460, 920, wellBackground});
+    out.push_back({"TetrisGame/CTGfm.png", 480, 940, wellFrame});
+    struct Cap {
+        const char* file;
+        const char* zh;
+        const char* en;
+        int w, h;
+    } caps[] = {{"TetrisGame/CTGline.png", "消除行数", "Lines", 180, 50},
+                {"TetrisGame/CTGspeed.png", "速度", "Speed", 180, 50},
+                {"TetrisGame/CTGcurscore.png", "当前分数", "Score", 200, 54},
+                {"TetrisGame/CTGhighscore.png", "最高分数", "Best", 200, 54},
+                {"TetrisGame/CTGpuasemode.png", "游戏暂停", "Paused", 300, 80},
+                {"gameover/defeat.png", "游戏结束", "Game Over", 400, 110}};
+    for (const auto& cap : caps)
+        addLocalized(out, cap.file, cap.w, cap.h,
+                     [cap](Canvas& c, const Lang& l) { captionPicture(c, l.pick(cap.zh, cap.en), l.zh, hex(0xFFE27A)); });
+    addLocalized(out, "TetrisGame/CTGchcontinue.png", 280, 92, [](Canvas& c, const Lang& l) {
+        labelButton(c, l.pick("继续游戏", "Continue"), hex(0x3FA56B), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
+    });
+    addLocalized(out, "TetrisGame/CTGchnew.png", 280, 92, [](Canvas& c, const Lang& l) {
+        labelButton(c, l.pick("新游戏", "New Game"), hex(0xE8483A), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
+    });
+    out.push_back({"TetrisGame/CTGChoosebg.png", 560, 420, [](Canvas& c) { darkPanel(c, hex(0x8AB4FF)); }});
+    out.push_back({"TetrisGame/CTGpausebg.png", 600, 820, [](Canvas& c) { darkPanel(c, hex(0x8AB4FF)); }});
+    out.push_back({"gameover/ico_bg.png", 620, 860, [](Canvas& c) { darkPanel(c, hex(0xF2C23A)); }});
+    out.push_back({"TetrisGame/CTGpauseleft.png", 150, 110, [](Canvas& c) { layoutChoice(c, 0); }});
+    out.push_back({"TetrisGame/CTGpuaseright.png", 150, 110, [](Canvas& c) { layoutChoice(c, 1); }});
+    out.push_back({"TetrisGame/CTGpauseboth.png", 150, 110, [](Canvas& c) { layoutChoice(c, 2); }});
+    out.push_back({"TetrisGame/CTGchoose.png", 150, 110, [](Canvas& c) {
+                       cairo_t* cr = c.cr();
+                       c.roundRect(3, 3, c.w() - 6, c.h() - 6, 12);
+                       c.set(hex(0xF2C23A));
+                       cairo_set_line_width(cr, 6);
+                       cairo_stroke(cr);
+                       c.circle(c.w() - 22, 22, 16);
+                       cairo_fill(cr);
+                       c.set(hex(0xFFFFFF));
+                       cairo_set_line_width(cr, 4);
+                       cairo_move_to(cr, c.w() - 30, 22);
+                       cairo_line_to(cr, c.w() - 24, 28);
+                       cairo_line_to(cr, c.w() - 14, 15);
+                       cairo_stroke(cr);
+                   }});
+    out.push_back({"common/ico_replay.png", 100, 100, [](Canvas& c) { roundAction(c, hex(0xF2A533), refreshArrows); }});
+    out.push_back({"common/ico_continue.png", 100, 100, [](Canvas& c) { roundAction(c, hex(0x3FA56B), play); }});
+    out.push_back({"common/ico_home.png", 100, 100, [](Canvas& c) { roundAction(c, hex(0x2F8FD8), home); }});
+    out.push_back({"common/ico_rank.png", 100, 100, [](Canvas& c) { roundAction(c, hex(0x8A4FC0), podium); }});
+    out.push_back({"common/ico_share.png", 100, 100, [](Canvas& c) { roundAction(c, hex(0xE86AA8), shareArrow); }});
+    out.push_back({"common/ico_share1.png", 100, 100, [](Canvas& c) {
+                       roundAction(c, hex(0xE86AA8), shareArrow);
+                       c.circle(c.w() - 20, 20, 16);  // a coin: sharing pays
+                       c.radial(c.w() - 24, 16, 1, 18, hex(0xFFF0A0), hex(0xE0A22A));
+                       cairo_fill(c.cr());
+                   }});
+    out.push_back({"pasue/ads.png", 100, 100, [](Canvas& c) { roundIcon(c, kJade, bubbleEmblem); }});
+    out.push_back({"pasue/reputation1.png", 100, 100, [](Canvas& c) { roundIcon(c, hex(0xC8322A), starEmblem); }});
+    out.push_back({"pasue/reputation2.png", 100, 100, [](Canvas& c) { roundIcon(c, hex(0xE8A23A), starEmblem); }});
+
+    // Hexagon puzzle
+    out.push_back({"hex/broadColor.png", 64, 72, [](Canvas& c) { hexCell(c, 0, false); }});
+    for (int i = 1; i <= 7; ++i) {
+        out.push_back({"hex/" + std::to_string(i) + "_Light.png", 64, 72, [i](Canvas& c) { hexCell(c, i, false); }});
+        out.push_back({"hex/" + std::to_string(i) + "_Dark.png", 64, 72, [i](Canvas& c) { hexCell(c, i, true); }});
+    }
+    out.push_back({"hex/ico_clean_down.png", 120, 120, [](Canvas& c) { diagonalSweep(c, false); }});
+    out.push_back({"hex/ico_clean_up.png", 120, 120, [](Canvas& c) { diagonalSweep(c, true); }});
+    out.push_back({"main/ico_about.png", 88, 88, [](Canvas& c) { itemIcon(c, hex(0x3AC7C0), question); }});
+    out.push_back({"StartScene/CoinLayout.png", 240, 64, [](Canvas& c) {
+                       cairo_t* cr = c.cr();
+                       c.roundRect(4, 4, c.w() - 8, c.h() - 8, (c.h() - 8) / 2.0);
+                       c.set(hex(0x15153A, 0.75));
+                       cairo_fill_preserve(cr);
+                       c.set(hex(0xF2C23A));
+                       cairo_set_line_width(cr, 2.5);
+                       cairo_stroke(cr);
+                   }});
+    out.push_back({"StartScene/CoinAdd.png", 56, 56, [](Canvas& c) { itemIcon(c, hex(0x3FA56B), [](cairo_t* cr) {
+                       cairo_set_line_width(cr, 12);
+                       cairo_move_to(cr, 0, -24);
+                       cairo_line_to(cr, 0, 24);
+                       cairo_move_to(cr, -24, 0);
+                       cairo_line_to(cr, 24, 0);
+                       cairo_stroke(cr);
+                   }); }});
+
+    // Falling colour squares
+    out.push_back({"common/FallSquareGrid.png", 458, 1066, squareGrid});
+    out.push_back({"common/WarningLine.png", 458, 8, warningLine});
+
+    // Ranking
+    out.push_back({"ranking/ico_list_item_bg.png", 640, 100, listRow});
+    for (int i = 1; i <= 3; ++i)
+        out.push_back({"ranking/ico_no_" + std::to_string(i) + ".png", 80, 80, [i](Canvas& c) { medal(c, i); }});
+
+    // Lucky dial information badges
+    struct Info {
+        const char* file;
+        const char* zh;
+        const char* en;
+        uint32_t color;
+    } infos[] = {{"LuckyDial/showinfo1.png", "免费一次", "Free Play", 0x3FA56B},
+                 {"LuckyDial/showinfo2.png", "花费金币", "Costs Gold", 0xF2A533},
+                 {"LuckyDial/showinfo3.png", "金币不足", "Not Enough Gold", 0x8A8A8A},
+                 {"LuckyDial/showinfo4.png", "明天再来", "Come Back Tomorrow", 0x6A6A9A}};
+    for (const auto& in : infos)
+        addLocalized(out, in.file, 300, 70,
+                     [in](Canvas& c, const Lang& l) { infoBadge(c, l.pick(in.zh, in.en), l.zh, hex(in.color)); });
+}
+
 }  // namespace
 
 void addCasualPictures(std::vector<Picture>& out) {
+    addMorePictures(out);
     // Hall
     out.push_back({"common/ico_scene_bg.jpg", 720, 1280, nightSky});
     for (int i = 1; i <= 4; ++i)

@@ -267,8 +267,9 @@ void startBackground(Canvas& c) {
     cairo_t* cr = c.cr();
     c.linear(0, 0, 0, c.h(), hex(0xF4E9D2), hex(0xDCC7A0));
     cairo_paint(cr);
-    c.circle(c.w() * 0.76, c.h() * 0.36, 70);
-    c.radial(c.w() * 0.76, c.h() * 0.36, 0, 70, hex(0xE2543A, 0.85), hex(0xE2543A, 0.55));
+    // A pale red sun behind the title, soft enough to keep the words and the buttons clear.
+    c.circle(c.w() * 0.5, 235, 170);
+    c.radial(c.w() * 0.5, 235, 0, 170, hex(0xE2543A, 0.22), hex(0xE2543A, 0.10));
     cairo_fill(cr);
     Rng rng(9);
     for (int layer = 0; layer < 4; ++layer) {

@@ -1,5 +1,6 @@
 // Guide pages: how each piece moves, the first-game walk-through and the casual games' modes.
 // Full-screen JPEG pages, one set per language.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -138,9 +139,10 @@ void page(Canvas& c, const Page& p, const Lang& lang, int number, int count) {
     if (!p.men.empty() || !p.marks.empty()) diagram(c, p, 230, 700);
     else decoration(c, p.blocks);
     const auto& lines = lang.zh ? p.zhLines : p.enLines;
+    double s = lang.zh ? 40 : 36;  // one size for the whole text, the widest line decides
+    for (const char* line : lines) s = std::min(s, c.fitSize(line, f, s, c.w() - 100));
     double y = textTop + 20;
     for (const char* line : lines) {
-        double s = c.fitSize(line, f, lang.zh ? 40 : 36, c.w() - 100);
         c.text(line, f, s, c.w() / 2.0, y, hex(0x3A2414));
         y += 62;
     }
@@ -247,6 +249,23 @@ std::vector<Page> firstGamePages() {
     };
 }
 
+std::vector<Page> darkChessPages() {
+    return {
+        {"暗棋", "Dark Chess",
+         {"棋子全部背面朝上，每步翻开一子或走一子", "先翻出的颜色就是你的颜色"},
+         {"All pieces start face down: turn one over or move one.", "The first piece you turn gives your colour."},
+         {}, {}},
+        {"吃子", "Captures",
+         {"帅仕相车马依次大吃小，只能吃相邻的子", "兵卒只吃兵卒和帅将，帅将不能吃兵卒"},
+         {"King, advisor, elephant, chariot, horse: higher takes lower", "next to it; soldiers take soldiers and kings only."},
+         {}, {}},
+        {"炮", "Cannon",
+         {"炮隔一个棋子吃子，距离不限", "吃光对方的棋子就赢了"},
+         {"The cannon captures over exactly one piece,", "at any distance. Take every enemy piece to win."},
+         {}, {}},
+    };
+}
+
 struct ModeGuide {
     const char* folder;
     const char* zhMode;
@@ -273,6 +292,10 @@ void addGuidePictures(std::vector<Picture>& out) {
     for (size_t i = 0; i < first.size(); ++i)
         addLocalized(out, "guide/" + std::to_string(i + 1) + ".jpg", 720, 1280,
                      [p = first[i], i, n = first.size()](Canvas& c, const Lang& l) { page(c, p, l, int(i + 1), int(n)); });
+    auto dark = darkChessPages();
+    for (size_t i = 0; i < dark.size(); ++i)
+        addLocalized(out, "playui/darkchess/help/" + std::to_string(i + 1) + ".jpg", 720, 1280,
+                     [p = dark[i], i, n = dark.size()](Canvas& c, const Lang& l) { page(c, p, l, int(i + 1), int(n)); });
     for (const auto& m : kModes) {
         Page one{m.zhMode, m.enMode, {m.zhRule}, {m.enRule}, {}, {}, 0, 9, true};
         Page two{m.zhMode, m.enMode, {"道具可以帮助你渡过难关", "得分越高，排名越靠前"},

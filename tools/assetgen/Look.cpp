@@ -1,5 +1,6 @@
 // The shared looks: buttons, piece faces, panels; and the localized-picture helper.
 #include <cmath>
+#include <functional>
 
 #include "tools/assetgen/Assets.h"
 
@@ -96,6 +97,52 @@ void panel(Canvas& c, double radius) {
     c.roundRect(m + 9, m + 9, c.w() - 2 * m - 18, c.h() - 2 * m - 18, radius * 0.7);
     c.set(hex(0xE8C26A, 0.45));
     cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+void roundIcon(Canvas& c, const Rgba& base, const std::function<void(Canvas&, double, double, double)>& glyph) {
+    cairo_t* cr = c.cr();
+    double cx = c.w() / 2.0, cy = c.h() / 2.0, r = c.w() * 0.42;
+    c.circle(cx, cy, r);
+    c.shadow(0, 2, 4, 0.4);
+    c.linear(0, cy - r, 0, cy + r, lighter(base, 0.25), darker(base, 0.2));
+    cairo_fill_preserve(cr);
+    c.set(kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    glyph(c, cx, cy, r);
+}
+
+void bubbleEmblem(Canvas& c, double cx, double cy, double r) {
+    cairo_t* cr = c.cr();
+    c.set(hex(0xFFFFFF));
+    cairo_save(cr);
+    cairo_translate(cr, cx - r * 0.12, cy - r * 0.12);
+    cairo_scale(cr, 1.0, 0.8);
+    c.circle(0, 0, r * 0.5);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - r * 0.35, cy + r * 0.15);
+    cairo_line_to(cr, cx - r * 0.5, cy + r * 0.5);
+    cairo_line_to(cr, cx - r * 0.05, cy + r * 0.22);
+    cairo_fill(cr);
+    c.set(kJade);
+    for (int i = -1; i <= 1; ++i) c.circle(cx - r * 0.12 + i * r * 0.2, cy - r * 0.12, r * 0.07);
+    cairo_fill(cr);
+}
+
+void starEmblem(Canvas& c, double cx, double cy, double r) {
+    cairo_t* cr = c.cr();
+    for (int i = 0; i < 10; ++i) {
+        double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.26 : r * 0.62;
+        if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    cairo_close_path(cr);
+    c.set(hex(0xFFE27A));
+    cairo_fill_preserve(cr);
+    c.set(hex(0xA8792A));
+    cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
 }
 

@@ -154,52 +154,6 @@ void badge(Canvas& c) {
     pieceFace(c, c.w() / 2.0, c.h() / 2.0, cell * 3.4, "帅", true);
 }
 
-void roundIcon(Canvas& c, const Rgba& base, const std::function<void(Canvas&, double, double, double)>& glyph) {
-    cairo_t* cr = c.cr();
-    double cx = c.w() / 2.0, cy = c.h() / 2.0, r = c.w() * 0.42;
-    c.circle(cx, cy, r);
-    c.shadow(0, 2, 4, 0.4);
-    c.linear(0, cy - r, 0, cy + r, lighter(base, 0.25), darker(base, 0.2));
-    cairo_fill_preserve(cr);
-    c.set(kGold);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    glyph(c, cx, cy, r);
-}
-
-void speechBubble(Canvas& c, double cx, double cy, double r) {
-    cairo_t* cr = c.cr();
-    c.set(hex(0xFFFFFF));
-    cairo_save(cr);
-    cairo_translate(cr, cx - r * 0.12, cy - r * 0.12);
-    cairo_scale(cr, 1.0, 0.8);
-    c.circle(0, 0, r * 0.5);
-    cairo_restore(cr);
-    cairo_fill(cr);
-    cairo_move_to(cr, cx - r * 0.35, cy + r * 0.15);
-    cairo_line_to(cr, cx - r * 0.5, cy + r * 0.5);
-    cairo_line_to(cr, cx - r * 0.05, cy + r * 0.22);
-    cairo_fill(cr);
-    c.set(kJade);
-    for (int i = -1; i <= 1; ++i) c.circle(cx - r * 0.12 + i * r * 0.2, cy - r * 0.12, r * 0.07);
-    cairo_fill(cr);
-}
-
-void star(Canvas& c, double cx, double cy, double r) {
-    cairo_t* cr = c.cr();
-    for (int i = 0; i < 10; ++i) {
-        double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.26 : r * 0.62;
-        if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-        else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    }
-    cairo_close_path(cr);
-    c.set(hex(0xFFE27A));
-    cairo_fill_preserve(cr);
-    c.set(hex(0xA8792A));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-}
-
 void messagePanel(Canvas& c, const std::string& head, const std::string& body, const Lang& lang) {
     panel(c, 28);
     Font f = lang.zh ? Font::Kai : Font::Sans;
@@ -252,8 +206,8 @@ void addPanelPictures(std::vector<Picture>& out) {
     addLocalized(out, "gameover/draw.png", 520, 160, [](Canvas& c, const Lang& l) {
         title(c, l.pick("和 棋", "DRAW"), l.zh, 110, c.w() / 2.0, c.h() / 2.0, hex(0xE8D8B0));
     });
-    out.push_back({"ads.png", 110, 110, [](Canvas& c) { roundIcon(c, kJade, speechBubble); }});
-    out.push_back({"reputation2.png", 110, 110, [](Canvas& c) { roundIcon(c, hex(0xC8322A), star); }});
+    out.push_back({"ads.png", 110, 110, [](Canvas& c) { roundIcon(c, kJade, bubbleEmblem); }});
+    out.push_back({"reputation2.png", 110, 110, [](Canvas& c) { roundIcon(c, hex(0xC8322A), starEmblem); }});
 
     // Setup panel
     addLocalized(out, "setup/ai.png", 220, 80, [](Canvas& c, const Lang& l) {
@@ -368,6 +322,42 @@ void addPanelPictures(std::vector<Picture>& out) {
                        cairo_stroke(cr);
                    }});
     out.push_back({"common/dim.png", 16, 16, [](Canvas& c) { c.fill(hex(0x0A0A0A, 0.63)); }});
+    // A button face without words, for layouts that put a title on it.
+    out.push_back({"common/btn_blank.png", 240, 84, [](Canvas& c) { button(c, hex(0xB8452A), ButtonState::Normal, 27); }});
+    // Slider: groove, filled part, knob.
+    out.push_back({"common/slider_bar.png", 740, 14, [](Canvas& c) {
+                       c.roundRect(1, 1, c.w() - 2, c.h() - 2, 6);
+                       c.set(hex(0x1A0A05, 0.7));
+                       cairo_fill_preserve(c.cr());
+                       c.set(hex(0xE8C26A, 0.5));
+                       cairo_set_line_width(c.cr(), 1.5);
+                       cairo_stroke(c.cr());
+                   }});
+    out.push_back({"common/slider_progress.png", 740, 14, [](Canvas& c) {
+                       c.roundRect(1, 1, c.w() - 2, c.h() - 2, 6);
+                       c.linear(0, 0, 0, c.h(), hex(0xF6D27A), hex(0xB8862F));
+                       cairo_fill(c.cr());
+                   }});
+    out.push_back({"common/slider_ball.png", 40, 40, [](Canvas& c) {
+                       c.circle(20, 20, 16);
+                       c.shadow(0, 1, 2, 0.4);
+                       c.radial(15, 14, 1, 18, hex(0xFFF6D0), hex(0xC8922F));
+                       cairo_fill_preserve(c.cr());
+                       c.set(hex(0x7A4A12));
+                       cairo_set_line_width(c.cr(), 1.5);
+                       cairo_stroke(c.cr());
+                   }});
+    // More games: a pill with a grid of little tiles (no words, it sits under both languages).
+    out.push_back({"startui/btn_more.png", 200, 72, [](Canvas& c) {
+                       button(c, kJade, ButtonState::Normal, 28);
+                       const uint32_t colors[] = {0xE8483A, 0xF2B233, 0x2F8FD8, 0xFFFFFF};
+                       for (int i = 0; i < 4; ++i) {
+                           double x = c.w() / 2.0 - 24 + (i % 2) * 26, y = c.h() / 2.0 - 26 + (i / 2) * 26;
+                           c.roundRect(x, y, 22, 22, 5);
+                           c.set(hex(colors[i]));
+                           cairo_fill(c.cr());
+                       }
+                   }});
 }
 
 }  // namespace assetgen

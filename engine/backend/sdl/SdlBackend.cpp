@@ -172,6 +172,7 @@ bool SdlBackend::pumpEvents() {
 
 void SdlBackend::present() {
     if (renderer_) SDL_RenderPresent(renderer_->getSDLRenderer());
+    presented_ = true;
 }
 
 float SdlBackend::nextFrameDelta(float interval) {
@@ -185,7 +186,10 @@ float SdlBackend::nextFrameDelta(float interval) {
 }
 
 void SdlBackend::waitForNextFrame(float interval) {
-    if (vsync_ && interval <= 1.f / 59.f) return;  // the swap paces us
+    // The swap paces us, but only when there was one (not while the animation is stopped).
+    const bool swapped = presented_;
+    presented_ = false;
+    if (vsync_ && swapped && interval <= 1.f / 59.f) return;
     double spent = double(SDL_GetPerformanceCounter() - frameStart_) / double(SDL_GetPerformanceFrequency());
     double left = double(interval) - spent;
     if (left > 0.0005) SDL_Delay(Uint32(left * 1000.0));

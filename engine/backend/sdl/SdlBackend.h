@@ -40,6 +40,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool vsync_ = false;
     bool mouseDown_ = false;
+    bool presented_ = false;
     uint64_t lastCounter_ = 0;
     uint64_t frameStart_ = 0;
     int windowW_ = 0, windowH_ = 0, pixelW_ = 0, pixelH_ = 0;

@@ -106,10 +106,13 @@ TEST_F(ActionTest, SpawnRepeatAndRepeatForeverKeepExactTiming) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 2u);  // the spawn is done
     frames(30);  // 1.0 s
     EXPECT_EQ(ticks, 4);
+    int forever = 0;
+    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++forever; }), nullptr)));
     frames(90);  // 2.5 s: the repeat is done long ago, the rotation goes on
     EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(forever, 6);  // 1.5 s of a 0.25 s cycle
     EXPECT_NEAR(node->getRotation(), 900.f, 0.01f);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
 }
 
 TEST_F(ActionTest, EasingsStartAndEndExactly) {

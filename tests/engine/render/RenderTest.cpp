@@ -23,6 +23,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
 
 namespace qe {
 namespace {
@@ -356,6 +357,25 @@ TEST_F(RenderTest, ParticleBurstEndsAndRemovesItself) {
     EXPECT_GT(at(img.get(), 360, 640).r, 0);
     frames(40);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(RenderTest, FadeTransitionPassesThroughItsColour) {
+    scene->addChild(LayerColor::create(Color4B(200, 0, 0, 255)));
+    auto* next = Scene::create();
+    next->addChild(LayerColor::create(Color4B(0, 0, 200, 255)));
+    Director::getInstance()->replaceScene(TransitionFade::create(1.f, next, Color3B(30, 30, 30)));
+    frames(15);  // a quarter: half covered old scene
+    auto q = shot();
+    ASSERT_TRUE(q);
+    expectColour(q.get(), 360, 640, 115, 15, 15, 4);
+    frames(15);  // the middle: all colour
+    auto m = shot();
+    ASSERT_TRUE(m);
+    expectColour(m.get(), 360, 640, 30, 30, 30, 4);
+    frames(31);
+    auto e = shot();
+    ASSERT_TRUE(e);
+    expectColour(e.get(), 360, 640, 0, 0, 200);
 }
 
 TEST_F(RenderTest, DrawingEveryFrameOnlyWhenAsked) {

@@ -6,6 +6,7 @@
 #include "../common/EngineTest.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/platform/Scheduler.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -135,6 +136,41 @@ TEST_F(SceneTest, PushWithTransitionThenPopReturnsToALiveScene) {
     frames(120);
     EXPECT_EQ(d()->getRunningScene(), a);
     EXPECT_FLOAT_EQ(n->getPositionX(), 120.f);
+}
+
+TEST_F(SceneTest, DirectorPauseStopsTimeButNotMainThreadWork) {
+    auto* a = Scene::create();
+    d()->runWithScene(a);
+    Node* n = Node::create();
+    a->addChild(n);
+    n->runAction(MoveBy::create(1.f, Vec2(60, 0)));
+    int ticks = 0, queued = 0;
+    n->schedule([&](float) { ++ticks; }, "tick");
+    frames(30);
+    d()->pause();
+    d()->getScheduler()->performFunctionInMainThread([&] { ++queued; });
+    frames(30);
+    EXPECT_EQ(ticks, 30);
+    EXPECT_EQ(queued, 1);
+    EXPECT_NEAR(n->getPositionX(), 30.f, 1e-3f);
+    d()->resume();
+    frames(30);
+    EXPECT_EQ(ticks, 60);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 60.f);
+}
+
+TEST_F(SceneTest, PopToRootCleansTheScenesInBetween) {
+    d()->runWithScene(LoggingScene::create("A"));
+    d()->pushScene(LoggingScene::create("B"));
+    frames(1);
+    d()->pushScene(LoggingScene::create("C"));
+    frames(1);
+    g_log.clear();
+    d()->popToRootScene();
+    frames(1);
+    EXPECT_EQ(d()->getSceneCount(), 1u);
+    EXPECT_EQ(d()->getRunningScene()->getName(), "A");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"B.cleanup", "C.leaving", "C.exit", "C.cleanup", "A.enter", "A.entered"}));
 }
 
 TEST_F(SceneTest, ChildrenOrderTagsNamesAndTransforms) {

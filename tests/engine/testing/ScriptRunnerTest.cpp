@@ -2,6 +2,7 @@
 // and the failures with their line numbers and what was seen instead.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "engine/action/ActionInstant.h"
@@ -244,4 +245,19 @@ TEST(DriverText, TextOfKnowsEveryTextNode) {
     b->setTitleText("go");
     EXPECT_EQ(Driver::textOf(b), "go");
     AutoreleasePool::getInstance().clear();
+}
+
+// With realtime pacing simulated time cannot run ahead of the wall clock (worker threads such
+// as the chess search need the time to pass); without it frames run back to back.
+TEST(DriverRealtime, FramesFollowTheWallClock) {
+    TestApp app;
+    Driver driver;
+    Driver::Options options;
+    options.realtime = true;
+    ASSERT_TRUE(driver.start(app, options));
+    auto t0 = std::chrono::steady_clock::now();
+    driver.advance(0.25f);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(driver.frameCount(), 15);
+    EXPECT_GE(wall, 0.24);
 }

@@ -2,8 +2,13 @@
 // or the bad part skipped), never a crash.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "UiTestFixture.h"
 #include "engine/platform/FileUtils.h"
@@ -266,4 +271,33 @@ TEST_F(LayoutReaderTest, FilesAreFoundThroughTheSearchPaths) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->getTag(), 111);
     EXPECT_NE(dynamic_cast<ui::Button*>(Helper::seekWidgetByTag(w, 75)), nullptr);
+}
+
+// Every layout shipped in the assembled resources loads, and uses only fields the reader knows:
+// a typo in a layout would otherwise only show as a widget quietly missing its look.
+TEST_F(LayoutReaderTest, EveryShippedLayoutLoadsCleanly) {
+    const char* root = std::getenv("QELVAR_RESOURCES");
+    if (!root || !std::filesystem::is_directory(root)) GTEST_SKIP() << "QELVAR_RESOURCES is not set";
+    int layouts = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream f(entry.path());
+        std::stringstream ss;
+        ss << f.rdbuf();
+        std::string text = ss.str();
+        rapidjson::Document doc;
+        doc.Parse(text.c_str());
+        const rapidjson::Value& top = doc;
+        if (doc.HasParseError() || !top.IsObject() || !top.HasMember("root")) continue;  // not a layout
+        ++layouts;
+        logs.clear();
+        ui::Widget* w = LayoutReader::createFromData(text.data(), text.size(), entry.path().string());
+        EXPECT_NE(w, nullptr) << entry.path();
+        for (const auto& line : logs) {
+            bool readerComplaint = line.find("layout ") != std::string::npos &&
+                                   line.find("picture") == std::string::npos;
+            EXPECT_FALSE(readerComplaint) << line;
+        }
+    }
+    EXPECT_GT(layouts, 0) << "the showcase layout at least is shipped";
 }

@@ -374,3 +374,43 @@ TEST_F(WidgetTouch, TextFieldTypingAndLimits) {
     EXPECT_FALSE(tf->isAttached()) << "enter detaches";
     EXPECT_EQ(tf->getString(), "ab");
 }
+
+TEST_F(WidgetTouch, ListViewItemsKeepTheirOrderThroughInsertAndRemove) {
+    auto* list = ui::ListView::create();
+    list->setContentSize(Size(200, 100));
+    list->setItemsMargin(5);
+    auto item = [](int tag) {
+        auto* w = ui::Layout::create();
+        w->setContentSize(Size(200, 40));
+        w->setTag(tag);
+        return w;
+    };
+    auto tags = [list] {
+        std::vector<int> t;
+        for (ui::Widget* w : list->getItems()) t.push_back(w->getTag());
+        return t;
+    };
+    list->pushBackCustomItem(item(1));
+    list->pushBackCustomItem(item(2));
+    list->pushBackCustomItem(item(3));
+    list->insertCustomItem(item(9), 1);
+    EXPECT_EQ(tags(), (std::vector<int>{1, 9, 2, 3}));
+    list->insertCustomItem(item(8), 99);  // past the end: appended
+    list->removeItem(0);
+    list->removeItem(42);  // no such item: nothing happens
+    EXPECT_EQ(tags(), (std::vector<int>{9, 2, 3, 8}));
+    EXPECT_EQ(list->getIndex(list->getItem(2)), 2);
+    EXPECT_EQ(list->getItem(-1), nullptr);
+    // Four rows of 40 with 5 between: 175 high, laid out from the top in order.
+    EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, 175);
+    for (ssize_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(list->getItem(i)->getPositionY(), 175 - 40 - 45 * float(i)) << i;
+    }
+    list->removeLastItem();
+    list->removeAllItems();
+    EXPECT_EQ(list->getItemCount(), 0u);
+    EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, 100) << "never smaller than the view";
+    EXPECT_NE(list->getInnerContainer(), nullptr);
+    list->removeAllChildren();
+    EXPECT_EQ(list->getInnerContainer()->getParent(), list) << "the container survives";
+}
