@@ -1,6 +1,7 @@
 # Thin wrapper: every target first makes sure the Debian packages are there.
 JOBS ?= $(shell nproc)
-.PHONY: deps build play test test-asan test-tsan fuzz bench clean
+RES := $(CURDIR)/build/resources
+.PHONY: deps build play test test-release test-asan test-tsan fuzz bench clean
 
 deps:
 	@./scripts/deps.sh
@@ -12,31 +13,32 @@ build: deps
 play: build
 	./build/qelvar
 
+# Release tests, then the sanitizer and fuzz runs. The ASan+UBSan tests and the fuzz targets
+# share one clang build (both want the same instrumented libraries); TSan has its own.
 test: build
-	ctest --test-dir build --output-on-failure -j $(JOBS) -LE "fuzz|sanitize"
-	$(MAKE) --no-print-directory test-asan test-tsan fuzz
+	$(MAKE) --no-print-directory test-release test-asan test-tsan
 
-# Sanitizer builds run the tests labelled "sanitize" (the ones that own memory across
-# threads, sockets and files); they share the release build's generated resources.
+test-release:
+	ctest --test-dir build --output-on-failure -j $(JOBS) -LE "fuzz|sanitize"
+
+# Tests labelled "sanitize" (memory across threads, sockets, files) and every fuzz target for a
+# bounded time. They use the release build's generated resources.
 test-asan: deps
-	@cmake --preset asan >/dev/null
-	@cmake --build build-asan -j $(JOBS) --target sanitize_tests
-	ASAN_OPTIONS=detect_leaks=1 QELVAR_RESOURCES=$(CURDIR)/build/resources \
-	  ctest --test-dir build-asan --output-on-failure -j $(JOBS) -L sanitize
+	@cmake --preset fuzz -DQELVAR_RESOURCE_DIR=$(RES) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target sanitize_tests fuzz_targets
+	ASAN_OPTIONS=detect_leaks=1 QELVAR_RESOURCES=$(RES) \
+	  ctest --test-dir build-fuzz --output-on-failure -j $(JOBS) -L "sanitize|fuzz"
+
+fuzz: test-asan
 
 test-tsan: deps
-	@cmake --preset tsan >/dev/null
+	@cmake --preset tsan -DQELVAR_RESOURCE_DIR=$(RES) >/dev/null
 	@cmake --build build-tsan -j $(JOBS) --target threaded_tests
-	TSAN_OPTIONS=halt_on_error=1 QELVAR_RESOURCES=$(CURDIR)/build/resources \
+	TSAN_OPTIONS=halt_on_error=1 QELVAR_RESOURCES=$(RES) \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threads
 
-fuzz: deps
-	@cmake --preset fuzz >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
-	ctest --test-dir build-fuzz --output-on-failure -j $(JOBS) -L fuzz
-
 bench: build
-	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
 
 clean:
 	rm -rf build build-debug build-asan build-tsan build-fuzz

@@ -211,6 +211,8 @@ int main(int argc, char** argv) {
     if (!fixedPort && std::sscanf(server.firstLine.c_str(), "rankd ready port=%u appinfo=%u", &port, &app) != 2) {
         std::fprintf(stderr, "bench_net: rankd did not start (%s)\n", server.firstLine.c_str());
         stopChild(server);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
         return 1;
     }
     std::printf("rankd on loopback, %d clients, one connection per request "

@@ -1,8 +1,10 @@
 // Perft speed of xqengine against fairy-stockfish, side by side in one run: perft 5 from the
 // start position and perft 4 on a six-position middlegame suite, each engine in its own process
-// answering "go perft" on the same positions. Prints nodes per second and the ratio.
+// answering "go perft" on the same positions. The short middlegame runs are repeated and the
+// best time of each engine kept, so a busy machine disturbs the figures less. Prints nodes per
+// second per position, for the middlegame suite and in total, and the ratios.
 //
-//   rules_perft_bench [--xqengine PATH] [--fairy PATH] [--quick]
+//   rules_perft_bench [--xqengine PATH] [--fairy PATH] [--quick] [--repeat N]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +67,13 @@ int main(int argc, char** argv) {
     std::string xq = XQENGINE_PATH;
     std::string fairy = rulestest::findFairyStockfish();
     bool quick = false;
+    int repeat = 3;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
+            repeat = std::atoi(argv[++i]);
+            if (repeat < 1) repeat = 1;
+            continue;
+        }
         if (!std::strcmp(argv[i], "--xqengine") && i + 1 < argc) xq = argv[++i];
         else if (!std::strcmp(argv[i], "--fairy") && i + 1 < argc) fairy = argv[++i];
         else if (!std::strcmp(argv[i], "--quick")) quick = true;
@@ -85,18 +93,30 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%-14s %5s %12s %12s %12s %7s\n", "position", "depth", "nodes", "xqengine nps", "fairy nps", "ratio");
-    Timing sumOurs, sumTheirs;
+    Timing sumOurs, sumTheirs, midOurs, midTheirs;
     bool agree = true;
     for (const BenchPosition& p : kSuite) {
         int depth = quick ? p.depth - 1 : p.depth;
         Timing a, b;
-        // Alternate which engine runs first so neither always gets the warmer machine.
-        bool oursFirst = (&p - kSuite) % 2 == 0;
-        bool ok = oursFirst ? runPerft(ours, p, depth, a) && runPerft(theirs, p, depth, b)
-                            : runPerft(theirs, p, depth, b) && runPerft(ours, p, depth, a);
-        if (!ok) {
-            std::fprintf(stderr, "%s: no perft answer\n", p.name);
-            return 2;
+        int runs = &p == kSuite ? 1 : repeat;
+        for (int run = 0; run < runs; ++run) {
+            Timing ra, rb;
+            // Alternate which engine runs first so neither always gets the quieter moment.
+            bool oursFirst = run % 2 == 0;
+            bool ok = oursFirst ? runPerft(ours, p, depth, ra) && runPerft(theirs, p, depth, rb)
+                                : runPerft(theirs, p, depth, rb) && runPerft(ours, p, depth, ra);
+            if (!ok) {
+                std::fprintf(stderr, "%s: no perft answer\n", p.name);
+                return 2;
+            }
+            if (run == 0 || ra.seconds < a.seconds) a = ra;
+            if (run == 0 || rb.seconds < b.seconds) b = rb;
+        }
+        if (&p != kSuite) {
+            midOurs.nodes += a.nodes;
+            midOurs.seconds += a.seconds;
+            midTheirs.nodes += b.nodes;
+            midTheirs.seconds += b.seconds;
         }
         if (a.nodes != b.nodes) agree = false;
         if (!quick && &p == kSuite && a.nodes != 133312995ull) agree = false;   // the known anchor
@@ -108,6 +128,9 @@ int main(int argc, char** argv) {
         sumTheirs.nodes += b.nodes;
         sumTheirs.seconds += b.seconds;
     }
+    double midOursNps = midOurs.nodes / midOurs.seconds, midTheirsNps = midTheirs.nodes / midTheirs.seconds;
+    std::printf("%-14s %5s %12llu %12.0f %12.0f %7.2f\n", "middlegames", "", static_cast<unsigned long long>(midOurs.nodes),
+                midOursNps, midTheirsNps, midOursNps / midTheirsNps);
     double oursNps = sumOurs.nodes / sumOurs.seconds, theirsNps = sumTheirs.nodes / sumTheirs.seconds;
     std::printf("%-14s %5s %12llu %12.0f %12.0f %7.2f\n", "total", "", static_cast<unsigned long long>(sumOurs.nodes),
                 oursNps, theirsNps, oursNps / theirsNps);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -333,37 +334,52 @@ void SettingsStore::deleteValueForKey(const char* key) {
 }
 
 bool SettingsStore::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (dirty_.empty()) return true;
-    if (!db_) return false;
-    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
-    Stmt put(db_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)");
-    Stmt del(db_, "DELETE FROM settings WHERE key = ?1");
-    bool ok = put && del;
-    for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
-        const std::string& key = it->first;
-        sqlite3_stmt* s;
-        if (it->second) {
-            s = del.s;
-            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        } else {
-            const Value& v = values_.find(key)->second;
-            s = put.s;
-            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            sqlite3_bind_int(s, 2, v.type);
-            sqlite3_bind_text(s, 3, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
-        }
-        ok = sqlite3_step(s) == SQLITE_DONE;
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
+    std::lock_guard<std::mutex> flushLock(flushMutex_);
+    // Take the batch under the value lock, then write it without holding that lock, so the
+    // interface thread keeps reading and setting while the disk syncs.
+    struct Entry {
+        std::string key;
+        bool deleted;
+        Value value;
+    };
+    std::vector<Entry> batch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (dirty_.empty()) return true;
+        if (!db_) return false;
+        batch.reserve(dirty_.size());
+        for (const auto& [key, deleted] : dirty_)
+            batch.push_back({key, deleted, deleted ? Value{} : values_.find(key)->second});
+        dirty_.clear();
     }
-    if (ok) ok = exec(db_, "COMMIT");
+    bool ok = exec(db_, "BEGIN IMMEDIATE");
+    if (ok) {
+        Stmt put(db_, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)");
+        Stmt del(db_, "DELETE FROM settings WHERE key = ?1");
+        ok = put && del;
+        for (size_t i = 0; ok && i < batch.size(); ++i) {
+            const Entry& e = batch[i];
+            sqlite3_stmt* st = e.deleted ? del.s : put.s;
+            sqlite3_bind_text(st, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+            if (!e.deleted) {
+                sqlite3_bind_int(st, 2, e.value.type);
+                sqlite3_bind_text(st, 3, e.value.text.data(), static_cast<int>(e.value.text.size()), SQLITE_STATIC);
+            }
+            ok = sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+        if (ok) ok = exec(db_, "COMMIT");
+    }
     if (!ok) {
         QE_LOGE("settings: flush of %s failed, %s", path_.c_str(), sqlite3_errmsg(db_));
         if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
-        return false;  // the changes stay pending, so the next flush tries them again
+        // The batch stays pending for the next flush; keys changed meanwhile are pending anyway
+        // and their newer state wins.
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const Entry& e : batch) dirty_.try_emplace(e.key, e.deleted);
+        return false;
     }
-    dirty_.clear();
     return true;
 }
 

@@ -59,8 +59,9 @@ private:
     void load();
 
     std::string path_;
-    sqlite3* db_ = nullptr;
-    mutable std::mutex mutex_;
+    sqlite3* db_ = nullptr;      // used by flush() under flushMutex_ only (and by open/close)
+    std::mutex flushMutex_;      // one flush at a time; readers and setters never wait for the disk
+    mutable std::mutex mutex_;   // guards values_ and dirty_
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, bool, std::less<>> dirty_;  // key -> deleted?
 };

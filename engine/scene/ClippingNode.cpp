@@ -29,6 +29,7 @@ bool ClippingNode::init(Node* stencil) {
 }
 
 ClippingNode::~ClippingNode() {
+    releaseTargets();
     if (stencil_) {
         if (stencil_->isRunning()) stencil_->onExit();
         stencil_->release();
@@ -120,20 +121,46 @@ void ClippingNode::visit(Renderer& renderer, const VisitState& parent) {
     visitMasked(renderer, self);
 }
 
+void ClippingNode::releaseTargets() {
+    if (Renderer::isAlive(targetRenderer_)) {
+        for (SDL_Texture* t : {content_, mask_, output_})
+            if (t) SDL_DestroyTexture(t);
+    }
+    content_ = mask_ = output_ = nullptr;
+    targetW_ = targetH_ = 0;
+}
+
+bool ClippingNode::ensureTargets(Renderer& renderer, int w, int h) {
+    if (content_ && mask_ && output_ && targetW_ == w && targetH_ == h && targetRenderer_ == renderer.getId())
+        return true;
+    releaseTargets();
+    SDL_Renderer* sdl = renderer.getSDLRenderer();
+    targetRenderer_ = renderer.getId();
+    content_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    mask_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    output_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!content_ || !mask_ || !output_) {
+        QE_LOGE("ClippingNode: no render target (%s); drawing unclipped", SDL_GetError());
+        releaseTargets();
+        return false;
+    }
+    targetW_ = w;
+    targetH_ = h;
+    SDL_SetTextureBlendMode(output_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 void ClippingNode::visitMasked(Renderer& renderer, const VisitState& self) {
     SDL_Renderer* sdl = renderer.getSDLRenderer();
     const int w = renderer.getTargetWidth(), h = renderer.getTargetHeight();
     if (!sdl || w <= 0 || h <= 0) return;
     const AffineTransform view = renderer.getViewTransform();
-    SDL_Texture* content = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-    SDL_Texture* mask = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!content || !mask) {
-        QE_LOGE("ClippingNode: no render target (%s); drawing unclipped", SDL_GetError());
-        if (content) SDL_DestroyTexture(content);
-        if (mask) SDL_DestroyTexture(mask);
+    if (!ensureTargets(renderer, w, h)) {
         visitChildren(renderer, self, true);
         return;
     }
+    SDL_Texture* content = content_;
+    SDL_Texture* mask = mask_;
     const SDL_Rect clip = renderer.currentClip();
 
     renderer.pushRenderTarget(content, w, h, view);
@@ -150,8 +177,6 @@ void ClippingNode::visitMasked(Renderer& renderer, const VisitState& self) {
     stencil_->visit(renderer, stencilParent);
     SDL_Surface* ms = renderer.readPixels(&clip);
     renderer.popRenderTarget();
-    SDL_DestroyTexture(content);
-    SDL_DestroyTexture(mask);
 
     if (cs && ms) {
         const int threshold = int(std::clamp(alphaThreshold_, 0.f, 1.f) * 255.f);
@@ -170,11 +195,9 @@ void ClippingNode::visitMasked(Renderer& renderer, const VisitState& self) {
                 }
             }
         }
-        if (SDL_Texture* out = SDL_CreateTextureFromSurface(sdl, cs)) {
-            SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
-            renderer.copyPixels(out, nullptr, SDL_FRect{float(clip.x), float(clip.y), float(cs->w), float(cs->h)});
-            SDL_DestroyTexture(out);
-        }
+        SDL_Rect part{0, 0, cs->w, cs->h};
+        if (SDL_UpdateTexture(output_, &part, cs->pixels, cs->pitch) == 0)
+            renderer.copyPixels(output_, &part, SDL_FRect{float(clip.x), float(clip.y), float(cs->w), float(cs->h)});
     }
     if (cs) SDL_FreeSurface(cs);
     if (ms) SDL_FreeSurface(ms);

@@ -3,6 +3,8 @@
 // inverted). Pixels of the stencil with alpha above the threshold count as drawn. A stencil that
 // is one axis-aligned rectangle (a DrawNode solid rect or a LayerColor) clips with a clip
 // rectangle; any other stencil renders the children and the stencil off screen and masks them.
+#include <SDL.h>
+
 #include "engine/scene/Node.h"
 
 namespace qe {
@@ -31,10 +33,19 @@ public:
 private:
     bool stencilRect(const VisitState& self, Rect& worldRect) const;
     void visitMasked(Renderer& renderer, const VisitState& self);
+    // Off-screen targets for masking, kept between frames (recreated when the size or the
+    // renderer changes).
+    bool ensureTargets(Renderer& renderer, int w, int h);
+    void releaseTargets();
 
     Node* stencil_ = nullptr;
     bool inverted_ = false;
     float alphaThreshold_ = 0.f;
+    SDL_Texture* content_ = nullptr;
+    SDL_Texture* mask_ = nullptr;
+    SDL_Texture* output_ = nullptr;
+    int targetW_ = 0, targetH_ = 0;
+    uint64_t targetRenderer_ = 0;
 };
 
 }  // namespace qe

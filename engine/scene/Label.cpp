@@ -339,9 +339,17 @@ bool Label::render(float scale) {
 }
 
 void Label::draw(Renderer& renderer, const VisitState& self) {
-    float scale = renderer.getPixelScale();
-    if (scale <= 0) scale = 1.f;
-    if (dirty_ || std::fabs(scale - renderedScale_) > 0.01f) {
+    // Glyphs are rendered for the pixels they cover: the device scale times the node's own
+    // world scale. While that scale is changing (a scale action) the current glyphs are stretched;
+    // once it settles they are rendered again.
+    const AffineTransform& m = self.toWorld;
+    float worldScale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    float scale = renderer.getPixelScale() * (worldScale > 0 ? worldScale : 1.f);
+    scale = std::clamp(scale, 0.05f, 16.f);
+    const bool settled = std::fabs(scale - lastDrawScale_) <= 0.001f * scale;
+    lastDrawScale_ = scale;
+    const float off = renderedScale_ > 0 ? std::fabs(scale / renderedScale_ - 1.f) : 1.f;
+    if (dirty_ || (off > 0.02f && (settled || off > 1.f))) {
         Size keep = getContentSize();
         render(scale);
         // The box keeps its layout size; only the glyph resolution changes.

@@ -1,6 +1,6 @@
 #pragma once
-// Text drawn with a TrueType font. Glyphs are rendered at the device pixel scale, so text stays
-// sharp when the window is scaled. Font files resolve through the search paths; a missing font
+// Text drawn with a TrueType font. Glyphs are rendered for the pixels they cover on screen (the
+// window's scale times the node's world scale), so text stays sharp when the window is scaled. Font files resolve through the search paths; a missing font
 // falls back to the default sans font ("fonts/wqy-microhei.ttc") with a log line.
 #include <string>
 
@@ -98,6 +98,7 @@ private:
 
     RefPtr<Texture2D> texture_;
     float renderedScale_ = 0.f;
+    float lastDrawScale_ = 0.f;
     bool dirty_ = true;
 };
 

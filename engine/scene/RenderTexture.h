@@ -39,8 +39,8 @@ public:
     // A new surface with the pixels (caller frees); null on failure.
     SDL_Surface* newSurface();
 
-    // A sprite showing the picture (added as a child, hidden by default like a plain texture
-    // holder; call setVisible(true) to display it).
+    // The child sprite that shows the picture (updated by end()), so the render texture can be
+    // added to a scene like any node.
     Sprite* getSprite() const { return sprite_; }
     int getPixelsWide() const { return w_; }
     int getPixelsHigh() const { return h_; }

@@ -306,6 +306,14 @@ std::optional<Script> Script::parse(const std::string& text, ParseError* error) 
             s.kind = Step::Kind::Shot;
             ok = needArgs(1, "shot FILE.png");
             if (ok) s.text = w[1].text;
+        } else if (cmd == "type") {
+            s.kind = Step::Kind::Type;
+            if (w.size() < 2) {
+                err = "usage: type TEXT";
+                ok = false;
+            } else {
+                s.text = joinWords(w, 1, w.size());
+            }
         } else if (cmd == "log") {
             s.kind = Step::Kind::Log;
             // The text as written, not re-joined words, so spacing survives.

@@ -39,7 +39,7 @@ struct Condition {
 struct Step {
     enum class Kind {
         Wait, Tap, Press, Move, Release, Drag, TapWidget, Key,
-        Background, Foreground, Until, Expect, Shot, Log
+        Background, Foreground, Until, Expect, Shot, Log, Type
     };
     Kind kind = Kind::Wait;
     int line = 0;
@@ -49,7 +49,7 @@ struct Step {
     NodeRef node;             // TapWidget
     int keyCode = 0;          // Key
     Condition condition;      // Until, Expect
-    std::string text;         // Shot (file), Log (text)
+    std::string text;         // Shot (file), Log (text), Type (text to type)
 };
 
 struct ParseError {

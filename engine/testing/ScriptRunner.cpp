@@ -121,6 +121,9 @@ bool ScriptRunner::runStep(const Step& s, std::string& why) {
             QE_LOGI("script: screenshot %s", path.c_str());
             return true;
         }
+        case Step::Kind::Type:
+            driver_.typeText(s.text);
+            return true;
         case Step::Kind::Log:
             QE_LOGI("script: %s", s.text.c_str());
             return true;

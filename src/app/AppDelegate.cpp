@@ -49,6 +49,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The rating visit is recorded by the rating rewards, which come with their own pages.
     host::setNativeHandlers(natives);
     if (!kestrin::common::initApp()) return false;
+    CGameBaseInfo::SetDevIdProvider([] { return kestrin::common::getDevId(); });
+    CGameBaseInfo::SetPackageNameProvider([] { return kestrin::common::getAppPkgName(); });
     CGameBaseInfo::Start(host::rankingServerHost(), kRankingPort, kGameNumber);
 
     Director* director = Director::getInstance();

@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 #include "engine/platform/FileUtils.h"
@@ -108,6 +109,13 @@ AppOptionsResult parseAppOptions(int argc, const char* const* argv, const std::s
         } else {
             out.resourceDir = besides;
         }
+    }
+    // Paths are fixed once here: the working directory may change and every later lookup
+    // (textures, layouts, saves) should see the same folders.
+    std::error_code ec;
+    for (std::string* dir : {&out.dataDir, &out.resourceDir}) {
+        std::filesystem::path abs = std::filesystem::absolute(*dir, ec);
+        if (!ec) *dir = abs.lexically_normal().string();
     }
     return AppOptionsResult::Ok;
 }

@@ -198,21 +198,14 @@ bool StartUI::isGuaidPlayerLayer(const std::string& text) {
 
 void StartUI::clickPlayModeBtn() {
     SaveFileManager* saves = SaveFileManager::getInstance();
-    saves->setPlayMode(g_nPlayModel);
-    std::string file = saves->getDataFileSrc();
-    bool valid = SaveFileManager::isChessDataFileExist(file) && saves->isVersionRight(file);
-    if (valid) {
-        if (saves->isOperator()) {
+    switch (saves->openGame(g_nPlayModel)) {
+        case SaveFileManager::SavedGame::Ask:
             if (TempPlayUILayer* preview = TempPlayUILayer::create("playui/playui_1.json", g_nPlayModel))
                 addChild(preview, 100);
             return;
-        }
-        saves->setNewGame(false);
-        Scene* scene = g_nPlayModel == 1 ? PlayUIWs::createPlayersScene() : PlayUIWs::createScene();
-        if (scene) Director::getInstance()->pushScene(scene);
-        return;
+        case SaveFileManager::SavedGame::Continue: saves->setNewGame(false); break;
+        case SaveFileManager::SavedGame::None: saves->setNewGame(true); break;
     }
-    saves->setNewGame(true);
     Scene* scene = g_nPlayModel == 1 ? PlayUIWs::createPlayersScene() : PlayUIWs::createScene();
     if (scene) Director::getInstance()->pushScene(scene);
 }

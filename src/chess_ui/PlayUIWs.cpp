@@ -754,6 +754,7 @@ void PlayUIWs::checkCmputerMoveSprite(float dt) {
 
 void PlayUIWs::setClockAnimation() {
     clockSprite = Sprite::create("playui/clock/1.png");
+    clockSprite->setName("clock");  // automation waits on it to see the computer thinking
     clockSprite->setPosition(670.f, 1000.f);
     clockSprite->setScale(0.4f);
     clockSprite->setVisible(false);

@@ -49,7 +49,7 @@ public:
 protected:
     // Kings kept up to date by AddPiece/DelPiece so Checked need not scan the board. kingSq is the
     // lowest square holding that side's king (what a board scan would find), 0 when there is none;
-    // kingCount only exists for boards loaded with more than one king.
+    // kingCount covers boards given more than one king of a side through AddPiece.
     int kingSq[2];
     int kingCount[2];
 

@@ -59,7 +59,7 @@ PositionStructMD::PositionStructMD() {
     std::memset(moveList, 0, sizeof(moveList));
     zobrist.InitZero();
     std::memset(checkState, 0, sizeof(checkState));
-    checkKnown = false;
+    checkFloor = 256;
 }
 
 PositionStructMD::~PositionStructMD() = default;
@@ -67,7 +67,7 @@ PositionStructMD::~PositionStructMD() = default;
 void PositionStructMD::ClearBoard() {
     clearState();
     zobrist.InitZero();
-    checkKnown = false;
+    checkFloor = moveNum;
 }
 
 void PositionStructMD::SetIrrev() {
@@ -78,7 +78,7 @@ void PositionStructMD::SetIrrev() {
     r.keyBefore = zobrist.key;
     moveNum = 1;
     checkState[0] = static_cast<uint8_t>(r.checking | (checkedBy(1 - side) ? 2 : 0));
-    checkKnown = true;
+    checkFloor = 0;
 }
 
 QE_RULES_INLINE void PositionStructMD::addPieceKeyed(int sq, int pc) {
@@ -99,18 +99,18 @@ QE_RULES_INLINE void PositionStructMD::changeSideKeyed() {
 void PositionStructMD::AddPiece(int sq, int pc) {
     if (!pieceFits(sq, pc)) return;
     addPieceKeyed(sq, pc);
-    checkKnown = false;
+    checkFloor = moveNum;
 }
 
 void PositionStructMD::DelPiece(int sq, int pc) {
     if (!pieceFits(sq, pc)) return;
     delPieceKeyed(sq, pc);
-    checkKnown = false;
+    checkFloor = moveNum;
 }
 
 void PositionStructMD::ChangeSide() {
     changeSideKeyed();
-    checkKnown = false;
+    checkFloor = moveNum;
 }
 
 int PositionStructMD::GenerateMoves(int* mvs, long capturesOnly) const {
@@ -125,6 +125,7 @@ void PositionStructMD::makeRoom() {
     std::memmove(&moveList[1], &moveList[1 + kDrop], sizeof(MoveRecord) * (moveNum - 1 - kDrop));
     std::memmove(&checkState[0], &checkState[kDrop], moveNum - kDrop);
     moveNum -= kDrop;
+    checkFloor = checkFloor > kDrop ? checkFloor - kDrop : 0;
     MoveRecord& marker = moveList[0];
     marker.mv = 0;
     marker.pcCaptured = 0;
@@ -251,7 +252,7 @@ bool PositionStructMD::MakeMove(int mv) {
     if (moveNum >= 256) makeRoom();
     const int type = ucpcSquares[src] & 7;
     const uint32_t keyBefore = zobrist.key;
-    const bool known = checkKnown;
+    const bool known = moveNum - 1 >= checkFloor;
     const int before = checkState[moveNum - 1];
     int captured = movePieceDirect(mv);
     const int mover = side, moverTag = sideTag(side), oppTag = oppSideTag(side);
@@ -319,8 +320,12 @@ void PositionStructMD::NullMove() {
     r.checking = 0;
     r.keyBefore = keyBefore;
     // Passing swaps which side is to move; both kings stay as they were.
-    int before = checkState[moveNum - 1];
-    checkState[moveNum] = static_cast<uint8_t>(((before & 1) << 1) | ((before >> 1) & 1));
+    if (moveNum - 1 >= checkFloor) {
+        int before = checkState[moveNum - 1];
+        checkState[moveNum] = static_cast<uint8_t>(((before & 1) << 1) | ((before >> 1) & 1));
+    } else {
+        checkState[moveNum] = static_cast<uint8_t>((checkedBy(side) ? 1 : 0) | (checkedBy(1 - side) ? 2 : 0));
+    }
     ++moveNum;
     ++distance;
 }
@@ -388,7 +393,7 @@ void PositionStructMD::savePrePosStruct(PositionStruct* from) {
     kingCount[0] = src->kingCount[0];
     kingCount[1] = src->kingCount[1];
     std::memcpy(checkState, src->checkState, sizeof(checkState));
-    checkKnown = src->checkKnown;
+    checkFloor = src->checkFloor;
 }
 
 void PositionStructMD::Startup(ChessDrawLayer* layer) {

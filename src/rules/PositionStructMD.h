@@ -109,13 +109,13 @@ protected:
     int movePieceDirect(int mv);
     void undoMovePieceDirect(int mv, int captured);
 
-    // Check status of every position on the move list (bit 0: the side to move is attacked,
-    // bit 1: the other side is), exact while checkKnown holds: set by SetIrrev, kept by the
-    // make/unmake calls, dropped by any outside AddPiece/DelPiece/ChangeSide. With it, MakeMove
-    // proves most moves legal and not checking from where they start and end, and runs the full
-    // attack test only for moves that touch a king's lines, a king or a knight-leg point.
+    // Check status of the position after each move-list entry (bit 0: the side to move is
+    // attacked, bit 1: the other side is). Entries from checkFloor up are exact: every entry
+    // MakeMove/NullMove/SetIrrev writes is, and an outside AddPiece/DelPiece/ChangeSide raises
+    // the floor above the entries it made stale. From an exact entry MakeMove examines only the
+    // lines and knight legs through the squares a move touched instead of the full attack test.
     uint8_t checkState[256];
-    bool checkKnown;
+    int checkFloor;
 };
 
 // The two strongest levels' position; no behaviour of its own.

@@ -209,6 +209,9 @@ TEST(PositionInvariants, RandomPlay) {
         "2bakab2/9/9/9/9/9/9/9/3K5/2BA1AB2 w",
         "r1c1k1c1r/9/9/9/9/9/9/9/9/R1C2KC1R w",
         "3k5/9/3n1n3/9/p1p1p1p1p/P1P1P1P1P/9/3N1N3/9/4K4 w",
+        // Knights and crossed pawns around each palace: leg and side checks.
+        "3akab2/9/2N1P1N2/9/9/9/9/9/9/3AK4 w",
+        "4k4/9/9/9/9/9/9/2n1p1n2/4A4/3AK4 b",
     };
     std::mt19937 rng(20261223);
     int plies = 0;
@@ -268,6 +271,12 @@ TEST(PositionInvariants, RandomPlay) {
                     ASSERT_TRUE(snap(pos) == before);
                 }
                 trail.push_back(before);
+                if (rng() % 16 == 0) {
+                    // An outside edit that changes nothing still makes the position forget
+                    // what it knew about checks; the results must not change.
+                    pos.ChangeSide();
+                    pos.ChangeSide();
+                }
                 ASSERT_TRUE(pos.MakeMove(legal[rng() % legal.size()]));
                 expectConsistent(pos);
                 ++plies;
@@ -281,6 +290,69 @@ TEST(PositionInvariants, RandomPlay) {
         }
     }
     EXPECT_GT(plies, 2000);
+}
+
+// Crowded random positions around the palaces, where checks through knight legs, pawns beside
+// the king, screens and facing kings are common: MakeMove's verdict and check flag must equal
+// the plain attack test for every pseudo-legal move.
+TEST(PositionInvariants, RandomPositionsAroundThePalaces) {
+    std::mt19937 rng(1234);
+    int positions = 0, moves = 0;
+    while (positions < 4000) {
+        PositionStruct board;
+        board.AddPiece(rules::squareOf(10 + rng() % 3, 6 + rng() % 3), 8);
+        board.AddPiece(rules::squareOf(3 + rng() % 3, 6 + rng() % 3), 16);
+        int extra = 3 + rng() % 8;
+        for (int i = 0; i < extra; ++i) {
+            int s = rules::squareOf(rng() % 2 ? 3 + rng() % 5 : 8 + rng() % 5, 3 + rng() % 9);
+            if (board.ucpcSquares[s] == 0) board.AddPiece(s, (rng() % 2 ? 16 : 8) + 1 + rng() % 6);
+        }
+        board.side = rng() % 2;
+        PositionStructMD pos;
+        if (!rules::loadFen(pos, rules::toFen(board), nullptr)) continue;
+        ++positions;
+        int mvs[rules::kMoveBufferSize];
+        int n = pos.GenerateMoves(mvs, 0);
+        for (int i = 0; i < n; ++i) {
+            int captured = pos.MovePiece(mvs[i]);
+            bool exposes = pos.Checked();
+            pos.ChangeSide();
+            bool checks = pos.Checked();
+            pos.ChangeSide();
+            pos.UndoMovePiece(mvs[i], captured);
+            pos.SetIrrev();   // the edits above made the position forget; start from exact again
+            ASSERT_EQ(pos.MakeMove(mvs[i]), !exposes) << rules::toFen(pos) << " " << rules::toIccs(mvs[i]);
+            if (exposes) continue;
+            ASSERT_EQ(pos.InCheck(), checks) << rules::toFen(pos) << " after " << rules::toIccs(mvs[i]);
+            pos.UndoMakeMove();
+            ++moves;
+        }
+    }
+    EXPECT_GT(moves, 10000);
+}
+
+// The board edited from outside between moves: MakeMove must judge the new board, not what it
+// knew about the old one.
+TEST(PositionInvariants, OutsideEditsBetweenMoves) {
+    PositionStructMD pos;
+    load(pos, "r3k4/4n4/9/9/9/9/9/4R4/9/3K5 w");
+    ASSERT_TRUE(pos.MakeMove(mv("d0d1")));
+    pos.DelPiece(rulestest::sq("e8"), 16 + 3);   // the knight shielding the black king is gone
+    EXPECT_FALSE(pos.MakeMove(mv("a9a8")));       // black is in check now
+    EXPECT_TRUE(pos.MakeMove(mv("e9f9")));
+    EXPECT_EQ(pos.InCheck(), pos.Checked());
+    pos.UndoMakeMove();
+    pos.AddPiece(rulestest::sq("e8"), 16 + 3);
+    EXPECT_TRUE(pos.MakeMove(mv("a9a8")));
+    // The same through the base class's own make and take-back, as the weakest engine uses them.
+    PositionStruct& base = pos;
+    int captured = 0;
+    ASSERT_TRUE(base.MakeMove(mv("e2e8"), captured));   // red takes the knight: black in check
+    EXPECT_EQ(captured, 16 + 3);
+    EXPECT_FALSE(pos.MakeMove(mv("a8a7")));
+    EXPECT_FALSE(pos.MakeMove(mv("e9d9")));      // would face the red king on d1
+    EXPECT_TRUE(pos.MakeMove(mv("e9f9")));
+    EXPECT_FALSE(pos.InCheck());
 }
 
 TEST(PositionInvariants, MovePieceRestoresValues) {

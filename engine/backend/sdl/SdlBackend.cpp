@@ -186,12 +186,13 @@ float SdlBackend::nextFrameDelta(float interval) {
 }
 
 void SdlBackend::waitForNextFrame(float interval) {
-    // The swap paces us, but only when there was one (not while the animation is stopped).
     const bool swapped = presented_;
     presented_ = false;
-    if (vsync_ && swapped && interval <= 1.f / 59.f) return;
     double spent = double(SDL_GetPerformanceCounter() - frameStart_) / double(SDL_GetPerformanceFrequency());
     double left = double(interval) - spent;
+    // With vsync the swap normally waited already; sleep only when it plainly did not (some
+    // drivers ignore the swap interval) or when nothing was presented (animation stopped).
+    if (vsync_ && swapped && left < 0.004) return;
     if (left > 0.0005) SDL_Delay(Uint32(left * 1000.0));
 }
 

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,98 @@ TEST(Application, LanguageCodesFromTheLocale) {
         EXPECT_EQ(Application::getCurrentLanguageCode(), c.code) << c.locale;
     }
     Application::setLocaleProvider(nullptr);
+}
+
+// The window backend on SDL's dummy video driver: input events become design-space touches,
+// engine key codes and text, minimising goes to the background.
+TEST(Application, SdlBackendTurnsWindowEventsIntoEngineInput) {
+    Application app;
+    SdlBackend backend;
+    Recording d;
+    BackendConfig config;
+    config.vsync = false;
+    if (!app.start(d, backend, config)) GTEST_SKIP() << "no SDL video driver here";
+    EXPECT_EQ(Director::getInstance()->getWinSizeInPixels(), Size(450, 800));
+    std::vector<std::pair<int, Vec2>> touches;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        touches.emplace_back(0, t->getLocation());
+        return true;
+    };
+    l->onTouchMoved = [&](Touch* t, Event*) { touches.emplace_back(1, t->getLocation()); };
+    l->onTouchEnded = [&](Touch* t, Event*) { touches.emplace_back(2, t->getLocation()); };
+    std::vector<std::pair<int, bool>> keys;
+    auto* k = EventListenerKeyboard::create();
+    k->onKeyPressed = [&](EventKeyboard::KeyCode c, Event*) { keys.emplace_back(int(c), true); };
+    k->onKeyReleased = [&](EventKeyboard::KeyCode c, Event*) { keys.emplace_back(int(c), false); };
+    std::string typed;
+    auto* ev = Director::getInstance()->getEventDispatcher();
+    ev->addEventListenerWithSceneGraphPriority(l, d.scene);
+    ev->addEventListenerWithSceneGraphPriority(k, d.scene);
+    ev->addCustomEventListener(EventDispatcher::kTextInputEvent,
+                               [&](EventCustom* e) { typed += *static_cast<const std::string*>(e->getUserData()); });
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    auto mouse = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    };
+    auto key = [](Uint32 type, SDL_Keycode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = code;
+        SDL_PushEvent(&e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 225, 400);  // window centre
+    mouse(SDL_MOUSEMOTION, 0, 0);          // top-left corner
+    mouse(SDL_MOUSEBUTTONUP, 450, 800);    // bottom-right corner
+    mouse(SDL_MOUSEMOTION, 10, 10);        // button up: not a touch
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    key(SDL_KEYUP, SDLK_BACKSPACE);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "\xE4\xB8\xAD");
+    SDL_PushEvent(&text);
+    ASSERT_TRUE(app.step());
+
+    ASSERT_EQ(touches.size(), 3u);
+    EXPECT_EQ(touches[0].first, 0);
+    EXPECT_NEAR(touches[0].second.x, 360.f, 1.f);
+    EXPECT_NEAR(touches[0].second.y, 640.f, 1.f);
+    EXPECT_NEAR(touches[1].second.x, 0.f, 1.f);
+    EXPECT_NEAR(touches[1].second.y, 1280.f, 1.f);
+    EXPECT_EQ(touches[2].first, 2);
+    EXPECT_NEAR(touches[2].second.x, 720.f, 1.f);
+    EXPECT_NEAR(touches[2].second.y, 0.f, 1.f);
+    EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{6, true}, {6, false}, {7, false}}));
+    EXPECT_EQ(typed, "\xE4\xB8\xAD");
+
+    SDL_Event min{};
+    min.type = SDL_WINDOWEVENT;
+    min.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&min);
+    app.step();
+    EXPECT_TRUE(app.isInBackground());
+    min.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&min);
+    app.step();
+    EXPECT_FALSE(app.isInBackground());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(app.step());
+    app.shutdown();
 }
 
 TEST(Application, SdlKeysMapToTheBackKeys) {

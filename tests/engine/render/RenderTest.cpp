@@ -240,6 +240,15 @@ TEST_F(RenderTest, LabelsRenderAtDeviceScale) {
     ASSERT_NE(l->getTexture(), nullptr);
     // Glyph pixels match the window's pixels, not the design units.
     EXPECT_NEAR(float(l->getTexture()->getPixelsWide()), l->getContentSize().width * 0.625f, 2.f);
+    // Scaled up on screen, it is rendered again for the bigger size once the scale settles.
+    const Size layout = l->getContentSize();
+    l->setScale(2.f);
+    scene->addChild(l);
+    backend.setDrawEveryFrame(true);
+    frames(2);
+    backend.setDrawEveryFrame(false);
+    EXPECT_NEAR(float(l->getTexture()->getPixelsWide()), layout.width * 1.25f, 4.f);
+    EXPECT_EQ(l->getContentSize(), layout);
     std::string logged;
     setLogSink([&](LogLevel, std::string_view line) { logged += std::string(line); });
     Label* fallback = Label::createWithTTF("abc", "fonts/none.ttf", 30);

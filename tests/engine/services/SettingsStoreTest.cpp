@@ -161,6 +161,28 @@ TEST_F(SettingsStoreTest, OnlyFlushCommitsAndDeletesPersist) {
     EXPECT_FALSE(after.hasKey("level"));
 }
 
+// A flush that cannot commit (another process holds the file locked) reports it and keeps the
+// changes pending, so the next flush writes them.
+TEST_F(SettingsStoreTest, FailedFlushKeepsTheChangesForTheNextOne) {
+    SettingsStore s(path_);
+    s.setIntegerForKey("gold", 1);
+    ASSERT_TRUE(s.flush());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s.setIntegerForKey("gold", 2);
+    s.deleteValueForKey("gold");
+    s.setIntegerForKey("gems", 3);
+    EXPECT_FALSE(s.flush());
+    EXPECT_NE(log().find("flush of"), std::string::npos);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(s.flush());
+    SettingsStore again(path_);
+    EXPECT_FALSE(again.hasKey("gold"));
+    EXPECT_EQ(again.getIntegerForKey("gems"), 3);
+}
+
 TEST_F(SettingsStoreTest, ProcessWideStoreLivesInTheWritableDirectoryAndSurvivesRelaunch) {
     qe::FileUtils::getInstance().setWritablePath(dir_);
     SettingsStore::getInstance().setStringForKey("UserName", "player");
@@ -253,48 +275,49 @@ TEST_F(SettingsStoreTest, UnknownRowTypesAreSkipped) {
 }
 
 // A child process commits numbered batches as fast as it can and is killed at random moments;
-// every reopen must see one whole batch: all keys carry the same number.
+// every reopen must see one whole batch: all keys carry the same number. The child reports its
+// first commit through a pipe, so every trial is known to have committed something new.
 TEST_F(SettingsStoreTest, KillAtAnyMomentLeavesAWholeBatch) {
     constexpr int kKeys = 40;
     std::mt19937 rng(12345);
     int64_t lastSeen = 0;
-    int trialsWithProgress = 0;
-    const int trials = 30;
-    for (int trial = 0; trial < trials; ++trial) {
+    for (int trial = 0; trial < 30; ++trial) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(ready[0]);
             SettingsStore s(path_);
             int64_t n = s.getInt64ForKey("batch");
-            for (;;) {
+            for (bool first = true;; first = false) {
                 ++n;
                 for (int k = 0; k < kKeys; ++k)
                     s.setStringForKey(("k" + std::to_string(k)).c_str(), std::to_string(n) + std::string(200, 'x'));
                 s.setInt64ForKey("batch", n);
                 s.flush();
+                if (first && ::write(ready[1], "r", 1) != 1) ::_exit(1);
             }
         }
-        ::usleep(std::uniform_int_distribution<int>(2000, 40000)(rng));
+        ::close(ready[1]);
+        char byte = 0;
+        bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(started) << "the writer died before its first commit in trial " << trial;
 
         SettingsStore s(path_);
         EXPECT_TRUE(asideFiles().empty()) << "store was damaged in trial " << trial;
         int64_t batch = s.getInt64ForKey("batch");
-        EXPECT_GE(batch, lastSeen);
-        if (batch > lastSeen) ++trialsWithProgress;
+        EXPECT_GT(batch, lastSeen) << "a committed batch was lost in trial " << trial;
         lastSeen = batch;
-        for (int k = 0; k < kKeys; ++k) {
-            std::string v = s.getStringForKey(("k" + std::to_string(k)).c_str());
-            if (batch == 0) {
-                EXPECT_EQ(v, "");
-            } else {
-                ASSERT_EQ(v, std::to_string(batch) + std::string(200, 'x')) << "trial " << trial << " key " << k;
-            }
-        }
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(s.getStringForKey(("k" + std::to_string(k)).c_str()), std::to_string(batch) + std::string(200, 'x'))
+                << "trial " << trial << " key " << k;
     }
-    EXPECT_GT(trialsWithProgress, trials / 2);  // the child really was committing
 }
 
 TEST_F(SettingsStoreTest, ConcurrentWritersReadersAndFlushes) {

@@ -43,11 +43,12 @@ TEST(ScriptParse, EveryStepKind) {
         "until scene 0\n"
         "expect node title\n"
         "shot out.png\n"
-        "log hello   wide  world\n",
+        "log hello   wide  world\n"
+        "type \"象棋 ab\"\n",
         &err);
     ASSERT_TRUE(s) << err.line << ": " << err.message;
     const auto& st = s->steps();
-    ASSERT_EQ(st.size(), 16u);
+    ASSERT_EQ(st.size(), 17u);
     EXPECT_EQ(st[0].kind, Step::Kind::Wait);
     EXPECT_FLOAT_EQ(st[0].seconds, 1.5f);
     EXPECT_EQ(st[0].line, 3);
@@ -77,6 +78,8 @@ TEST(ScriptParse, EveryStepKind) {
     EXPECT_EQ(st[14].text, "out.png");
     EXPECT_EQ(st[15].text, "hello   wide  world");
     EXPECT_EQ(st[15].line, 18);
+    EXPECT_EQ(st[16].kind, Step::Kind::Type);
+    EXPECT_EQ(st[16].text, "象棋 ab");
 }
 
 TEST(ScriptParse, Conditions) {
@@ -151,6 +154,7 @@ TEST(ScriptParse, ErrorsNameTheLine) {
         {"until file\n", 1, "usage: file"},
         {"until scene 1 -2\n", 1, "negative"},
         {"shot\n", 1, "usage: shot"},
+        {"type\n", 1, "usage: type TEXT"},
         {"log \"open\n", 1, "unterminated quote"},
     };
     for (const auto& c : cases) {
