@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/xqmatch/UciProcess.h"
+#include "UciProcess.h"
 #include "engine/core/Log.h"
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"

@@ -244,6 +244,83 @@ TEST_F(ChessGame, BackKeyWhileTheComputerThinksReturnsToTheStartMenu) {
     ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 5.f));
 }
 
+// The real clock moved by whole days: what a player sees when coming back the next day.
+class DayOffsetClock : public qe::Clock {
+public:
+    explicit DayOffsetClock(int days) : offset(int64_t(days) * 86400) {}
+    int64_t monotonicMs() const override { return real.monotonicMs(); }
+    int64_t wallSeconds() const override { return real.wallSeconds() + offset; }
+
+private:
+    qe::SystemClock real;
+    int64_t offset;
+};
+
+TEST_F(ChessGame, UndoWhileTheComputerThinksTakesBackOnlyTheHumanMove) {
+    qe::SettingsStore::getInstance().setIntegerForKey("playMode", 7);
+    qe::SettingsStore::getInstance().flush();
+    launch();
+    openGame(75);
+    humanMove("i0i1");
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->isComputerThinking(); }, 3.f));
+    ASSERT_TRUE(driver.tapWidget(tagRef(50)));
+    ASSERT_TRUE(driver.waitUntil([&] { return !play()->isComputerThinking() && play()->getUndoStack().empty(); }, 5.f))
+        << "the search stops and the move is taken back";
+    ASSERT_TRUE(waitForHumanTurn(3.f));
+    driver.advance(1.f);
+    EXPECT_EQ(play()->getPosStruct()->side, 0) << "the human is to move again";
+    EXPECT_EQ(play()->getPosStruct()->ucpcSquares[square("i0")], 8 + 4) << "the rook is back home";
+}
+
+TEST_F(ChessGame, DailyLimitsComeBackOnANewDay) {
+    launch();
+    openGame(75);
+    humanMove("h2e2");
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f));
+    ASSERT_TRUE(waitForHumanTurn(5.f));
+    ASSERT_TRUE(driver.tapWidget(tagRef(50)));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().empty(); }, 3.f));
+    EXPECT_EQ(play()->getUndoLimit(), 1);
+
+    driver.enterBackground();
+    driver.enterForeground();
+    EXPECT_EQ(play()->getUndoLimit(), 1) << "the same day keeps what was used";
+
+    driver.enterBackground();
+    qe::Clock::install(std::make_shared<DayOffsetClock>(1));
+    driver.enterForeground();
+    qe::Clock::install(nullptr);
+    EXPECT_EQ(play()->getUndoLimit(), 2) << "a new day restores the remote allowance";
+    EXPECT_EQ(play()->getUndoedLimit(), 0);
+}
+
+TEST_F(ChessGame, HintPlaysTheHumanMoveThenTheComputerAnswers) {
+    launch();
+    openGame(75);
+    ASSERT_TRUE(driver.tapWidget(tagRef(38)));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 1; }, 20.f)) << "the hint was played";
+    EXPECT_EQ(play()->getUndoStack().front().side, 0) << "for the human's side";
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f)) << "the computer answered";
+    EXPECT_EQ(play()->getHintLimit(), 1);
+    EXPECT_EQ(g_nLevel.load(), 1) << "the stronger hint engine was only borrowed";
+}
+
+TEST_F(ChessGame, LevelChosenWhileTheComputerThinksTakesEffectAfterItsMove) {
+    qe::SettingsStore::getInstance().setIntegerForKey("playMode", 5);
+    qe::SettingsStore::getInstance().flush();
+    launch();
+    openGame(75);
+    humanMove("i0i1");
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->isComputerThinking(); }, 3.f));
+    EXPECT_FALSE(play()->isLevelChange(6)) << "the change waits for the running search";
+    EXPECT_TRUE(g_bChangeLevel.load());
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 30.f));
+    ASSERT_TRUE(waitForHumanTurn(5.f));
+    EXPECT_FALSE(g_bChangeLevel.load());
+    EXPECT_NE(dynamic_cast<PositionStructSP*>(play()->getPosStruct()), nullptr) << "level 6 plays on the SP position";
+    EXPECT_EQ(play()->getPosStruct()->ucpcSquares[square("i1")], 8 + 4) << "same pieces after the switch";
+}
+
 TEST_F(ChessGame, RandomTouchesNeverBreakTheGame) {
     launch();
     openGame(75);

@@ -74,10 +74,11 @@ TEST(Shell, OtherCommands) {
     EXPECT_TRUE(contains(o.str(), "bestmove")) << o.str();
 
     // Added commands replace built-in ones and see the position.
+    // Declared first: the shell's destructor halts once more and must still see it.
+    int halts = 0;
     std::istringstream in2("position startpos moves b2b9\nprobe\nquit\nprobe\n");
     std::ostringstream o2;
     xqengine::EngineShell shell2(in2, o2);
-    int halts = 0;
     shell2.setHaltHook([&] { ++halts; });
     shell2.addCommand("probe", [](xqengine::EngineShell& s, const std::vector<std::string>&) {
         s.send(s.position().Captured() ? "captured" : "quiet");

@@ -89,10 +89,11 @@ TEST(SearchLevelTable, EachLevelBuildsItsEngineDepthAndBudget) {
         EXPECT_EQ(e->getMaxDepth(), kLevelTable[level].maxDepth) << level;
         EXPECT_EQ(g_iTime_out.load(), kLevelTable[level].timeOutMs) << level;
         bool kindMatches = false;
+        const SearchEngineWsMD& engine = *e;
         switch (kLevelTable[level].kind) {
             case SearchKind::Plain: kindMatches = dynamic_cast<SearchEngineWs*>(e.get()) != nullptr; break;
-            case SearchKind::NullMove: kindMatches = typeid(*e) == typeid(SearchEngineWsMD); break;
-            case SearchKind::Hash: kindMatches = typeid(*e) == typeid(SearchEngineWsAD); break;
+            case SearchKind::NullMove: kindMatches = typeid(engine) == typeid(SearchEngineWsMD); break;
+            case SearchKind::Hash: kindMatches = typeid(engine) == typeid(SearchEngineWsAD); break;
             case SearchKind::Pvs: kindMatches = dynamic_cast<SearchEngineWsSP*>(e.get()) != nullptr; break;
         }
         EXPECT_TRUE(kindMatches) << level;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/xqmatch/UciProcess.h"
+#include "UciProcess.h"
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"
 

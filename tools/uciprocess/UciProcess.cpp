@@ -85,12 +85,16 @@ bool UciProcess::readLine(std::string& line, int timeoutMs) {
     }
 }
 
-bool UciProcess::waitFor(const std::string& prefix, std::string& line, int timeoutMs) {
+bool UciProcess::waitFor(const std::string& prefix, int timeoutMs, std::string* out) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string line;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0 || !readLine(line, static_cast<int>(left))) return false;
-        if (line.compare(0, prefix.size(), prefix) == 0) return true;
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            if (out) *out = line;
+            return true;
+        }
     }
 }
 

@@ -18,8 +18,9 @@ public:
     bool send(const std::string& line);
     // Next line within timeoutMs; false on timeout or when the engine exited.
     bool readLine(std::string& line, int timeoutMs);
-    // Reads until a line starting with prefix; false on timeout or exit.
-    bool waitFor(const std::string& prefix, std::string& line, int timeoutMs);
+    // Reads until a line starting with prefix (kept in *line when given); false on timeout or exit.
+    bool waitFor(const std::string& prefix, int timeoutMs, std::string* line = nullptr);
+    bool waitFor(const std::string& prefix, std::string& line, int timeoutMs) { return waitFor(prefix, timeoutMs, &line); }
     void stop();
     bool running() const { return pid_ > 0; }
 
