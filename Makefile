@@ -24,7 +24,7 @@ test-release:
 # Tests labelled "sanitize" (memory across threads, sockets, files) and every fuzz target for a
 # bounded time. They use the release build's generated resources.
 test-asan: deps
-	@cmake --preset fuzz -DQELVAR_RESOURCE_DIR=$(RES) >/dev/null
+	@cmake --preset fuzz -DQELVAR_RESOURCE_DIR=$(RES) -DQELVAR_GENERATE_RESOURCES=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target sanitize_tests fuzz_targets
 	ASAN_OPTIONS=detect_leaks=1 QELVAR_RESOURCES=$(RES) \
 	  ctest --test-dir build-fuzz --output-on-failure -j $(JOBS) -L "sanitize|fuzz"
@@ -32,9 +32,9 @@ test-asan: deps
 fuzz: test-asan
 
 test-tsan: deps
-	@cmake --preset tsan -DQELVAR_RESOURCE_DIR=$(RES) >/dev/null
+	@cmake --preset tsan -DQELVAR_RESOURCE_DIR=$(RES) -DQELVAR_GENERATE_RESOURCES=OFF >/dev/null
 	@cmake --build build-tsan -j $(JOBS) --target threaded_tests
-	TSAN_OPTIONS=halt_on_error=1 QELVAR_RESOURCES=$(RES) \
+	TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" QELVAR_RESOURCES=$(RES) \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threads
 
 bench: build

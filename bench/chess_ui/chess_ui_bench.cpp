@@ -230,9 +230,7 @@ public:
     // Start menu -> board against the computer (answering "continue" to a saved game).
     bool openGame() {
         if (!framesUntil([&] { return driver.findTouchableWidget(tagRef(75)) != nullptr; }, 3)) return false;
-        qe::ui::Widget* button = driver.findTouchableWidget(tagRef(75));
-        if (!button) return false;
-        driver.tapWidget(tagRef(75));
+        if (!driver.tapWidget(tagRef(75))) return false;
         framesUntil([&] { return play() != nullptr || driver.findTouchableWidget(tagRef(6)) != nullptr; }, 3);
         if (!play() && driver.findTouchableWidget(tagRef(6))) driver.tapWidget(tagRef(6));
         if (!framesUntil([&] { return play() != nullptr; }, 3)) return false;
