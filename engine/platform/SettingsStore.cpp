@@ -253,7 +253,11 @@ const SettingsStore::Value* SettingsStore::find(const char* key) const {
 void SettingsStore::set(const char* key, Value::Type type, std::string text) {
     if (!key) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    Value& v = values_[key];
+    auto [it, added] = values_.try_emplace(key);
+    Value& v = it->second;
+    // Writing back what is already stored changes nothing on disk, so it does not make the next
+    // flush commit (and sync) again: screens store their whole state after every move.
+    if (!added && v.type == type && v.text == text) return;
     v.type = type;
     v.text = std::move(text);
     dirty_[key] = false;

@@ -754,6 +754,7 @@ void PlayUIWs::checkCmputerMoveSprite(float dt) {
 
 void PlayUIWs::setClockAnimation() {
     clockSprite = Sprite::create("playui/clock/1.png");
+    if (!clockSprite) return;
     clockSprite->setName("clock");  // automation waits on it to see the computer thinking
     clockSprite->setPosition(670.f, 1000.f);
     clockSprite->setScale(0.4f);
@@ -821,13 +822,13 @@ void PlayUIWs::initHintUndoPropNum() {
 }
 
 void PlayUIWs::exitHintUndoPropNum() {
-    SaveFileManager::getInstance()->setOperatorForKey();
     auto& store = SettingsStore::getInstance();
     store.setIntegerForKey("HintLimit", hintLimit);
     store.setIntegerForKey("UndoLimit", undoLimit);
     store.setIntegerForKey("HintedLimit", hintedLimit);
     store.setIntegerForKey("UndoedLimit", undoedLimit);
-    store.flush();
+    // One commit for the counters and the operated flags: each commit syncs the disk.
+    SaveFileManager::getInstance()->setOperatorForKey();
 }
 
 void PlayUIWs::updateHintUndoPorpNumber() {

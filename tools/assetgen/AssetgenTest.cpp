@@ -116,10 +116,10 @@ TEST_F(AssetgenTest, PicturesDecodeAtTheirListedSizeAndSoundsAreWav) {
             SDL_FreeSurface(s);
             ++pictures;
         } else {
-            SDL_AudioSpec spec;
+            SDL_AudioSpec format;
             Uint8* buf = nullptr;
             Uint32 len = 0;
-            ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len), nullptr) << name << ": " << SDL_GetError();
+            ASSERT_NE(SDL_LoadWAV(path.c_str(), &format, &buf, &len), nullptr) << name << ": " << SDL_GetError();
             EXPECT_GT(len, 1000u) << name;
             SDL_FreeWAV(buf);
             ++sounds;

@@ -1,9 +1,9 @@
 // xqmatch: plays games between two engines and prints the score table.
 //
-//   xqmatch --a SPEC --b SPEC [--games N] [--fens FILE] [--book-plies N] [--max-plies N]
+//   xqmatch --a PLAYER --b PLAYER [--games N] [--fens FILE] [--book-plies N] [--max-plies N]
 //           [--time-scale F] [--movetime MS] [--depth N] [--option NAME=VALUE]
 //           [--out FILE] [--seed S]
-//   SPEC: level:N        one of our strength levels, in this process
+//   PLAYER: level:N        one of our strength levels, in this process
 //         uci:COMMAND    a UCI engine writing ranks 1..10 (fairy-stockfish; UCI_Variant xiangqi is set)
 //         ucci:COMMAND   a UCI engine writing ICCS ranks 0..9 (tools/xqengine)
 //
@@ -45,10 +45,10 @@ struct Tally {
     int wins = 0, draws = 0, losses = 0;
 };
 
-std::unique_ptr<MatchPlayer> makePlayer(const std::string& spec, const Options& o, int index) {
-    size_t colon = spec.find(':');
+std::unique_ptr<MatchPlayer> makePlayer(const std::string& player, const Options& o, int index) {
+    size_t colon = player.find(':');
     if (colon == std::string::npos) return nullptr;
-    std::string kind = spec.substr(0, colon), arg = spec.substr(colon + 1);
+    std::string kind = player.substr(0, colon), arg = player.substr(colon + 1);
     if (kind == "level") {
         InProcessOptions p;
         p.level = std::atoi(arg.c_str());
@@ -104,10 +104,10 @@ bool readFens(const std::string& path, std::vector<MatchStart>& out) {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: xqmatch --a SPEC --b SPEC [--games N] [--fens FILE] [--book-plies N]\n"
+                 "usage: xqmatch --a PLAYER --b PLAYER [--games N] [--fens FILE] [--book-plies N]\n"
                  "               [--max-plies N] [--time-scale F] [--movetime MS] [--depth N]\n"
                  "               [--option NAME=VALUE] [--out FILE] [--seed S]\n"
-                 "  SPEC: level:1..7 | uci:COMMAND | ucci:COMMAND\n");
+                 "  PLAYER: level:1..7 | uci:COMMAND | ucci:COMMAND\n");
 }
 
 }  // namespace
