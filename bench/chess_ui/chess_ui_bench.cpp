@@ -42,6 +42,7 @@
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"
 #include "search/LevelTable.h"
+#include "tests/chess_ui/SavedGameFixture.h"
 #include "search/SearchEngineWsMD.h"
 
 using qe::testing::Driver;
@@ -147,28 +148,10 @@ public:
 
     // A saved game in `fen` with the human (red) to move against the computer.
     bool writeSavedGame(const char* fen) {
-        auto* saves = SaveFileManager::getInstance();
-        saves->setPlayMode(0);
-        saves->setFileRD(false);
-        PositionStructMD pos;
         std::string error;
-        if (!rules::loadFen(pos, fen, &error)) {
-            std::fprintf(stderr, "bad position: %s\n", error.c_str());
-            return false;
-        }
-        persistence::ChessSaveRecord rec;
-        for (int sq = 0; sq < 256; ++sq) rec.board[sq] = pos.ucpcSquares[sq];
-        rec.side = pos.side;
-        rec.playInfo.touched = true;
-        rec.playInfo.sideToMove = pos.side;
-        rec.redRole.roleKind = 1;
-        rec.redRole.moveDone = true;
-        rec.blackRole.roleKind = 0;
-        rec.blackRole.moveDone = true;
-        rec.searchInfo.maxDepth = kLevelTable[kLevel].maxDepth;
-        bool ok = saves->saveChessRecord(rec);
-        saves->deleteFileFD();
-        return ok;
+        if (::writeSavedGame(fen, kLevelTable[kLevel].maxDepth, &error)) return true;
+        std::fprintf(stderr, "bad position: %s\n", error.c_str());
+        return false;
     }
 
     bool start() {

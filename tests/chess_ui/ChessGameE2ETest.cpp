@@ -26,6 +26,7 @@
 #include "rules/PositionStructMD.h"
 #include "search/SearchEngineWsMD.h"
 #include "search/SearchState.h"
+#include "tests/chess_ui/SavedGameFixture.h"
 
 using qe::testing::Driver;
 using qe::testing::NodeRef;
@@ -124,26 +125,18 @@ protected:
     }
 
     void writeSavedGame(const char* fen, int level) {
-        auto* saves = SaveFileManager::getInstance();
-        saves->setPlayMode(0);
-        saves->setFileRD(false);
-        PositionStructMD pos;
         std::string error;
-        ASSERT_TRUE(rules::loadFen(pos, fen, &error)) << error;
-        persistence::ChessSaveRecord rec;
-        for (int sq = 0; sq < 256; ++sq) rec.board[sq] = pos.ucpcSquares[sq];
-        rec.side = pos.side;
-        rec.playInfo.touched = true;
-        rec.playInfo.sideToMove = pos.side;
-        rec.redRole.roleKind = 1;
-        rec.redRole.moveDone = true;
-        rec.blackRole.roleKind = 0;
-        rec.blackRole.moveDone = true;
-        rec.searchInfo.maxDepth = 3;
-        ASSERT_TRUE(saves->saveChessRecord(rec));
-        saves->deleteFileFD();
+        ASSERT_TRUE(::writeSavedGame(fen, 3, &error)) << error;
         qe::SettingsStore::getInstance().setIntegerForKey("playMode", level);
         qe::SettingsStore::getInstance().flush();
+    }
+
+    // The human opens with the central cannon and waits for the computer's answer.
+    void playOpeningAndAnswer() {
+        humanMove("h2e2");
+        ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f))
+            << "the computer did not answer";
+        ASSERT_TRUE(waitForHumanTurn(5.f));
     }
 
     bool fileExists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
@@ -186,9 +179,7 @@ TEST_F(ChessGame, MateEndsTheGameWithTheResultPanel) {
 TEST_F(ChessGame, UndoAfterTheComputerAnsweredTakesBothMovesBack) {
     launch();
     openGame(75);
-    humanMove("h2e2");
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f));
-    ASSERT_TRUE(waitForHumanTurn(5.f));
+    playOpeningAndAnswer();
     ASSERT_TRUE(driver.tapWidget(tagRef(50)));
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().empty(); }, 3.f));
     driver.advance(1.5f);
@@ -202,9 +193,7 @@ TEST_F(ChessGame, UndoAfterTheComputerAnsweredTakesBothMovesBack) {
 TEST_F(ChessGame, ResumesTheSavedGameAfterARelaunch) {
     launch();
     openGame(75);
-    humanMove("h2e2");
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f));
-    ASSERT_TRUE(waitForHumanTurn(5.f));
+    playOpeningAndAnswer();
     uint8_t before[256];
     std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares), before);
     driver.shutdown();
@@ -275,9 +264,7 @@ TEST_F(ChessGame, UndoWhileTheComputerThinksTakesBackOnlyTheHumanMove) {
 TEST_F(ChessGame, DailyLimitsComeBackOnANewDay) {
     launch();
     openGame(75);
-    humanMove("h2e2");
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f));
-    ASSERT_TRUE(waitForHumanTurn(5.f));
+    playOpeningAndAnswer();
     ASSERT_TRUE(driver.tapWidget(tagRef(50)));
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().empty(); }, 3.f));
     EXPECT_EQ(play()->getUndoLimit(), 1);

@@ -1,0 +1,31 @@
+#pragma once
+// A prepared xiangqi save: the position of a FEN, red human against the computer, written
+// through the save manager the way the play screen writes it. Tests and benches start games
+// from it ("a short forced line from a prepared save").
+#include <string>
+
+#include "persistence/SaveFileManager.h"
+#include "rules/Notation.h"
+#include "rules/PositionStructMD.h"
+
+inline bool writeSavedGame(const std::string& fen, int maxDepth, std::string* error) {
+    PositionStructMD pos;
+    if (!rules::loadFen(pos, fen, error)) return false;
+    auto* saves = SaveFileManager::getInstance();
+    saves->setPlayMode(0);
+    saves->setFileRD(false);
+    persistence::ChessSaveRecord rec;
+    for (int sq = 0; sq < 256; ++sq) rec.board[sq] = pos.ucpcSquares[sq];
+    rec.side = pos.side;
+    rec.playInfo.touched = true;
+    rec.playInfo.sideToMove = pos.side;
+    rec.redRole.roleKind = 1;
+    rec.redRole.moveDone = true;
+    rec.blackRole.roleKind = 0;
+    rec.blackRole.moveDone = true;
+    rec.searchInfo.maxDepth = maxDepth;
+    bool ok = saves->saveChessRecord(rec);
+    saves->deleteFileFD();
+    if (!ok && error) *error = "the save manager refused the record";
+    return ok;
+}
