@@ -103,11 +103,10 @@ protected:
         driver.advance(0.5f);
     }
 
-    // Design point of a board square (as the human sees it).
+    // Design point of a board square as the player sees it: the piece layer's own turn (when the
+    // human plays black) carries the square to the other side of the screen.
     qe::Vec2 pointOf(int sq) {
-        qe::Node* layer = play()->getPieceLayer();
-        int shown = play()->getRoateChess() ? 254 - sq : sq;
-        return layer->convertToWorldSpace(chessboard::indexToPos(shown));
+        return play()->getPieceLayer()->convertToWorldSpace(chessboard::indexToPos(sq));
     }
 
     void humanMove(const char* iccs) {
@@ -306,6 +305,26 @@ TEST_F(ChessGame, LevelChosenWhileTheComputerThinksTakesEffectAfterItsMove) {
     EXPECT_FALSE(g_bChangeLevel.load());
     EXPECT_NE(dynamic_cast<PositionStructSP*>(play()->getPosStruct()), nullptr) << "level 6 plays on the SP position";
     EXPECT_EQ(play()->getPosStruct()->ucpcSquares[square("i1")], 8 + 4) << "same pieces after the switch";
+}
+
+TEST_F(ChessGame, PlayingBlackTurnsTheBoardAndTheComputerOpens) {
+    launch();
+    openGame(75);
+    ASSERT_TRUE(driver.tapWidget(tagRef(94)));  // the level button opens the setup panel
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getChildByTag(124) != nullptr; }, 2.f));
+    ASSERT_TRUE(driver.tapWidget(tagRef(85)));  // open the sides panel
+    ASSERT_TRUE(driver.tapWidget(tagRef(98))) << "red side";
+    EXPECT_EQ(play()->getRedChessRole()->getRoleKind(), 1) << "both sides to the computer is refused";
+    ASSERT_TRUE(driver.tapWidget(tagRef(81)));  // black becomes human
+    ASSERT_TRUE(driver.tapWidget(tagRef(98)));  // now red may become the computer
+    ASSERT_TRUE(driver.tapWidget(tagRef(123)));  // hide the sides panel
+    ASSERT_TRUE(driver.tapWidget(tagRef(83)));   // close: the choice reaches the game
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 20.f)) << "the computer opens as red";
+    EXPECT_TRUE(play()->getRoateChess());
+    ASSERT_TRUE(waitForHumanTurn(5.f));
+    humanMove("h7e7");
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 2; }, 3.f)) << "black's move by touch";
+    EXPECT_EQ(play()->getUndoStack()[1].side, 1);
 }
 
 TEST_F(ChessGame, RandomTouchesNeverBreakTheGame) {
