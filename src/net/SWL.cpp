@@ -16,12 +16,13 @@
 #include <mutex>
 
 #include "net/VELClientLib.h"
+#include "engine/core/Log.h"
 
 namespace {
 std::mutex g_initMutex;
 int g_initCount = 0;
 
-void reportError(const char* function) { std::fprintf(stderr, "%s err, %s\n", function, std::strerror(errno)); }
+void reportError(const char* function) { QE_LOGW("%s err, %s", function, std::strerror(errno)); }
 
 bool wouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
 
@@ -170,7 +171,7 @@ std::unique_ptr<CSWL_TCP_Handle> SWL_TCP_Connect1(uint16_t port, const char* add
                                                   int timeoutMs) {
     uint32_t addr = 0;
     if (!address || !SWL_inet_aton(address, addr)) {
-        std::fprintf(stderr, "SWL_TCP_Connect1 err, bad address\n");
+        QE_LOGW("SWL_TCP_Connect1 err, bad address");
         return nullptr;
     }
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -11,6 +11,7 @@
 #include "net/NetConfig.h"
 #include "net/NetProtocol.h"
 #include "net/SPEncrypt.h"
+#include "engine/core/Log.h"
 
 VELClient::VELClient(const std::string& host, uint16_t port) : m_host(host), m_port(port) {}
 
@@ -31,7 +32,7 @@ const char* VELClient::GetServerIp() {
             SWL_inet_ntoa_r(ntohl(sa->sin_addr.s_addr), m_ip, sizeof m_ip);
             ::freeaddrinfo(res);
         } else {
-            std::fprintf(stderr, "GetServerIp err, cannot resolve %s\n", m_host.c_str());
+            QE_LOGW("GetServerIp err, cannot resolve %s", m_host.c_str());
             if (res) ::freeaddrinfo(res);
             net::copyText(m_ip, net::fallbackAddress());
         }
@@ -56,7 +57,7 @@ bool VELClient::SendAllData(const uint8_t* data, int length) {
     uint8_t head[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
     int bodyTimeout = std::max(length / 5, t.sendBodyMinMs);
     if (m_handle->SendAll(head, 4, t.sendHeadMs) != 4 || m_handle->SendAll(data, length, bodyTimeout) != length) {
-        std::fprintf(stderr, "SendAllData err, short send\n");
+        QE_LOGW("SendAllData err, short send");
         m_connected = false;
         return false;
     }
@@ -69,21 +70,21 @@ bool VELClient::RecvAllData(std::vector<uint8_t>& answer) {
     net::NetTimeouts t = net::timeouts();
     uint8_t head[4];
     if (m_handle->RecvAll(head, 4, t.recvHeadMs) != 4) {
-        std::fprintf(stderr, "RecvAllData err, no length\n");
+        QE_LOGW("RecvAllData err, no length");
         m_connected = false;
         return false;
     }
     uint32_t n = net::getU32(head);
     // A length beyond any real answer is a broken or hostile peer: refuse before allocating.
     if (n > net::kMaxBodySize) {
-        std::fprintf(stderr, "RecvAllData err, length %u too large\n", n);
+        QE_LOGW("RecvAllData err, length %u too large", n);
         m_connected = false;
         return false;
     }
     answer.resize(n);
     int bodyTimeout = std::max(static_cast<int>(n / 10), t.recvBodyMinMs);
     if (n > 0 && m_handle->RecvAll(answer.data(), static_cast<int>(n), bodyTimeout) != static_cast<int>(n)) {
-        std::fprintf(stderr, "RecvAllData err, short body\n");
+        QE_LOGW("RecvAllData err, short body");
         answer.clear();
         answer.shrink_to_fit();
         m_connected = false;
