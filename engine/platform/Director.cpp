@@ -10,6 +10,7 @@
 #include "engine/platform/Animation.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/platform/Renderer.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/SpriteFrameCache.h"
@@ -233,6 +234,19 @@ bool Director::isJpegName(const std::string& name) {
 }
 
 bool Director::captureScreen(const std::string& fileName) { return captureNode(running_.get(), fileName); }
+
+bool Director::captureRegion(const std::string& fileName, const Rect& region) {
+    if (next_) setNextScene();
+    Node* scene = running_.get();
+    if (!scene || region.size.width < 1 || region.size.height < 1) return false;
+    RenderTexture* rt = RenderTexture::create(int(region.size.width), int(region.size.height));
+    if (!rt) return false;
+    Vec2 old = scene->getPosition();
+    scene->setPosition(old - region.origin);
+    rt->renderNode(scene);
+    scene->setPosition(old);
+    return rt->saveToFile(fileName, isJpegName(fileName) ? RenderTexture::Format::JPG : RenderTexture::Format::PNG);
+}
 
 bool Director::captureNode(Node* node, const std::string& fileName) {
     if (next_) setNextScene();

@@ -92,6 +92,9 @@ public:
     bool captureScreen(const std::string& fileName);
     // Same, but only the given subtree (its own transform applied, parents ignored).
     bool captureNode(Node* node, const std::string& fileName);
+    // A part of the running scene, in design units: a picture of region.size whose bottom-left
+    // corner shows the design point region.origin (share pictures crop the banner and bars).
+    bool captureRegion(const std::string& fileName, const Rect& region);
     // Resolves a file name for saving pictures: absolute as is, else in the writable directory.
     static std::string pathForSaving(const std::string& fileName);
     static bool isJpegName(const std::string& fileName);

@@ -20,9 +20,14 @@ bool HelpAndShare::setup(const std::string& layout, PlayUIWs* layer) {
 }
 
 bool HelpAndShare::initPanel(ui::Widget* r) {
+    if (!play) return false;
     KestrinAd::hideBanner();
+    // The board alone, then (next frame) the board framed by the share page.
     r->setVisible(false);
-    Director::getInstance()->captureScreen("share.jpg");
+    if (play && play->getFullScrennSprt()) play->getFullScrennSprt()->setVisible(false);
+    Director::getInstance()->captureRegion("share.jpg",
+                                           Rect{play->getOffsetPos() + Vec2{0.f, 86.f}, play->getBoardSize()});
+    if (play && play->getFullScrennSprt()) play->getFullScrennSprt()->setVisible(true);
     r->setVisible(true);
     for (int tag : {16, 14})
         if (ui::Widget* b = widget(tag)) b->setVisible(false);
@@ -48,7 +53,8 @@ void HelpAndShare::afterFirstShot() {
     ui::Widget* panel7 = widget(7);
     if (auto* pic = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(panel7 ? panel7 : root, 20)))
         pic->loadTexture("menu/baidu.png");
-    Director::getInstance()->captureScreen("shareRes.jpg");
+    Director::getInstance()->captureRegion(
+        "shareRes.jpg", Rect{play->getOffsetPos() + Vec2{0.f, 130.f}, play->getBoardSize() + Size{0.f, 308.f}});
     for (int tag : {16, 14}) {
         if (ui::Widget* b = widget(tag)) {
             b->setVisible(true);

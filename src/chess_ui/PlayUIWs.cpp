@@ -1180,7 +1180,11 @@ void PlayUIWs::saveHeroRankInfo(int result) {
 
 void PlayUIWs::ScreenShotSave() {
     if (fullScrennSprt) fullScrennSprt->setVisible(false);
-    successSpot = Director::getInstance()->captureScreen(gameOverSpot);
+    // The board and its bars without the banner row: visible width, visible height - 23, from
+    // 86 units up.
+    Size vs = Director::getInstance()->getVisibleSize();
+    successSpot = Director::getInstance()->captureRegion(
+        gameOverSpot, Rect{Vec2{0.f, 86.f}, Size{vs.width, vs.height - 23.f}});
     if (fullScrennSprt) fullScrennSprt->setVisible(true);
 }
 
