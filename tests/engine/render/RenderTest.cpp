@@ -116,6 +116,26 @@ TEST_F(RenderTest, ScreenshotsArePngOrJpegWithTheSceneInThem) {
     EXPECT_EQ(magic[1], 0xD8);
 }
 
+TEST_F(RenderTest, RegionCaptureCropsTheScene) {
+    scene->addChild(LayerColor::create(Color4B(200, 0, 0, 255)));
+    auto* blue = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
+    blue->setPosition(20, 130);
+    scene->addChild(blue);
+    frames(1);
+    ASSERT_TRUE(Director::getInstance()->captureRegion("region.png", Rect{0.f, 100.f, 300.f, 200.f}));
+    SDL_Surface* raw = IMG_Load((dir / "region.png").string().c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0),
+                                                           SDL_FreeSurface);
+    SDL_FreeSurface(raw);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 300);
+    EXPECT_EQ(s->h, 200);
+    expectColour(s.get(), 60, 60, 0, 0, 255);    // the blue square, 100 units lower in the picture
+    expectColour(s.get(), 60, 150, 200, 0, 0);  // above it, the red background
+    EXPECT_EQ(scene->getPosition().y, 0.f) << "the scene is put back";
+}
+
 TEST_F(RenderTest, MissingPictureShowsThePlaceholderAndLogs) {
     std::string logged;
     setLogSink([&](LogLevel, std::string_view line) { logged += std::string(line) + "\n"; });
