@@ -1,52 +1,14 @@
 // The qelvar binary, run the way automation runs it: `qelvar --headless --script FILE`.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <fstream>
-#include <set>
 #include <string>
 
 #include "app/AppOptions.h"
-#include "engine/platform/FileUtils.h"
+#include "tests/e2e/QelvarRun.h"
+
+using namespace e2e;
 
 namespace {
-
-struct RunResult {
-    int code = -1;
-    std::string output;
-};
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-RunResult runQelvar(const std::string& args) {
-    RunResult r;
-    std::string cmd = quote(QELVAR_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string freshDir(const std::string& name) {
-    std::string dir = ::testing::TempDir() + "qelvar_e2e_" + name;
-    std::string cmd = "rm -rf " + quote(dir);
-    if (std::system(cmd.c_str()) != 0) return dir;
-    qe::FileUtils::makeDirectories(dir);
-    return dir;
-}
 
 std::string writeScript(const std::string& dir, const std::string& text) {
     std::string path = dir + "/script.txt";
@@ -64,29 +26,13 @@ TEST(ShowcaseE2E, TapChangesTheLabelAndTheScreenshotShowsIt) {
     EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
 
     std::string png = data + "/showcase.png";
-    SDL_Surface* raw = IMG_Load(png.c_str());
-    ASSERT_NE(raw, nullptr) << "no readable " << png << ": " << IMG_GetError();
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->w, 720);
-    EXPECT_EQ(s->h, 1280);
+    Picture pic = load(png);
+    ASSERT_EQ(pic.w, 720) << "no readable " << png << ": " << IMG_GetError();
+    EXPECT_EQ(pic.h, 1280);
     // Not blank: many colours, and both dark and bright areas (text on the background).
-    std::set<uint32_t> colours;
-    int minLum = 255, maxLum = 0;
-    for (int y = 0; y < s->h; y += 4) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < s->w; x += 4) {
-            const uint8_t* p = row + x * 4;
-            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-            int lum = (p[0] * 3 + p[1] * 6 + p[2]) / 10;
-            minLum = std::min(minLum, lum);
-            maxLum = std::max(maxLum, lum);
-        }
-    }
-    SDL_FreeSurface(s);
-    EXPECT_GT(colours.size(), 200u);
-    EXPECT_GT(maxLum - minLum, 150);
+    Variety v = variety(pic);
+    EXPECT_GT(v.colours, 200u);
+    EXPECT_GT(v.lumRange, 150);
 }
 
 TEST(ShowcaseE2E, ExitCodesAndMessages) {
