@@ -307,15 +307,14 @@ const LevelName kLevels[] = {
     {"trhy", "天人合一", "Legend"},
 };
 
-void levelLabel(Canvas& c, const LevelName& l, const Lang& lang) {
+// The play screen is bilingual (Chinese labels with English captions), so the level label carries
+// both in either language folder: the Chinese name large, the English one beneath it.
+void levelLabel(Canvas& c, const LevelName& l, const Lang&) {
     Rgba outline = hex(0x4A1F0A);
-    if (lang.zh) {
-        double size = c.fitSize(l.zh, Font::Kai, 46, c.w() - 16);
-        c.text(l.zh, Font::Kai, size, c.w() / 2.0, c.h() / 2.0, kGold, &outline, 4);
-    } else {
-        double size = c.fitSize(l.en, Font::Sans, 36, c.w() - 16);
-        c.text(l.en, Font::Sans, size, c.w() / 2.0, c.h() / 2.0, kGold, &outline, 4);
-    }
+    double zhSize = c.fitSize(l.zh, Font::Kai, 38, c.w() - 16);
+    c.text(l.zh, Font::Kai, zhSize, c.w() / 2.0, c.h() * 0.40, kGold, &outline, 3);
+    double enSize = c.fitSize(l.en, Font::Sans, 15, c.w() - 16);
+    c.text(l.en, Font::Sans, enSize, c.w() / 2.0, c.h() * 0.83, hex(0xF3E3C0), nullptr, 0);
 }
 
 // Round switches for music and effects; the "_an" variants are the switched-off look.
