@@ -70,10 +70,14 @@ void PositionStruct::UndoMovePiece(int mv, int captured) {
 int PositionStruct::GenerateMoves(int* mvs, long) const { return generateAll(mvs); }
 
 // Squares outside the playable area are always empty, so the scan covers rows 3..12 only; the
-// order is still ascending square order.
-int PositionStruct::generateAll(int* mvs) const {
+// order is still ascending square order. One body serves both lists so they can never disagree;
+// the capture list is the full list without its quiet moves, in the same order.
+template <bool kCapturesOnly>
+int PositionStruct::generate(int* mvs) const {
     const uint8_t* b = ucpcSquares;
     const int self = sideTag(side), opp = oppSideTag(side);
+    // A destination the list takes: any square without an own piece, or only enemy squares.
+    auto takes = [&](int dst) { return kCapturesOnly ? (b[dst] & opp) != 0 : (b[dst] & self) == 0; };
     int n = 0;
     for (int src = squareOf(kRankTop, kFileLeft); src <= squareOf(kRankBottom, kFileRight); ++src) {
         int pc = b[src];
@@ -82,13 +86,13 @@ int PositionStruct::generateAll(int* mvs) const {
         case PIECE_KING:
             for (int d : kKingDelta) {
                 int dst = src + d;
-                if (kInFort[dst] && (b[dst] & self) == 0) mvs[n++] = moveOf(src, dst);
+                if (kInFort[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
             }
             break;
         case PIECE_ADVISOR:
             for (int d : kAdvisorDelta) {
                 int dst = src + d;
-                if (kInFort[dst] && (b[dst] & self) == 0) mvs[n++] = moveOf(src, dst);
+                if (kInFort[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
             }
             break;
         case PIECE_BISHOP:
@@ -97,7 +101,7 @@ int PositionStruct::generateAll(int* mvs) const {
                 if (!kInBoard[eye] || !ownHalf(eye, side) || b[eye] != 0) continue;
                 int dst = eye + d;
                 // A bishop on an irregular point could otherwise step off the board.
-                if (kInBoard[dst] && (b[dst] & self) == 0) mvs[n++] = moveOf(src, dst);
+                if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
             }
             break;
         case PIECE_KNIGHT:
@@ -105,51 +109,40 @@ int PositionStruct::generateAll(int* mvs) const {
                 if (b[src + kKingDelta[leg]] != 0) continue;
                 for (int d : kKnightDelta[leg]) {
                     int dst = src + d;
-                    if (kInBoard[dst] && (b[dst] & self) == 0) mvs[n++] = moveOf(src, dst);
+                    if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
                 }
             }
             break;
         case PIECE_ROOK:
             for (int d : kKingDelta) {
                 int dst = src + d;
-                while (kInBoard[dst]) {
-                    int t = b[dst];
-                    if (t == 0) {
-                        mvs[n++] = moveOf(src, dst);
-                    } else {
-                        if (t & opp) mvs[n++] = moveOf(src, dst);
-                        break;
-                    }
+                while (kInBoard[dst] && b[dst] == 0) {
+                    if constexpr (!kCapturesOnly) mvs[n++] = moveOf(src, dst);
                     dst += d;
                 }
+                if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
             }
             break;
         case PIECE_CANNON:
             for (int d : kKingDelta) {
                 int dst = src + d;
                 while (kInBoard[dst] && b[dst] == 0) {
-                    mvs[n++] = moveOf(src, dst);
+                    if constexpr (!kCapturesOnly) mvs[n++] = moveOf(src, dst);
                     dst += d;
                 }
                 if (!kInBoard[dst]) continue;
-                dst += d;
-                while (kInBoard[dst]) {
-                    int t = b[dst];
-                    if (t != 0) {
-                        if (t & opp) mvs[n++] = moveOf(src, dst);
-                        break;
-                    }
-                    dst += d;
-                }
+                dst += d;  // over the screen
+                while (kInBoard[dst] && b[dst] == 0) dst += d;
+                if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
             }
             break;
         case PIECE_PAWN: {
             int dst = pawnForward(src, side);
-            if (kInBoard[dst] && (b[dst] & self) == 0) mvs[n++] = moveOf(src, dst);
+            if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
             if (awayHalf(src, side)) {
                 for (int d : {-1, 1}) {
                     dst = src + d;
-                    if (kInBoard[dst] && (b[dst] & self) == 0) mvs[n++] = moveOf(src, dst);
+                    if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
                 }
             }
             break;
@@ -161,77 +154,8 @@ int PositionStruct::generateAll(int* mvs) const {
     return n;
 }
 
-int PositionStruct::generateCaptures(int* mvs) const {
-    const uint8_t* b = ucpcSquares;
-    const int self = sideTag(side), opp = oppSideTag(side);
-    int n = 0;
-    for (int src = squareOf(kRankTop, kFileLeft); src <= squareOf(kRankBottom, kFileRight); ++src) {
-        int pc = b[src];
-        if ((pc & self) == 0) continue;
-        switch (pc & 7) {
-        case PIECE_KING:
-            for (int d : kKingDelta) {
-                int dst = src + d;
-                if (kInFort[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_ADVISOR:
-            for (int d : kAdvisorDelta) {
-                int dst = src + d;
-                if (kInFort[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_BISHOP:
-            for (int d : kAdvisorDelta) {
-                int eye = src + d;
-                if (!kInBoard[eye] || !ownHalf(eye, side) || b[eye] != 0) continue;
-                int dst = eye + d;
-                if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_KNIGHT:
-            for (int leg = 0; leg < 4; ++leg) {
-                if (b[src + kKingDelta[leg]] != 0) continue;
-                for (int d : kKnightDelta[leg]) {
-                    int dst = src + d;
-                    if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-                }
-            }
-            break;
-        case PIECE_ROOK:
-            for (int d : kKingDelta) {
-                int dst = src + d;
-                while (kInBoard[dst] && b[dst] == 0) dst += d;
-                if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_CANNON:
-            for (int d : kKingDelta) {
-                int dst = src + d;
-                while (kInBoard[dst] && b[dst] == 0) dst += d;
-                if (!kInBoard[dst]) continue;
-                dst += d;
-                while (kInBoard[dst] && b[dst] == 0) dst += d;
-                if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_PAWN: {
-            int dst = pawnForward(src, side);
-            if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-            if (awayHalf(src, side)) {
-                for (int d : {-1, 1}) {
-                    dst = src + d;
-                    if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-                }
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return n;
-}
+int PositionStruct::generateAll(int* mvs) const { return generate<false>(mvs); }
+int PositionStruct::generateCaptures(int* mvs) const { return generate<true>(mvs); }
 
 bool PositionStruct::LegalMove(int mv) const {
     int src = moveSrc(mv), dst = moveDst(mv);

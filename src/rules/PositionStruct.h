@@ -59,6 +59,8 @@ protected:
     void removePiece(int sq, int pc);
     int generateAll(int* mvs) const;
     int generateCaptures(int* mvs) const;
+    template <bool kCapturesOnly>
+    int generate(int* mvs) const;
     bool checkedBy(int sd) const;
 };
 
