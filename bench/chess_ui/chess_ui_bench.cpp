@@ -64,12 +64,7 @@ double msBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-NodeRef tagRef(int tag) {
-    NodeRef r;
-    r.byTag = true;
-    r.tag = tag;
-    return r;
-}
+NodeRef tagRef(int tag) { return NodeRef::ofTag(tag); }
 
 int square(const char* iccs) {  // "h2" -> board square
     return (12 - (iccs[1] - '0')) * 16 + iccs[0] - 'a' + 3;

@@ -16,6 +16,12 @@ struct NodeRef {
     std::string name;
 
     static NodeRef parse(const std::string& token);
+    static NodeRef ofTag(int tag) {
+        NodeRef r;
+        r.byTag = true;
+        r.tag = tag;
+        return r;
+    }
     std::string describe() const;  // "tag 12" or "name \"btn_ok\""
 };
 

@@ -33,12 +33,7 @@ using qe::testing::NodeRef;
 
 namespace {
 
-NodeRef tagRef(int tag) {
-    NodeRef r;
-    r.byTag = true;
-    r.tag = tag;
-    return r;
-}
+NodeRef tagRef(int tag) { return NodeRef::ofTag(tag); }
 
 int square(const char* iccs) {  // "h2" -> board square
     int col = iccs[0] - 'a' + 3;
