@@ -75,10 +75,5 @@ int SearchEngineWs::SearchFull(int alpha, int beta, int depth, bool) {
             }
         }
     }
-    if (best == -MATE_SCORE) return pos.distance - MATE_SCORE;
-    if (bestMove != 0) {
-        Search.historyTable[bestMove] += depth * depth;
-        if (pos.distance == 0) Search.mvResult = bestMove;
-    }
-    return best;
+    return finishNode(best, bestMove, depth);
 }

@@ -254,6 +254,11 @@ int SearchEngineWsMD::SearchFull(int alpha, int beta, int depth, bool noNull) {
             }
         }
     }
+    return finishNode(best, bestMove, depth);
+}
+
+int SearchEngineWsMD::finishNode(int best, int bestMove, int depth) {
+    const PositionStructMD& pos = *position;
     if (best == -MATE_SCORE) return pos.distance - MATE_SCORE;
     if (bestMove != 0) {
         Search.historyTable[bestMove] += depth * depth;

@@ -88,6 +88,9 @@ protected:
     void finishIteration(int depth, int score);
     virtual int collectPv(int* pv, int maxLength);
     uint32_t nextRandom();
+    // End of a plain node: the mate score when no move was legal, else the history credit for the
+    // best move (and the root's answer at distance 0).
+    int finishNode(int best, int bestMove, int depth);
     // The side-to-move role of the play layer, or null.
     SearchSideRole* currentRole() const;
 
