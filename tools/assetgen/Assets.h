@@ -52,6 +52,9 @@ void labelButton(Canvas& c, const std::string& label, const Rgba& base, ButtonSt
 void pieceFace(Canvas& c, double cx, double cy, double r, const std::string& glyph, bool red);
 // Gold-edged dark panel filling the canvas.
 void panel(Canvas& c, double radius);
+// A rounded tab with a double chevron (the hall's way in and back): gradient from -> to, framed
+// in gold; pointsLeft mirrors it.
+void arrowTab(Canvas& c, const Rgba& from, const Rgba& to, bool pointsLeft, bool shadow);
 // A round bevelled icon with an emblem drawn by glyph(canvas, cx, cy, r).
 void roundIcon(Canvas& c, const Rgba& base, const std::function<void(Canvas&, double, double, double)>& glyph);
 void bubbleEmblem(Canvas& c, double cx, double cy, double r);  // a speech bubble: follow us

@@ -144,31 +144,7 @@ void hallButton(Canvas& c, const HallGame& g, const Lang& lang) {
     c.text(text, f, size, c.w() / 2.0 + 36, c.h() / 2.0 - 2, hex(0xFFFFFF), &outline, 3.5);
 }
 
-void backArrow(Canvas& c) {
-    cairo_t* cr = c.cr();
-    cairo_save(cr);
-    cairo_translate(cr, c.w(), 0);
-    cairo_scale(cr, -1, 1);
-    double w = c.w(), h = c.h();
-    c.roundRect(6, 6, w - 12, h - 12, w * 0.3);
-    c.linear(0, 0, w, 0, hex(0x8A2A1A, 0.9), hex(0x5A170E, 0.95));
-    cairo_fill_preserve(cr);
-    c.set(kGold);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    c.set(hex(0xFFFFFF));
-    cairo_set_line_width(cr, 8);
-    for (int k = 0; k < 2; ++k) {
-        double x = w * 0.36 + k * w * 0.2;
-        cairo_move_to(cr, x, h * 0.36);
-        cairo_line_to(cr, x + w * 0.16, h * 0.5);
-        cairo_line_to(cr, x, h * 0.64);
-    }
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
+void backArrow(Canvas& c) { arrowTab(c, hex(0x8A2A1A, 0.9), hex(0x5A170E, 0.95), true, false); }
 
 void roundButton(Canvas& c, const Rgba& base) {
     cairo_t* cr = c.cr();

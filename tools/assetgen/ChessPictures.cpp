@@ -412,28 +412,7 @@ void coinIcon(Canvas& c) {
 }
 
 // The arrow at the right edge of the start menu that leads to the casual games.
-void nextArrow(Canvas& c) {
-    cairo_t* cr = c.cr();
-    double w = c.w(), h = c.h();
-    c.roundRect(6, 6, w - 12, h - 12, w * 0.3);
-    c.shadow(0, 2, 4, 0.35);
-    c.linear(0, 0, w, 0, hex(0x2F7D6B, 0.9), hex(0x1F5A4C, 0.95));
-    cairo_fill_preserve(cr);
-    c.set(kGold);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    c.set(hex(0xFFFFFF));
-    cairo_set_line_width(cr, 8);
-    for (int k = 0; k < 2; ++k) {
-        double x = w * 0.36 + k * w * 0.2;
-        cairo_move_to(cr, x, h * 0.36);
-        cairo_line_to(cr, x + w * 0.16, h * 0.5);
-        cairo_line_to(cr, x, h * 0.64);
-    }
-    cairo_stroke(cr);
-}
+void nextArrow(Canvas& c) { arrowTab(c, hex(0x2F7D6B, 0.9), hex(0x1F5A4C, 0.95), false, true); }
 
 // ---- challenge catalogue ----------------------------------------------------------------
 

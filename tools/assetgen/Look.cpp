@@ -146,5 +146,35 @@ void starEmblem(Canvas& c, double cx, double cy, double r) {
     cairo_stroke(cr);
 }
 
+void arrowTab(Canvas& c, const Rgba& from, const Rgba& to, bool pointsLeft, bool shadow) {
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    if (pointsLeft) {
+        cairo_translate(cr, c.w(), 0);
+        cairo_scale(cr, -1, 1);
+    }
+    double w = c.w(), h = c.h();
+    c.roundRect(6, 6, w - 12, h - 12, w * 0.3);
+    if (shadow) c.shadow(0, 2, 4, 0.35);
+    c.linear(0, 0, w, 0, from, to);
+    cairo_fill_preserve(cr);
+    c.set(kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    c.set(hex(0xFFFFFF));
+    cairo_set_line_width(cr, 8);
+    for (int k = 0; k < 2; ++k) {
+        double x = w * 0.36 + k * w * 0.2;
+        cairo_move_to(cr, x, h * 0.36);
+        cairo_line_to(cr, x + w * 0.16, h * 0.5);
+        cairo_line_to(cr, x, h * 0.64);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace look
+
 }  // namespace assetgen
