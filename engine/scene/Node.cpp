@@ -139,6 +139,13 @@ void Node::detachChild(size_t index, bool doCleanup) {
     child->release();
 }
 
+void Node::removeFromParentLater() {
+    if (!parent_) return;
+    retain();
+    autorelease();
+    removeFromParent();
+}
+
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
     auto it = std::find(children_.begin(), children_.end(), child);

@@ -56,6 +56,9 @@ public:
     Scene* getScene() const;
 
     virtual void removeFromParent();
+    // The same, but the node stays alive until the current frame ends: for a node that removes
+    // itself (or an ancestor) from inside one of its own callbacks.
+    void removeFromParentLater();
     virtual void removeFromParentAndCleanup(bool cleanup);
     virtual void removeChild(Node* child, bool cleanup = true);
     virtual void removeChildByTag(int tag, bool cleanup = true);

@@ -224,9 +224,7 @@ void StartUI::onBackKey() {
     }
     for (int tag : {23, 24}) {
         if (Node* panel = getChildByTag(tag)) {
-            panel->retain();
-            panel->autorelease();
-            panel->removeFromParent();
+            panel->removeFromParentLater();
             return;
         }
     }

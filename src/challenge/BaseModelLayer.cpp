@@ -48,12 +48,8 @@ void BaseModelLayer::wireButton(int tag, std::function<void()> action) {
 }
 
 void BaseModelLayer::close() {
-    if (!getParent()) return;
-    // Keep the panel alive until the frame ends: close() usually runs inside one of its own
-    // button callbacks.
-    retain();
-    autorelease();
-    removeFromParent();
+    // close() usually runs inside one of the panel's own button callbacks.
+    removeFromParentLater();
 }
 
 void BaseModelLayer::closeNextFrame() {

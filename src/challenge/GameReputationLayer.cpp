@@ -154,12 +154,7 @@ void GameReputationLayer::cancel() {
     finish();
 }
 
-void GameReputationLayer::finish() {
-    if (!getParent()) return;
-    retain();
-    autorelease();
-    removeFromParent();
-}
+void GameReputationLayer::finish() { removeFromParentLater(); }
 
 GameReputationLayer::~GameReputationLayer() {
     auto& store = SettingsStore::getInstance();

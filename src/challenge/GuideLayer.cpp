@@ -40,9 +40,7 @@ void CGuideLayerBase::nextPage() {
         return;
     }
     auto closed = onClosed;
-    retain();
-    autorelease();
-    removeFromParent();
+    removeFromParentLater();
     if (closed) closed();
 }
 

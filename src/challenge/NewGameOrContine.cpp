@@ -36,11 +36,7 @@ void NewGameOrContine::open(bool newGame) {
     // The preview (our parent) goes with the question.
     Node* preview = getParent();
     close();
-    if (preview && preview->getParent()) {
-        preview->retain();
-        preview->autorelease();
-        preview->removeFromParent();
-    }
+    if (preview) preview->removeFromParentLater();
     if (scene) Director::getInstance()->pushScene(scene);
 }
 

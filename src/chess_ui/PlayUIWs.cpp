@@ -364,13 +364,7 @@ bool PlayUIWs::isComputerThinking() const {
 
 std::string PlayUIWs::getModelName() const {
     if (players || playersMode) return "Level_renren";
-    if (chanllenge) {
-        size_t slash = strFile.rfind('/');
-        size_t dot = strFile.rfind('.');
-        size_t from = slash == std::string::npos ? 0 : slash + 1;
-        if (dot == std::string::npos || dot < from) dot = strFile.size();
-        return strFile.substr(from, dot - from);
-    }
+    if (chanllenge) return getModelNameForFile();
     int level = g_nLevel.load();
     if (level >= 1 && level <= 7) return PUB_strformat("Level%d", level);
     return "";
@@ -1111,7 +1105,7 @@ void PlayUIWs::RoleGameOver(int result) {
     saveHeroRankInfo(result);
     if (chanllenge && (result == 1 || result == 2)) saves->saveInfoToDataFile(result);
     if (chanllenge) {
-        saves->removeChessDataFile(FileUtils::getInstance().getWritablePath() + getModelNameForFile() + "_info.dat");
+        saves->removeChessDataFile(saves->getPuzzleInfoFile(strFile));
     } else {
         saves->removeChessDataFile(saves->getDataFileSrc());
     }
