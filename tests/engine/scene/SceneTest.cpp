@@ -57,6 +57,29 @@ protected:
     Director* d() { return Director::getInstance(); }
 };
 
+// A node that counts its destruction.
+struct Mortal : Node {
+    explicit Mortal(int* d) : deaths(d) {}
+    ~Mortal() override { ++*deaths; }
+    int* deaths;
+};
+
+TEST(NodeRemoval, RemoveFromParentLaterKeepsTheNodeUntilThePoolDrains) {
+    int deaths = 0;
+    RefPtr<Node> parent(Node::create());
+    for (bool later : {false, true}) {
+        auto* child = new Mortal(&deaths);
+        child->init();
+        parent->addChild(child);
+        child->release();  // the parent holds the only reference now
+        int before = deaths;
+        later ? child->removeFromParentLater() : child->removeFromParent();
+        EXPECT_EQ(deaths, before + (later ? 0 : 1)) << (later ? "later" : "now");
+        AutoreleasePool::getInstance().clear();
+        EXPECT_EQ(deaths, before + 1);
+    }
+}
+
 TEST_F(SceneTest, PushPopReplaceCallTheLifeCycleInOrder) {
     auto* a = LoggingScene::create("A");
     d()->runWithScene(a);
