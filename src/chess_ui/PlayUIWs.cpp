@@ -281,6 +281,8 @@ void PlayUIWs::initButton() {
 
     ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, kPieceLayerPanel);
     if (!panel) panel = playBkWidget;
+    minutesText = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 47));
+    secondsText = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 43));
     bkChessLayOut = ui::Helper::seekWidgetByTag(panel, kPieceLayerTag);
     if (!bkChessLayOut) {
         QE_LOGE("PlayUIWs: piece layer %d missing", kPieceLayerTag);
@@ -733,12 +735,14 @@ void PlayUIWs::checkCmputerMoveSprite(float dt) {
     if (startGame) {
         time += dt;
         int total = static_cast<int>(time);
-        int minutes = total / 60, seconds = total % 60;
-        if (auto* m = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 47)))
-            m->setString(minutes < 10 ? PUB_strformat("0%d", minutes) : PUB_strformat("%d", minutes));
-        if (auto* s = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 43)))
-            s->setString(seconds < 10 ? PUB_strformat("0%d", seconds) : PUB_strformat("%d", seconds));
-        if (minutes > 19) longGame = true;
+        // The labels change once a second; rewriting them every frame would re-render their text.
+        if (total != shownSeconds) {
+            shownSeconds = total;
+            int minutes = total / 60, seconds = total % 60;
+            if (minutesText) minutesText->setString(minutes < 10 ? PUB_strformat("0%d", minutes) : PUB_strformat("%d", minutes));
+            if (secondsText) secondsText->setString(seconds < 10 ? PUB_strformat("0%d", seconds) : PUB_strformat("%d", seconds));
+            if (minutes > 19) longGame = true;
+        }
     }
     if (cmputerMove.load()) {
         cmputerMove.store(false);

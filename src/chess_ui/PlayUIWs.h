@@ -28,6 +28,7 @@ class Action;
 namespace ui {
 class Widget;
 class Layout;
+class Text;
 }  // namespace ui
 }  // namespace qe
 
@@ -267,6 +268,10 @@ private:
     bool successSpot = false;
 
     int64_t lastUndoPressMs = -1;
+    // The clock's two labels (widgets 47 and 43) and the second they show.
+    qe::ui::Text* minutesText = nullptr;
+    qe::ui::Text* secondsText = nullptr;
+    int shownSeconds = -1;
     // Plies whose undo slide is still running, newest first.
     std::deque<_move_pccapture> pendingUndo;
 };
