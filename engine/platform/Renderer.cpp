@@ -99,6 +99,20 @@ SDL_Texture* Renderer::sdlTexture(Texture2D* tex, BlendMode blend) {
     return t;
 }
 
+bool Renderer::copyFits(const SDL_FRect& dst) {
+    // The software renderer scales, turns and flips through a scratch picture as large as the
+    // whole destination, clipped or not; a node scaled far beyond the target (a runaway scale, a
+    // garbage layout) would ask for gigabytes. Nothing that large can be meant to be seen whole.
+    const double limit = 16.0 * std::max(1, targetW_) * std::max(1, targetH_);
+    if (double(dst.w) * double(dst.h) <= limit) return true;
+    if (!warnedHugeCopy_) {
+        warnedHugeCopy_ = true;
+        QE_LOGW("Renderer: a %.0f x %.0f picture is not drawn (far larger than the target)",
+                double(dst.w), double(dst.h));
+    }
+    return false;
+}
+
 void Renderer::drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, const AffineTransform& toWorld,
                         const Color4B& color, bool flipX, bool flipY, BlendMode blend) {
     if (color.a == 0 && blend != BlendMode::None) return;
@@ -133,6 +147,7 @@ void Renderer::drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, 
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, color.a);
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        if (!copyFits(dst)) return;
         SDL_RenderCopyExF(sdl_, t, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
         return;
     }
@@ -161,6 +176,7 @@ void Renderer::drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, 
         SDL_Rect src{int(std::lround(texRect.origin.x)), int(std::lround(texRect.origin.y)),
                      int(std::lround(texRect.size.width)), int(std::lround(texRect.size.height))};
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        if (!copyFits(dst)) return;
         if (flip) SDL_RenderCopyExF(sdl_, t, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
         else SDL_RenderCopyF(sdl_, t, &src, &dst);
         return;

@@ -101,6 +101,8 @@ private:
     std::vector<TargetState> targetStack_;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
+    bool warnedHugeCopy_ = false;
+    bool copyFits(const SDL_FRect& dst);
     int outputW_ = 0, outputH_ = 0;
     unsigned drawCalls_ = 0;
     std::vector<SDL_Vertex> scratch_;
