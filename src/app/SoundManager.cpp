@@ -13,7 +13,9 @@ SoundManager* SoundManager::getInstance() {
     return &instance;
 }
 
-SoundManager::SoundManager() { reload(); }
+SoundManager::SoundManager() {
+    reload();
+}
 
 void SoundManager::reload() {
     auto& store = qe::SettingsStore::getInstance();
@@ -30,6 +32,16 @@ void SoundManager::reload() {
     }
 }
 
+void SoundManager::switchMusic(bool on) {
+    setMusic(on);
+    flushBoolToXml();
+}
+
+void SoundManager::switchEffect(bool on) {
+    setEffect(on);
+    flushBoolToXml();
+}
+
 void SoundManager::flushBoolToXml() {
     auto& store = qe::SettingsStore::getInstance();
     store.setBoolForKey("bMusic", music);
@@ -44,7 +56,9 @@ void SoundManager::PlayDefaultBackGround() {
     audio.playBackgroundMusic(kMusicFile, true);
 }
 
-void SoundManager::randomPlayBackGround() { PlayDefaultBackGround(); }
+void SoundManager::randomPlayBackGround() {
+    PlayDefaultBackGround();
+}
 
 void SoundManager::pauseBackgroudSound() {
     if (music) qe::Audio::getInstance().pauseBackgroundMusic();
@@ -54,7 +68,9 @@ void SoundManager::resumeBackgroundSound() {
     if (music) qe::Audio::getInstance().resumeBackgroundMusic();
 }
 
-void SoundManager::stopBackgroundSound() { qe::Audio::getInstance().stopBackgroundMusic(true); }
+void SoundManager::stopBackgroundSound() {
+    qe::Audio::getInstance().stopBackgroundMusic(true);
+}
 
 void SoundManager::playEffectBtn1() {
     if (effect) qe::Audio::getInstance().playEffect(kButtonFile);
@@ -64,6 +80,12 @@ void SoundManager::playEffect(const char* file) {
     if (effect && !bombEffect && file) qe::Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
-void SoundManager::pauseAllEffects() { qe::Audio::getInstance().pauseAllEffects(); }
-void SoundManager::resumAllEffects() { qe::Audio::getInstance().resumeAllEffects(); }
-void SoundManager::stopAllEffects() { qe::Audio::getInstance().stopAllEffects(); }
+void SoundManager::pauseAllEffects() {
+    qe::Audio::getInstance().pauseAllEffects();
+}
+void SoundManager::resumAllEffects() {
+    qe::Audio::getInstance().resumeAllEffects();
+}
+void SoundManager::stopAllEffects() {
+    qe::Audio::getInstance().stopAllEffects();
+}

@@ -3,7 +3,7 @@
 // The two switches persist in the settings store ("bMusic", "bEffect").
 
 class SoundManager {
-public:
+  public:
     static SoundManager* getInstance();
 
     virtual ~SoundManager() = default;
@@ -13,6 +13,11 @@ public:
     virtual void setMusic(bool v) { music = v; }
     virtual bool getEffect() const { return effect; }
     virtual void setEffect(bool v) { effect = v; }
+
+    // The switches as the player sets them: changed and stored at once. Only SoundManager
+    // writes "bMusic" and "bEffect".
+    void switchMusic(bool on);
+    void switchEffect(bool on);
 
     void flushBoolToXml();
     void PlayDefaultBackGround();
@@ -29,7 +34,7 @@ public:
     // Re-reads the switches from the settings store (what a relaunch does); for tests.
     void reload();
 
-private:
+  private:
     SoundManager();
 
     bool music = false;

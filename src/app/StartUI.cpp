@@ -3,7 +3,10 @@
 #include <ctime>
 
 #include "app/AppLang.h"
+#include "app/ButtonClick.h"
+#include "app/ScreenCreate.h"
 #include "app/SoundManager.h"
+#include "app/StartUITags.h"
 #include "challenge/ChessPanels.h"
 #include "chess_ui/PlayUIWs.h"
 #include "economy/MyUserHelper.h"
@@ -22,13 +25,14 @@
 #include "persistence/SaveFileManager.h"
 
 using namespace qe;
+namespace tags = startui_tags;
 
 std::string SystemLanguage = "en";
 
 namespace {
-constexpr int kStartSceneTag = 0;
-constexpr int kStartLayerTag = 1;
-constexpr int kStartButtons[] = {75, 80, 73, 275, 127, 161, 77, 79, 125};
+constexpr int kStartButtons[] = {tags::kComputerGame, tags::kTwoPlayers, tags::kChallenge,
+                                 tags::kDarkChess,    tags::kStatistics, tags::kHelp,
+                                 tags::kShare,        tags::kFeedback,   tags::kMoreGames};
 // Once per interval a successful share is rewarded; the time of the last rewarded share is kept
 // as local time text under "user_lastShareDate".
 bool claimDailyShare(int intervalSeconds) {
@@ -59,19 +63,13 @@ Scene* StartUI::createScene() {
     StartUI* layer = create();
     if (!layer) return nullptr;
     Scene* scene = Scene::create();
-    scene->setTag(kStartSceneTag);
-    scene->addChild(layer, 0, kStartLayerTag);
+    scene->setTag(tags::kStartScene);
+    scene->addChild(layer, 0, tags::kStartLayer);
     return scene;
 }
 
 StartUI* StartUI::create() {
-    auto* layer = new StartUI();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new StartUI(), [](StartUI& l) { return l.init(); });
 }
 
 Sprite* StartUI::createSpriteIPAD(Node* node, const std::string& file) {
@@ -98,7 +96,7 @@ bool StartUI::init() {
     for (int tag : kStartButtons) {
         ui::Widget* btn = root ? ui::Helper::seekWidgetByTag(root, tag) : nullptr;
         if (!btn) continue;
-        btn->addTouchEventListener([this, tag](Ref*, ui::Widget::TouchEventType type) { touchButton(tag, int(type)); });
+        onClick(btn, [this, tag] { touchButton(tag, int(ui::Widget::TouchEventType::ENDED)); });
     }
     Size vs = Director::getInstance()->getVisibleSize();
     Vec2 vo = Director::getInstance()->getVisibleOrigin();
@@ -106,9 +104,9 @@ bool StartUI::init() {
     hall->setPressedActionEnabled(true);
     hall->setAnchorPoint(Vec2{1.f, 0.5f});
     hall->setPosition(vo.x + vs.width, vo.y + vs.height / 2);
-    hall->setTag(588);
-    hall->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) { touchButton(588, int(type)); });
-    addChild(hall, 9, 588);
+    hall->setTag(tags::kHallButton);
+    onClick(hall, [this] { touchButton(tags::kHallButton, int(ui::Widget::TouchEventType::ENDED)); });
+    addChild(hall, 9, tags::kHallButton);
     // The follow-us, more-games and gift buttons lead to reward pages that come later.
     struct Extra {
         const char* picture;
@@ -122,10 +120,7 @@ bool StartUI::init() {
         b->setPressedActionEnabled(true);
         b->setName(e.name);
         b->setPosition(vo + e.pos);
-        b->addTouchEventListener([](Ref*, ui::Widget::TouchEventType type) {
-            if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
-            if (type == ui::Widget::TouchEventType::ENDED) comingSoon();
-        });
+        onClick(b, [] { comingSoon(); });
         addChild(b, 9);
     }
     SoundManager::getInstance()->randomPlayBackGround();
@@ -136,12 +131,13 @@ void StartUI::onEnter() {
     Layer::onEnter();
     if (g_bGoodComment) {
         g_bGoodComment = false;
-        custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
+        custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json",
+                                                              false);
     }
-    // The more-games button (125) stays hidden while the host says so during the first day.
+    // The more-games button stays hidden while the host says so during the first day.
     scheduleOnce(
         [this](float) {
-            ui::Widget* more = root ? ui::Helper::seekWidgetByTag(root, 125) : nullptr;
+            ui::Widget* more = root ? ui::Helper::seekWidgetByTag(root, tags::kMoreGames) : nullptr;
             if (!more) return;
             bool firstDay = host::calendarDaysBetween(kestrin::common::getFirstStartGameTime(),
                                                       Clock::get().wallSeconds()) < 1;
@@ -151,39 +147,45 @@ void StartUI::onEnter() {
 }
 
 void StartUI::touchButton(int tag, int eventType) {
-    if (getChildByTag(22)) return;
-    if (eventType == int(ui::Widget::TouchEventType::BEGAN)) {
-        SoundManager::getInstance()->playEffectBtn1();
-        return;
-    }
+    // The press already played the button sound (onClick); only the release acts.
+    if (getChildByTag(tags::kChallengePage)) return;
     if (eventType != int(ui::Widget::TouchEventType::ENDED)) return;
     switch (tag) {
-        case 75:
-        case 80:
-            g_nPlayModel = tag == 75 ? 0 : 1;
+        case tags::kComputerGame:
+        case tags::kTwoPlayers:
+            g_nPlayModel = tag == tags::kComputerGame ? 0 : 1;
             if (!isGuaidPlayerLayer("")) clickPlayModeBtn();
             break;
-        case 73:
+        case tags::kChallenge:
             g_nPlayModel = 2;
             comingSoon();
             break;
-        case 275:
+        case tags::kDarkChess:
             g_nPlayModel = 3;
             comingSoon();
             break;
-        case 127:
-            if (!getChildByTag(23))
-                if (HeroRank* panel = HeroRank::create("herorank/herorank.json", this)) addChild(panel, 100, 23);
+        case tags::kStatistics:
+            if (!getChildByTag(tags::kStatisticsPanel))
+                if (HeroRank* panel = HeroRank::create("herorank/herorank.json", this))
+                    addChild(panel, 100, tags::kStatisticsPanel);
             break;
-        case 161:
-            if (!getChildByTag(24))
-                if (NewerGuide* guide = NewerGuide::create("newer", 0, nullptr)) addChild(guide, 9999, 24);
+        case tags::kHelp:
+            if (!getChildByTag(tags::kHelpGuide))
+                if (NewerGuide* guide = NewerGuide::create("newer", 0, nullptr))
+                    addChild(guide, 9999, tags::kHelpGuide);
             break;
-        case 77: shareMyGame(Ln_Share_Content); break;
-        case 79: kestrin::common::showFeedback(); break;
-        case 125:
-        case 588: comingSoon(); break;
-        default: break;
+        case tags::kShare:
+            shareMyGame(Ln_Share_Content);
+            break;
+        case tags::kFeedback:
+            kestrin::common::showFeedback();
+            break;
+        case tags::kMoreGames:
+        case tags::kHallButton:
+            comingSoon();
+            break;
+        default:
+            break;
     }
 }
 
@@ -203,15 +205,19 @@ void StartUI::clickPlayModeBtn() {
             if (TempPlayUILayer* preview = TempPlayUILayer::create("playui/playui_1.json", g_nPlayModel))
                 addChild(preview, 100);
             return;
-        case SaveFileManager::SavedGame::Continue: saves->setNewGame(false); break;
-        case SaveFileManager::SavedGame::None: saves->setNewGame(true); break;
+        case SaveFileManager::SavedGame::Continue:
+            saves->setNewGame(false);
+            break;
+        case SaveFileManager::SavedGame::None:
+            saves->setNewGame(true);
+            break;
     }
     Scene* scene = g_nPlayModel == 1 ? PlayUIWs::createPlayersScene() : PlayUIWs::createScene();
     if (scene) Director::getInstance()->pushScene(scene);
 }
 
 void StartUI::onBackKey() {
-    Node* challenge = getChildByTag(22);
+    Node* challenge = getChildByTag(tags::kChallengePage);
     if (challenge) {
         for (const char* name : {"killalllaw", "roadChess", "famousechess"}) {
             if (Node* sub = challenge->getChildByName(name)) {
@@ -222,7 +228,7 @@ void StartUI::onBackKey() {
         challenge->removeFromParent();
         return;
     }
-    for (int tag : {23, 24}) {
+    for (int tag : {tags::kStatisticsPanel, tags::kHelpGuide}) {
         if (Node* panel = getChildByTag(tag)) {
             panel->removeFromParentLater();
             return;
@@ -231,7 +237,9 @@ void StartUI::onBackKey() {
     kestrin::common::showExitGame();
 }
 
-bool StartUI::isChineseSystem() { return SystemLanguage == "zh"; }
+bool StartUI::isChineseSystem() {
+    return SystemLanguage == "zh";
+}
 
 void StartUI::shareMyGame(const std::string& text) {
     std::string key = isChineseSystem() ? "sharekey_zh" : "sharekey_en";
@@ -268,10 +276,15 @@ void StartUI::shareReward() {
 std::string StartUI::resultShareText(int result) {
     if (!isChineseSystem()) return "";
     switch (result) {
-        case 1: return "我在棋乐象棋里赢了一局，快来和我一起下棋吧！" + std::string(Ln_Share_Url);
-        case 2: return "我在棋乐象棋里下了一盘和棋，你能赢吗？" + std::string(Ln_Share_Url);
-        default: return "我在棋乐象棋里输了一局，来帮我报仇吧！" + std::string(Ln_Share_Url);
+        case 1:
+            return "我在棋乐象棋里赢了一局，快来和我一起下棋吧！" + std::string(Ln_Share_Url);
+        case 2:
+            return "我在棋乐象棋里下了一盘和棋，你能赢吗？" + std::string(Ln_Share_Url);
+        default:
+            return "我在棋乐象棋里输了一局，来帮我报仇吧！" + std::string(Ln_Share_Url);
     }
 }
 
-void StartUI::comingSoon() { kestrin::common::showToast(isChineseSystem() ? "即将推出" : "Coming soon"); }
+void StartUI::comingSoon() {
+    kestrin::common::showToast(isChineseSystem() ? "即将推出" : "Coming soon");
+}

@@ -1,6 +1,6 @@
 #include "challenge/BaseModelLayer.h"
 
-#include "app/SoundManager.h"
+#include "app/ButtonClick.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -32,7 +32,9 @@ bool BaseModelLayer::initBase(const std::string& layout, Node* opening, int m) {
     return initPanel(root);
 }
 
-ui::Widget* BaseModelLayer::widget(int tag) const { return root ? ui::Helper::seekWidgetByTag(root, tag) : nullptr; }
+ui::Widget* BaseModelLayer::widget(int tag) const {
+    return root ? ui::Helper::seekWidgetByTag(root, tag) : nullptr;
+}
 
 void BaseModelLayer::wireButton(int tag, std::function<void()> action) {
     ui::Widget* w = widget(tag);
@@ -41,10 +43,7 @@ void BaseModelLayer::wireButton(int tag, std::function<void()> action) {
         return;
     }
     w->setTouchEnabled(true);
-    w->addTouchEventListener([action](Ref*, ui::Widget::TouchEventType type) {
-        if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
-        if (type == ui::Widget::TouchEventType::ENDED) action();
-    });
+    onClick(w, std::move(action));
 }
 
 void BaseModelLayer::close() {

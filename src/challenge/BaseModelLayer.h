@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ScreenCreate.h"
 #include "engine/scene/Layer.h"
 
 namespace qe::ui {
@@ -11,7 +12,7 @@ class Widget;
 }
 
 class BaseModelLayer : public qe::Layer {
-public:
+  public:
     int getModel() const { return model; }
     void setModel(int m) { model = m; }
     int getBig() const { return big; }
@@ -24,7 +25,7 @@ public:
     // Closes on the next frame, after the touch that asked for it has been delivered.
     void closeNextFrame();
 
-protected:
+  protected:
     bool initBase(const std::string& layout, qe::Node* opening, int model);
     // The panel's own wiring; root is the loaded layout.
     virtual bool initPanel(qe::ui::Widget* root) = 0;
@@ -41,11 +42,5 @@ protected:
 // Standard create() for panels: allocates, runs initBase(args...), autoreleases.
 template <class T, class... Args>
 T* createPanel(Args&&... args) {
-    T* panel = new T();
-    if (panel->setup(std::forward<Args>(args)...)) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
+    return createWith(new T(), [&](T& panel) { return panel.setup(std::forward<Args>(args)...); });
 }

@@ -1,5 +1,6 @@
 #include "challenge/DrawChess.h"
 
+#include "challenge/DrawChessTags.h"
 #include "chess_ui/PlayUIWs.h"
 
 bool DrawChess::setup(const std::string& layout, PlayUIWs* layer) {
@@ -8,8 +9,8 @@ bool DrawChess::setup(const std::string& layout, PlayUIWs* layer) {
 }
 
 bool DrawChess::initPanel(qe::ui::Widget*) {
-    wireButton(45, [this] { closeNextFrame(); });
-    wireButton(46, [this] {
+    wireButton(drawchess_tags::kDecline, [this] { closeNextFrame(); });
+    wireButton(drawchess_tags::kAccept, [this] {
         setVisible(false);
         closeNextFrame();
         play->GameOver(2);

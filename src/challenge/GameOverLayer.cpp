@@ -1,6 +1,7 @@
 #include "challenge/GameOverLayer.h"
 
 #include "app/StartUI.h"
+#include "challenge/GameOverTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "common/PubUtil.h"
 #include "engine/event/EventDispatcher.h"
@@ -16,6 +17,7 @@
 #include "search/SearchState.h"
 
 using namespace qe;
+namespace tags = gameover_tags;
 
 bool GameOverLayer::setup(const std::string& layout, PlayUIWs* layer, int result, int k) {
     play = layer;
@@ -24,25 +26,26 @@ bool GameOverLayer::setup(const std::string& layout, PlayUIWs* layer, int result
 }
 
 bool GameOverLayer::initPanel(ui::Widget*) {
-    wireButton(65, [] { Director::getInstance()->replaceScene(StartUI::createScene()); });
-    wireButton(66, [this] {
+    wireButton(tags::kStartMenu, [] { Director::getInstance()->replaceScene(StartUI::createScene()); });
+    wireButton(tags::kPlayAgain, [this] {
         closeNextFrame();
         if (play) play->replayGame();
     });
-    wireButton(773, [this] { StartUI::shareMyGame(StartUI::resultShareText(model)); });
-    wireButton(1000, [] { kestrin::common::showComment(); });
+    wireButton(tags::kShare, [this] { StartUI::shareMyGame(StartUI::resultShareText(model)); });
+    wireButton(tags::kComment, [] { kestrin::common::showComment(); });
 
     bool xiangqiWin = kind == 0 && model == 1;
-    ui::Widget* next = widget(129);
+    ui::Widget* next = widget(tags::kNext);
     if (next) {
         bool offered = xiangqiWin && play && !play->isPlayers() &&
                        (play->getChanllenge() ? !StartUI::isLastPuzzle() : g_nLevel.load() < 7);
         next->setVisible(offered);
         if (offered) {
-            wireButton(129, [this] { onNext(); });
+            wireButton(tags::kNext, [this] { onNext(); });
             if (!play->getChanllenge())
                 if (auto* b = dynamic_cast<ui::Button*>(next))
-                    b->loadTextures("gameover/highlevel.png", "gameover/highlevel.png", "gameover/highlevel.png");
+                    b->loadTextures("gameover/highlevel.png", "gameover/highlevel.png",
+                                    "gameover/highlevel.png");
         }
     }
     auto* keys = EventListenerKeyboard::create();
@@ -72,16 +75,20 @@ void GameOverLayer::setStepAndTimeTextLabel(const std::string& time, int steps) 
     size_t colon = time.find(':');
     std::string minutes = colon == std::string::npos ? time : time.substr(0, colon);
     std::string seconds = colon == std::string::npos ? "" : time.substr(colon + 1);
-    ui::Widget* panel = widget(70);
+    ui::Widget* panel = widget(tags::kInfoPanel);
     ui::Widget* scope = panel ? panel : root;
-    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, 67))) t->setString(minutes);
-    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, 448))) t->setString(seconds);
-    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(root, 68))) t->setString(PUB_strformat("%d", steps));
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, tags::kMinutes)))
+        t->setString(minutes);
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, tags::kSeconds)))
+        t->setString(seconds);
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(root, tags::kSteps)))
+        t->setString(PUB_strformat("%d", steps));
 }
 
 void GameOverLayer::changeUISpot() {
     if (!play || !play->getSuccessSpot()) return;
-    ui::Widget* panel = widget(70);
-    auto* pic = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(panel ? panel : root, 76));
+    ui::Widget* panel = widget(tags::kInfoPanel);
+    auto* pic =
+        dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(panel ? panel : root, tags::kPicture));
     if (pic) pic->loadTexture(FileUtils::getInstance().getWritablePath() + play->getGameOverSpot());
 }

@@ -1,6 +1,7 @@
 #include "challenge/GameReputationLayer.h"
 
-#include "app/SoundManager.h"
+#include "app/ButtonClick.h"
+#include "app/ScreenCreate.h"
 #include "app/StartUI.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/core/Clock.h"
@@ -31,7 +32,8 @@ namespace {
 constexpr const char* kLockLayout = "reputation/GoodComment.json";
 }
 
-bool GameReputationLayer::createReputationLayer(Node* parent, const std::string& layout, bool nextPuzzleCase) {
+bool GameReputationLayer::createReputationLayer(Node* parent, const std::string& layout,
+                                                bool nextPuzzleCase) {
     if (!parent || kestrin::common::isLimitComment()) return false;
     auto& store = SettingsStore::getInstance();
     int d = Clock::get().localDate().day;
@@ -49,13 +51,11 @@ bool GameReputationLayer::createReputationLayer(Node* parent, const std::string&
     bool lock = layout == kLockLayout;
     if (lock ? bLockComment : bGameComment) return false;
     g_bHintComment = nextPuzzleCase;
-    auto* dialog = new GameReputationLayer();
-    dialog->lockCase = lock;
-    if (!dialog->init(layout)) {
-        delete dialog;
-        return false;
-    }
-    dialog->autorelease();
+    auto* dialog = createWith(new GameReputationLayer(), [&](GameReputationLayer& d) {
+        d.lockCase = lock;
+        return d.init(layout);
+    });
+    if (!dialog) return false;
     dialog->setPosition(0, 0);
     parent->addChild(dialog, 999);
     return true;
@@ -69,7 +69,8 @@ bool GameReputationLayer::init(const std::string& layout) {
     swallow->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
 
-    ui::Widget* tree = FileUtils::getInstance().isFileExist(layout) ? ui::LayoutReader::createFromFile(layout) : nullptr;
+    ui::Widget* tree =
+        FileUtils::getInstance().isFileExist(layout) ? ui::LayoutReader::createFromFile(layout) : nullptr;
     if (!tree) {
         buildFallback();
         return true;
@@ -79,11 +80,7 @@ bool GameReputationLayer::init(const std::string& layout) {
         ui::Widget* w = ui::Helper::seekWidgetByName(tree, name);
         if (!w) return;
         w->setTouchEnabled(true);
-        w->addTouchEventListener([this, yes](Ref*, ui::Widget::TouchEventType type) {
-            if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
-            if (type != ui::Widget::TouchEventType::ENDED) return;
-            yes ? confirm() : cancel();
-        });
+        onClick(w, [this, yes] { yes ? confirm() : cancel(); });
     };
     wire("img_confirm", true);
     wire("img_cancel", false);
@@ -101,7 +98,8 @@ void GameReputationLayer::buildFallback() {
     auto* bg = ui::ImageView::create("reputation/pass_barrier_reputation_bg" + lang + ".png");
     bg->setPosition(vs.width / 2, vs.height / 2);
     addChild(bg, 1);
-    std::string yesPic = std::string("reputation/pass_barrier_reputation_yes") + (rated ? "2" : "") + lang + ".png";
+    std::string yesPic =
+        std::string("reputation/pass_barrier_reputation_yes") + (rated ? "2" : "") + lang + ".png";
     auto* yes = ui::Button::create(yesPic, yesPic);
     yes->setPosition(vs.width / 2, vs.height / 2 - 136.f);
     yes->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType t) {
@@ -154,7 +152,9 @@ void GameReputationLayer::cancel() {
     finish();
 }
 
-void GameReputationLayer::finish() { removeFromParentLater(); }
+void GameReputationLayer::finish() {
+    removeFromParentLater();
+}
 
 GameReputationLayer::~GameReputationLayer() {
     auto& store = SettingsStore::getInstance();

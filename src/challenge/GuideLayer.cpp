@@ -1,5 +1,6 @@
 #include "challenge/GuideLayer.h"
 
+#include "app/ScreenCreate.h"
 #include "common/PubUtil.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -14,7 +15,8 @@ bool CGuideLayerBase::initGuide(const std::string& dir, std::function<void()> cl
     if (!Layer::init()) return false;
     folder = dir;
     onClosed = std::move(closed);
-    while (pageCount < 20 && FileUtils::getInstance().isFileExist(PUB_strformat("%s/%d.jpg", folder.c_str(), pageCount + 1)))
+    while (pageCount < 20 &&
+           FileUtils::getInstance().isFileExist(PUB_strformat("%s/%d.jpg", folder.c_str(), pageCount + 1)))
         ++pageCount;
     if (pageCount == 0) pageCount = 1;  // a missing guide still shows one (placeholder) page
     Size vs = Director::getInstance()->getVisibleSize();
@@ -31,7 +33,9 @@ bool CGuideLayerBase::initGuide(const std::string& dir, std::function<void()> cl
     return true;
 }
 
-void CGuideLayerBase::showPage() { picture->setTexture(PUB_strformat("%s/%d.jpg", folder.c_str(), page)); }
+void CGuideLayerBase::showPage() {
+    picture->setTexture(PUB_strformat("%s/%d.jpg", folder.c_str(), page));
+}
 
 void CGuideLayerBase::nextPage() {
     if (page < pageCount) {
@@ -45,22 +49,13 @@ void CGuideLayerBase::nextPage() {
 }
 
 GuideLayer* GuideLayer::create(const std::string&, std::function<void()> onClosed) {
-    auto* layer = new GuideLayer();
-    if (layer->initGuide("guide", std::move(onClosed))) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new GuideLayer(),
+                      [&](GuideLayer& l) { return l.initGuide("guide", std::move(onClosed)); });
 }
 
 NewerGuide* NewerGuide::create(const std::string& folder, int model, std::function<void()> onClosed) {
-    auto* layer = new NewerGuide();
-    layer->model = model;
-    if (layer->initGuide(folder, std::move(onClosed))) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new NewerGuide(), [&](NewerGuide& l) {
+        l.model = model;
+        return l.initGuide(folder, std::move(onClosed));
+    });
 }

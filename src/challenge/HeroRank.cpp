@@ -1,20 +1,21 @@
 #include "challenge/HeroRank.h"
 
+#include "challenge/HeroRankTags.h"
 #include "common/PubUtil.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextAtlas.h"
-#include "engine/ui/Layout.h"
 #include "persistence/SaveFileManager.h"
 
 using namespace qe;
 
 namespace {
-const char* kRowPictures[12] = {"herorank/zhanji.png",  "herorank/ccml.png",    "herorank/dengtrs.png",
+const char* kRowPictures[12] = {"herorank/zhanji.png",  "herorank/ccml.png",      "herorank/dengtrs.png",
                                 "herorank/luhuocq.png", "herorank/chushenrh.png", "herorank/aoshiqx.png",
-                                "herorank/degnfzj.png", "herorank/tianrhy.png", "herorank/shafdq.png",
+                                "herorank/degnfzj.png", "herorank/tianrhy.png",   "herorank/shafdq.png",
                                 "herorank/lubiant.png", "herorank/xiangqimp.png", "herorank/anqi.png"};
 
 ui::TextAtlas* number(int value) {
@@ -28,7 +29,7 @@ int HeroRank::winRate(int wins, int losses, int draws) {
 }
 
 bool HeroRank::initPanel(ui::Widget*) {
-    wireButton(45, [this] { closeNextFrame(); });
+    wireButton(herorank_tags::kClose, [this] { closeNextFrame(); });
     persistence::HeroRankTable table = SaveFileManager::getInstance()->readHeroRankInfo();
     int rows[12][3] = {};
     for (int r = 0; r < 11; ++r) {
@@ -38,7 +39,7 @@ bool HeroRank::initPanel(ui::Widget*) {
         }
     }
     sumWin = rows[0][0];
-    auto* list = dynamic_cast<ui::ListView*>(ui::Helper::seekWidgetByName(root, "list"));
+    auto* list = dynamic_cast<ui::ListView*>(ui::Helper::seekWidgetByName(root, herorank_tags::kList));
     if (!list) return true;
     for (int r = 0; r < 12; ++r) {
         ui::Layout* row = ui::Layout::create();

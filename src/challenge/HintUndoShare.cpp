@@ -1,13 +1,10 @@
 #include "challenge/HintUndoShare.h"
 
 #include "app/StartUI.h"
+#include "challenge/PropShareTags.h"
 #include "chess_ui/PlayUIWs.h"
+#include "chess_ui/PropAllowance.h"
 #include "engine/platform/SettingsStore.h"
-
-namespace {
-// Button tag -> share platform type.
-constexpr int kPlatforms[][2] = {{134, 24}, {136, 1}, {137, 22}, {138, 23}, {139, 6}};
-}  // namespace
 
 bool HintUndoShare::setup(const std::string& layout, PlayUIWs* layer, int kind) {
     play = layer;
@@ -15,13 +12,14 @@ bool HintUndoShare::setup(const std::string& layout, PlayUIWs* layer, int kind) 
 }
 
 bool HintUndoShare::initPanel(qe::ui::Widget*) {
-    for (const auto& [tag, platform] : kPlatforms) {
+    for (const auto& [tag, platform] : propshare_tags::kPlatforms) {
         int t = tag, p = platform;
         wireButton(t, [this, t, p] {
             StartUI::sharetheGamePlat(p);
             auto& store = qe::SettingsStore::getInstance();
-            if (t == 134 && !store.getBoolForKey("nolimit", false)) {
-                store.setBoolForKey("nolimit", true);
+            if (t == propshare_tags::kLiftingShare &&
+                !store.getBoolForKey(PropAllowance::kNoLimitKey, false)) {
+                store.setBoolForKey(PropAllowance::kNoLimitKey, true);
                 store.flush();
                 if (play) {
                     play->setNoLimit(true);
@@ -31,6 +29,6 @@ bool HintUndoShare::initPanel(qe::ui::Widget*) {
             closeNextFrame();
         });
     }
-    wireButton(140, [this] { closeNextFrame(); });
+    wireButton(propshare_tags::kClose, [this] { closeNextFrame(); });
     return true;
 }

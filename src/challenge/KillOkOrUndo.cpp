@@ -1,5 +1,6 @@
 #include "challenge/KillOkOrUndo.h"
 
+#include "challenge/KillOkOrUndoTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
@@ -10,13 +11,13 @@ bool KillOkOrUndo::setup(const std::string& layout, PlayUIWs* layer) {
 }
 
 bool KillOkOrUndo::initPanel(qe::ui::Widget*) {
-    wireButton(10, [this] {
+    wireButton(kill_tags::kAccept, [this] {
         if (done) return;
         done = true;
         closeNextFrame();
         play->RoleGameOver(result);
     });
-    wireButton(12, [this] {
+    wireButton(kill_tags::kUndo, [this] {
         if (done) return;
         done = true;
         closeNextFrame();
@@ -28,8 +29,8 @@ bool KillOkOrUndo::initPanel(qe::ui::Widget*) {
 void KillOkOrUndo::setBtn(int r) {
     result = r;
     if (r != 1) return;
-    if (qe::ui::Widget* undoBtn = widget(12)) undoBtn->setVisible(false);
-    if (auto* ok = dynamic_cast<qe::ui::Button*>(widget(10))) {
+    if (qe::ui::Widget* undoBtn = widget(kill_tags::kUndo)) undoBtn->setVisible(false);
+    if (auto* ok = dynamic_cast<qe::ui::Button*>(widget(kill_tags::kAccept))) {
         ok->setPositionX(ok->getPositionX() - 85.f);
         ok->loadTextures("playui/ok.png", "playui/ok.png", "playui/ok.png");
     }

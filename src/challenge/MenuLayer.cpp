@@ -1,7 +1,9 @@
 #include "challenge/MenuLayer.h"
 
+#include "app/ButtonClick.h"
 #include "app/SoundManager.h"
 #include "app/StartUI.h"
+#include "challenge/MenuTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Director.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Widget.h"
 
 using namespace qe;
+namespace tags = menu_tags;
 
 namespace {
 void showPicture(ui::Widget* w, const char* file) {
@@ -30,60 +33,54 @@ bool MenuLayer::setup(const std::string& layout, PlayUIWs* layer) {
 }
 
 bool MenuLayer::initPanel(ui::Widget*) {
-    wireButton(106, [this] {
+    wireButton(tags::kNewGame, [this] {
         closeNextFrame();
         play->replayGame();
     });
-    wireButton(100, [this] {
+    wireButton(tags::kStartMenu, [this] {
         closeNextFrame();
         play->popStartUIScene();
     });
-    wireButton(98, [this] {
+    wireButton(tags::kClose, [this] {
         resumeOnClose = true;
         close();
     });
-    wireButton(264, [this] { swapSides(); });
-    wireButton(104, [this] {
+    wireButton(tags::kSwapSides, [this] { swapSides(); });
+    wireButton(tags::kShare, [this] {
         ui::Widget* share = ui::LayoutReader::createFromFile("menu/menu_share.json");
         if (!share) return;
-        addChild(share, 10, 2);
-        if (ui::Widget* closeBtn = ui::Helper::seekWidgetByTag(share, 98)) {
+        addChild(share, 10, tags::kSharePanel);
+        if (ui::Widget* closeBtn = ui::Helper::seekWidgetByTag(share, menu_share_tags::kClose)) {
             closeBtn->setTouchEnabled(true);
-            closeBtn->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
-                if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
-                if (type != ui::Widget::TouchEventType::ENDED) return;
+            onClick(closeBtn, [this] {
                 resumeOnClose = true;
                 close();
             });
         }
-        for (int tag : {134, 136, 137, 138, 139}) {
+        for (int tag : menu_share_tags::kPlatforms) {
             if (ui::Widget* b = ui::Helper::seekWidgetByTag(share, tag)) {
                 b->setTouchEnabled(true);
-                b->addTouchEventListener([](Ref*, ui::Widget::TouchEventType type) {
-                    if (type == ui::Widget::TouchEventType::ENDED) StartUI::shareMyGame("");
-                });
+                onClick(b, [] { StartUI::shareMyGame(""); });
             }
         }
     });
-    wireButton(102, [this] {
+    wireButton(tags::kMusic, [this] {
         SoundManager* s = SoundManager::getInstance();
         if (s->getMusic()) {
-            s->setMusic(false);
+            s->switchMusic(false);
             Audio::getInstance().pauseBackgroundMusic();
         } else {
-            s->setMusic(true);
+            s->switchMusic(true);
             if (!Audio::getInstance().isBackgroundMusicPlaying()) {
                 Audio::getInstance().resumeBackgroundMusic();
                 if (!Audio::getInstance().isBackgroundMusicPlaying()) s->PlayDefaultBackGround();
             }
         }
-        s->flushBoolToXml();
         showSwitches();
     });
-    wireButton(103, [this] {
+    wireButton(tags::kEffects, [this] {
         SoundManager* s = SoundManager::getInstance();
-        s->setEffect(!s->getEffect());
-        s->flushBoolToXml();
+        s->switchEffect(!s->getEffect());
         showSwitches();
     });
     showSides();
@@ -107,15 +104,15 @@ void MenuLayer::swapSides() {
 
 void MenuLayer::showSides() {
     bool redHuman = redKind == 1;
-    showPicture(widget(260), redHuman ? "menu/selred.png" : "menu/unselred.png");
-    showPicture(widget(262), redHuman ? "menu/unselblk.png" : "menu/selblk.png");
-    showPicture(widget(264), redHuman ? "menu/left.png" : "menu/right.png");
+    showPicture(widget(tags::kRedSide), redHuman ? "menu/selred.png" : "menu/unselred.png");
+    showPicture(widget(tags::kBlackSide), redHuman ? "menu/unselblk.png" : "menu/selblk.png");
+    showPicture(widget(tags::kSwapSides), redHuman ? "menu/left.png" : "menu/right.png");
 }
 
 void MenuLayer::showSwitches() {
     SoundManager* s = SoundManager::getInstance();
-    showPicture(widget(102), s->getMusic() ? "menu/on.png" : "menu/off.png");
-    showPicture(widget(103), s->getEffect() ? "menu/on.png" : "menu/off.png");
+    showPicture(widget(tags::kMusic), s->getMusic() ? "menu/on.png" : "menu/off.png");
+    showPicture(widget(tags::kEffects), s->getEffect() ? "menu/on.png" : "menu/off.png");
 }
 
 void MenuLayer::onExit() {

@@ -1,5 +1,8 @@
 #include "challenge/NewGameOrContine.h"
 
+#include "app/ScreenCreate.h"
+#include "challenge/NewGameTags.h"
+#include "chess_ui/PlayUITags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "common/PubUtil.h"
 #include "engine/platform/Director.h"
@@ -19,8 +22,8 @@ bool NewGameOrContine::setup(const std::string& layout, Node* layer, int m, cons
 }
 
 bool NewGameOrContine::initPanel(ui::Widget*) {
-    wireButton(6, [this] { open(false); });
-    wireButton(7, [this] { open(true); });
+    wireButton(newgame_tags::kContinue, [this] { open(false); });
+    wireButton(newgame_tags::kNewGame, [this] { open(true); });
     return true;
 }
 
@@ -41,13 +44,8 @@ void NewGameOrContine::open(bool newGame) {
 }
 
 TempPlayUILayer* TempPlayUILayer::create(const std::string& layout, int mode, const std::string& puzzle) {
-    auto* layer = new TempPlayUILayer();
-    if (layer->init(layout, mode, puzzle)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new TempPlayUILayer(),
+                      [&](TempPlayUILayer& l) { return l.init(layout, mode, puzzle); });
 }
 
 bool TempPlayUILayer::init(const std::string& layout, int mode, const std::string& puzzle) {
@@ -55,7 +53,7 @@ bool TempPlayUILayer::init(const std::string& layout, int mode, const std::strin
     if (ui::Widget* art = ui::LayoutReader::createFromFile(layout)) {
         addChild(art, 0);
         // The saved board, shown with the same piece pictures as the game.
-        Node* pieces = ui::Helper::seekWidgetByTag(art, 290);
+        Node* pieces = ui::Helper::seekWidgetByTag(art, playui_tags::kPieceLayer);
         auto board = SaveFileManager::getInstance()->getChessData(mode == 2, puzzle);
         if (pieces && board) {
             for (int sq = 0; sq < 256; ++sq) {

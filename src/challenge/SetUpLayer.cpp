@@ -1,12 +1,15 @@
 #include "challenge/SetUpLayer.h"
 
+#include "challenge/SetUpTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
+#include "search/LevelTable.h"
 #include "search/SearchState.h"
 
 using namespace qe;
+namespace tags = setup_tags;
 
 namespace {
 const char* kLevelPictures[8] = {"",
@@ -17,8 +20,6 @@ const char* kLevelPictures[8] = {"",
                                  "setup/sellevel/asqx.png",
                                  "setup/sellevel/dfzj.png",
                                  "setup/sellevel/trhy.png"};
-// Level buttons: tag -> level.
-constexpr int kLevelButtons[][2] = {{90, 1}, {88, 2}, {95, 3}, {94, 4}, {93, 5}, {92, 6}, {91, 7}};
 
 void showPicture(ui::Widget* w, const char* file) {
     if (auto* b = dynamic_cast<ui::Button*>(w)) b->loadTextures(file, file, file);
@@ -43,25 +44,23 @@ bool SetUpLayer::initPanel(ui::Widget*) {
             panel->runAction(FadeIn::create(2.0f));
         }
     };
-    wireButton(98, [this] { toggleSide(true); });
-    wireButton(81, [this] { toggleSide(false); });
-    wireButton(83, [this] { close(); });
-    wireButton(85, [fadeIn] { fadeIn(107); });
-    wireButton(86, [fadeIn] { fadeIn(87); });
-    wireButton(122, [this] {
-        if (ui::Widget* p = widget(87)) p->setVisible(false);
+    wireButton(tags::kRedSide, [this] { toggleSide(true); });
+    wireButton(tags::kBlackSide, [this] { toggleSide(false); });
+    wireButton(tags::kClose, [this] { close(); });
+    wireButton(tags::kOpenSides, [fadeIn] { fadeIn(tags::kSidePanel); });
+    wireButton(tags::kOpenLevels, [fadeIn] { fadeIn(tags::kLevelPanel); });
+    wireButton(tags::kHideLevels, [this] {
+        if (ui::Widget* p = widget(tags::kLevelPanel)) p->setVisible(false);
     });
-    wireButton(123, [this] {
-        if (ui::Widget* p = widget(107)) p->setVisible(false);
+    wireButton(tags::kHideSides, [this] {
+        if (ui::Widget* p = widget(tags::kSidePanel)) p->setVisible(false);
     });
-    for (const auto& [tag, lv] : kLevelButtons) {
-        int chosen = lv;
-        wireButton(tag, [this, chosen] { chooseLevel(chosen); });
-    }
+    for (int lv = MIN_LEVEL; lv <= MAX_LEVEL; ++lv)
+        wireButton(tags::kLevelButtons[lv], [this, lv] { chooseLevel(lv); });
     showSides();
-    if (level >= 1 && level <= 7) showPicture(widget(86), kLevelPictures[level]);
-    if (ui::Widget* p = widget(87)) p->setVisible(false);
-    if (ui::Widget* p = widget(107)) p->setVisible(false);
+    if (isValidLevel(level)) showPicture(widget(tags::kOpenLevels), kLevelPictures[level]);
+    if (ui::Widget* p = widget(tags::kLevelPanel)) p->setVisible(false);
+    if (ui::Widget* p = widget(tags::kSidePanel)) p->setVisible(false);
     return true;
 }
 
@@ -76,16 +75,16 @@ bool SetUpLayer::toggleSide(bool red) {
 }
 
 void SetUpLayer::chooseLevel(int newLevel) {
-    if (newLevel < 1 || newLevel > 7) return;
+    if (!isValidLevel(newLevel)) return;
     level = newLevel;
-    showPicture(widget(86), kLevelPictures[level]);
+    showPicture(widget(tags::kOpenLevels), kLevelPictures[level]);
     if (play) play->setLoadTextureForModel(level);
-    if (ui::Widget* p = widget(87)) p->setVisible(false);
+    if (ui::Widget* p = widget(tags::kLevelPanel)) p->setVisible(false);
 }
 
 void SetUpLayer::showSides() {
-    showPicture(widget(98), redKind == 1 ? "setup/player.png" : "setup/ai.png");
-    showPicture(widget(81), blackKind == 1 ? "setup/player.png" : "setup/ai.png");
+    showPicture(widget(tags::kRedSide), redKind == 1 ? "setup/player.png" : "setup/ai.png");
+    showPicture(widget(tags::kBlackSide), blackKind == 1 ? "setup/player.png" : "setup/ai.png");
 }
 
 void SetUpLayer::onExit() {

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/ButtonClick.h"
+#include "app/ScreenCreate.h"
 #include "app/SoundManager.h"
 #include "app/StartUI.h"
 #include "challenge/ChessPanels.h"
+#include "chess_ui/BoardGeometry.h"
 #include "chess_ui/ChessSaveAdapter.h"
+#include "chess_ui/PlayUITags.h"
 #include "chess_ui/SoundLayer.h"
 #include "common/PubUtil.h"
 #include "engine/action/ActionInstant.h"
@@ -24,9 +28,9 @@
 #include "engine/platform/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
@@ -34,11 +38,16 @@
 #include "host/Stat.h"
 #include "persistence/SaveFileManager.h"
 #include "rules/PositionStructMD.h"
+#include "rules/PositionTables.h"
 #include "search/LevelTable.h"
 #include "search/SearchEngineWsMD.h"
 #include "search/SearchState.h"
 
 using namespace qe;
+namespace tags = playui_tags;
+using rules::flipSquare;
+using rules::moveDst;
+using rules::moveSrc;
 
 bool g_bGoodComment = false;
 bool g_bPopScene = false;
@@ -51,10 +60,6 @@ int PlayUIWs::s_finishedKind = -1;
 
 namespace {
 
-constexpr int kSceneTag = 1;
-constexpr int kLayerTag = 0;
-constexpr int kPieceLayerPanel = 40;
-constexpr int kPieceLayerTag = 290;
 constexpr float kMoveSeconds = 0.5f;
 constexpr int kMoveActionTag = 9100;
 
@@ -67,19 +72,10 @@ const char* kLevelLabels[8] = {"",
                                "playui/levellabel/dfzj.png",
                                "playui/levellabel/trhy.png"};
 
-std::string piecePicture(int pc) { return PUB_strformat("playui/piece/%d.png", pc); }
-std::string raisedPicture(int pc) { return PUB_strformat("playui/piece/sel/%d.png", pc); }
-
-int srcOf(int mv) { return mv & 255; }
-int dstOf(int mv) { return (mv >> 8) & 255; }
-
-int pieceCodeOf(Node* sprite) {
-    auto* pc = static_cast<int*>(sprite ? sprite->getUserData() : nullptr);
-    return pc ? *pc : 0;
-}
-
 // Day of the month in local time, the unit of the daily prop limits.
-int getDay() { return Clock::get().localDate().day; }
+int getDay() {
+    return Clock::get().localDate().day;
+}
 
 int onlinePropCount(const char* key) {
     std::optional<int> v = host::onlineParamInt(key);
@@ -90,9 +86,10 @@ int onlinePropCount(const char* key) {
 
 namespace chessboard {
 
+using namespace rules;
+
 Vec2 indexToPos(int sq) {
-    int row = sq >> 4, col = sq & 15;
-    return Vec2{40.f + kSquare * (col - 3), 775.f - kSquare * (row - 3)};
+    return Vec2{gridX(colOf(sq) - kFileLeft), gridYFromBottom(rowOf(sq) - kRankTop)};
 }
 
 int squareAt(const Vec2& boardPos, const Size& boardSize, const Vec2& point) {
@@ -100,21 +97,17 @@ int squareAt(const Vec2& boardPos, const Size& boardSize, const Vec2& point) {
     float top = boardPos.y + boardSize.height / 2;
     float dx = point.x - left;
     float dy = std::fabs(point.y - top);
-    if (dx < 0) return 0;
-    int col = 3 + static_cast<int>(dx / kSquare);
-    int row = 3 + static_cast<int>((dy - 3) / kSquare);
-    if (dy < 3) return 0;
-    if (col < 3 || col > 11 || row < 3 || row > 12) return 0;
-    return row * 16 + col;
+    if (dx < 0 || dy < kTopMargin) return 0;
+    int col = kFileLeft + static_cast<int>(dx / kSquare);
+    int row = kRankTop + static_cast<int>((dy - kTopMargin) / kSquare);
+    if (col < kFileLeft || col > kFileRight || row < kRankTop || row > kRankBottom) return 0;
+    return squareOf(row, col);
 }
 
 }  // namespace chessboard
 
 std::string getStringTime(int seconds) {
-    int m = seconds / 60, s = seconds % 60;
-    std::string mm = m < 10 ? PUB_strformat("0%d", m) : PUB_strformat("%d", m);
-    std::string ss = s < 10 ? PUB_strformat("0%d", s) : PUB_strformat("%d", s);
-    return PUB_strformat("%s:%s", mm.c_str(), ss.c_str());
+    return PlayClock::format(seconds);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -125,59 +118,41 @@ PlayUIWs::PlayUIWs() = default;
 PlayUIWs::~PlayUIWs() {
     // The worker may still be inside ResponseMove: stop it and wait before freeing what it uses.
     btnDown.store(true);
-    if (redChessRole) redChessRole->waitForWorker();
-    if (blkChessRole) blkChessRole->waitForWorker();
-    delete searchEngineWs;
-    delete posStruct;
-    for (int sq = 0; sq < 256; ++sq) {
-        if (Sprite* s = pieceSprite(sq)) {
-            delete static_cast<int*>(s->getUserData());
-            s->setUserData(nullptr);
-        }
-    }
+    waitForWorkers();
+    pieces.releaseAll();
 }
 
 PlayUIWs* PlayUIWs::create() {
-    auto* layer = new PlayUIWs();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new PlayUIWs(), [](PlayUIWs& l) { return l.init(); });
 }
 
 PlayUIWs* PlayUIWs::createPlayersMode() {
-    auto* layer = new PlayUIWs();
-    if (layer->initPlayersMode()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new PlayUIWs(), [](PlayUIWs& l) { return l.initPlayersMode(); });
 }
 
 PlayUIWs* PlayUIWs::createWithFile(const std::string& path) {
-    auto* layer = new PlayUIWs();
-    if (layer->init(path)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new PlayUIWs(), [&path](PlayUIWs& l) { return l.init(path); });
 }
 
-static Scene* wrapInScene(PlayUIWs* layer) {
+namespace {
+Scene* wrapInScene(PlayUIWs* layer) {
     if (!layer) return nullptr;
     Scene* scene = Scene::create();
-    scene->setTag(kSceneTag);
-    scene->addChild(layer, 0, kLayerTag);
+    scene->setTag(tags::kPlayScene);
+    scene->addChild(layer, 0, tags::kPlayLayer);
     return scene;
 }
+}  // namespace
 
-Scene* PlayUIWs::createScene() { return wrapInScene(create()); }
-Scene* PlayUIWs::createPlayersScene() { return wrapInScene(createPlayersMode()); }
-Scene* PlayUIWs::createSceneByChanllege(const std::string& path) { return wrapInScene(createWithFile(path)); }
+Scene* PlayUIWs::createScene() {
+    return wrapInScene(create());
+}
+Scene* PlayUIWs::createPlayersScene() {
+    return wrapInScene(createPlayersMode());
+}
+Scene* PlayUIWs::createSceneByChanllege(const std::string& path) {
+    return wrapInScene(createWithFile(path));
+}
 
 bool PlayUIWs::init() {
     if (!Layer::init()) return false;
@@ -203,12 +178,11 @@ bool PlayUIWs::init(const std::string& path) {
 void PlayUIWs::initMember(bool challenge, const std::string& path) {
     chanllenge = challenge;
     strFile = path;
-    longGame = false;
     g_bGoodComment = false;
     undo.store(false);
     cmputerMove.store(false);
     startGame = false;
-    time = 0.f;
+    clock = PlayClock{};
     btnDown.store(false);
     hintOnce = false;
     roateChess = false;
@@ -223,8 +197,8 @@ void PlayUIWs::initMember(bool challenge, const std::string& path) {
     sideToMove = 0;
     touched = true;
     gameOverSpot = "gameoverspot.jpg";
-    boardPos = Vec2{360.f, 534.f};
-    boardSize = Size{720.f, 823.f};
+    boardPos = Vec2{chessboard::kBoardCentreX, chessboard::kBoardCentreY};
+    boardSize = Size{chessboard::kBoardWidth, chessboard::kBoardHeight};
     SaveFileManager::getInstance()->setOperator(0);
 
     auto& store = SettingsStore::getInstance();
@@ -265,7 +239,9 @@ void PlayUIWs::initTouchListener() {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
 
     auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) { onKeyReleased(static_cast<int>(code)); };
+    keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
+        onKeyReleased(static_cast<int>(code));
+    };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
@@ -279,27 +255,22 @@ void PlayUIWs::initButton() {
     addChild(playBkWidget);
     fullScrennSprt = StartUI::createSpriteIPAD(this, "playui/playbk.jpg");
 
-    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, kPieceLayerPanel);
+    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kPlayPanel);
     if (!panel) panel = playBkWidget;
-    minutesText = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 47));
-    secondsText = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 43));
-    bkChessLayOut = ui::Helper::seekWidgetByTag(panel, kPieceLayerTag);
+    minutesText = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, tags::kMinutesLabel));
+    secondsText = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, tags::kSecondsLabel));
+    bkChessLayOut = ui::Helper::seekWidgetByTag(panel, tags::kPieceLayer);
     if (!bkChessLayOut) {
-        QE_LOGE("PlayUIWs: piece layer %d missing", kPieceLayerTag);
+        QE_LOGE("PlayUIWs: piece layer %d missing", tags::kPieceLayer);
         bkChessLayOut = Node::create();
-        panel->addChild(bkChessLayOut, 5, kPieceLayerTag);
+        panel->addChild(bkChessLayOut, 5, tags::kPieceLayer);
     }
-    for (int tag : {32, 34, 36, 38, 50, 94, 111, 646}) {
-        ui::Widget* btn = ui::Helper::seekWidgetByTag(panel, tag);
-        if (!btn) continue;
-        btn->addTouchEventListener([this, tag](Ref*, ui::Widget::TouchEventType type) {
-            if (type == ui::Widget::TouchEventType::BEGAN) {
-                SoundManager::getInstance()->playEffectBtn1();
-                setUnSelectTexture();
-            } else if (type == ui::Widget::TouchEventType::ENDED) {
-                onButton(tag);
-            }
-        });
+    pieces.attach(bkChessLayOut);
+    for (int tag : {tags::kShareButton, tags::kMenuButton, tags::kSoundButton, tags::kHintButton,
+                    tags::kUndoButton, tags::kLevelButton, tags::kBackButton, tags::kNewGameButton}) {
+        onClick(
+            ui::Helper::seekWidgetByTag(panel, tag), [this, tag] { onButton(tag); },
+            [this] { setUnSelectTexture(); });
     }
 }
 
@@ -309,10 +280,10 @@ void PlayUIWs::initPlayChess() {
     redChessRole = std::make_unique<RedChessRole>(this, 1);
     blkChessRole = std::make_unique<BLKChessRole>(this, 0);
     SaveFileManager::getInstance()->setFileRD(chanllenge, strFile);
-    ui::Widget* levelPanel = ui::Helper::seekWidgetByTag(playBkWidget, 647);
+    ui::Widget* levelPanel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kLevelPanel);
     if (chanllenge) {
         if (levelPanel) levelPanel->setVisible(false);
-        posStruct = new PositionStructMD();
+        posStruct = std::make_unique<PositionStructMD>();
         createEngine(g_canjuLevel.load());
         ChessSaveAdapter::readChessDataFile(this);
         if (firstStatis && SaveFileManager::getInstance()->getNewGame())
@@ -320,10 +291,13 @@ void PlayUIWs::initPlayChess() {
         SaveFileManager::getInstance()->saveInfoToDataFile(0);
     } else {
         if (g_nLevel.load() == 0) g_nLevel.store(3);
-        int level = std::clamp(g_nLevel.load(), 1, 7);
+        int level = clampLevel(g_nLevel.load());
         g_nLevel.store(level);
         setLoadTextureForModel(level);
-        posStruct = level >= 6 ? new PositionStructSP() : new PositionStructMD();
+        if (playsOnSpPosition(level))
+            posStruct = std::make_unique<PositionStructSP>();
+        else
+            posStruct = std::make_unique<PositionStructMD>();
         createEngine(level);
         ChessSaveAdapter::readChessDataFile(this);
         if (firstStatis && SaveFileManager::getInstance()->getNewGame()) Stat_GameStartTimes(getModelName());
@@ -331,17 +305,16 @@ void PlayUIWs::initPlayChess() {
             if (SaveFileManager::getInstance()->getPlayMode() == 1) levelPanel->setVisible(false);
         }
     }
-    searchEngineWs->setPositionStruct(posStruct);
+    searchEngineWs->setPositionStruct(posStruct.get());
     searchEngineWs->setPlayWSLayer(this);
 }
 
 void PlayUIWs::createEngine(int level) {
-    std::unique_ptr<SearchEngineWsMD> engine = createSearchEngine(std::clamp(level, 1, 7));
-    searchEngineWs = engine.release();
+    searchEngineWs = createSearchEngine(clampLevel(level));
 }
 
 void PlayUIWs::initSoundFrame() {
-    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, 953);
+    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kSoundPanel);
     if (!panel) return;
     soundLayer = SoundLayer::create(panel);
     panel->setVisible(false);
@@ -351,8 +324,12 @@ void PlayUIWs::initSoundFrame() {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-ChessRole* PlayUIWs::curRole() const { return sideToMove == 0 ? redChessRole.get() : blkChessRole.get(); }
-ChessRole* PlayUIWs::oppRole() const { return sideToMove == 0 ? blkChessRole.get() : redChessRole.get(); }
+ChessRole* PlayUIWs::curRole() const {
+    return sideToMove == 0 ? redChessRole.get() : blkChessRole.get();
+}
+ChessRole* PlayUIWs::oppRole() const {
+    return sideToMove == 0 ? blkChessRole.get() : redChessRole.get();
+}
 
 ChessRole* PlayUIWs::getOppositeRole(const ChessRole* role) {
     if (role == redChessRole.get()) return blkChessRole.get();
@@ -372,17 +349,9 @@ std::string PlayUIWs::getModelName() const {
     return "";
 }
 
-Sprite* PlayUIWs::pieceSprite(int sq) const {
-    if (!bkChessLayOut || sq <= 0) return nullptr;
-    for (Node* child : bkChessLayOut->getChildren()) {
-        if (child->getTag() == sq && child != preFrameSprite && child != frameSprite && child->getUserData())
-            return static_cast<Sprite*>(child);
-    }
-    return nullptr;
-}
-
 bool PlayUIWs::hasPanelOpen() const {
-    for (int tag : {123, 124, 125, 126, 130, 131})
+    for (int tag : {tags::kMenuLayer, tags::kSetUpLayer, tags::kSharePage, tags::kResultPanel,
+                    tags::kPropShare, tags::kDrawOffer})
         if (getChildByTag(tag)) return true;
     return false;
 }
@@ -392,42 +361,28 @@ bool PlayUIWs::hasPanelOpen() const {
 
 void PlayUIWs::DrawChesses() {
     if (!bkChessLayOut) return;
-    for (int col = 3; col <= 11; ++col) {
-        for (int row = 3; row <= 12; ++row) {
-            int sq = row * 16 + col;
+    for (int col = rules::kFileLeft; col <= rules::kFileRight; ++col) {
+        for (int row = rules::kRankTop; row <= rules::kRankBottom; ++row) {
+            int sq = rules::squareOf(row, col);
             int pc = posStruct->ucpcSquares[sq];
-            if (pc == 0) continue;
-            Vec2 p{40.f + chessboard::kSquare * (col - 3), (boardSize.height - 48.f) - chessboard::kSquare * (row - 3)};
-            createPiece(p, pc, sq);
+            if (pc != 0) createPiece(squarePoint(sq), pc, sq);
         }
     }
 }
 
 void PlayUIWs::createPiece(const Vec2& point, int pc, int sq) {
-    Sprite* sprite = Sprite::create(piecePicture(pc));
-    sprite->setPosition(point);
-    sprite->setUserData(new int(pc));
-    if (roateChess) sprite->setRotation(180.f);
-    bkChessLayOut->addChild(sprite, 1, sq);
+    pieces.create(point, pc, sq, roateChess);
 }
 
 int PlayUIWs::removePiece(int sq) {
-    Sprite* sprite = pieceSprite(sq);
-    if (!sprite) return 0;
-    auto* data = static_cast<int*>(sprite->getUserData());
-    int pc = data ? *data : 0;
-    delete data;
-    sprite->setUserData(nullptr);
-    sprite->removeFromParent();
-    return pc;
+    return pieces.remove(sq);
 }
 
 void PlayUIWs::changeBlackAndRedChess(float angle) {
     if (bkChessLayOut) {
         bkChessLayOut->setRotation(angle);
         for (Node* child : bkChessLayOut->getChildren()) {
-            int tag = child->getTag();
-            if (tag >= 51 && tag <= 203) child->setRotation(angle);
+            if (PieceSprites::codeOf(child) != 0) child->setRotation(angle);
         }
     }
     roateChess = angle != 0.f;
@@ -435,7 +390,7 @@ void PlayUIWs::changeBlackAndRedChess(float angle) {
 
 void PlayUIWs::changePlayIcon() {
     sideToMove = posStruct ? posStruct->side : 0;
-    ui::Widget* icon = ui::Helper::seekWidgetByTag(playBkWidget, 41);
+    ui::Widget* icon = ui::Helper::seekWidgetByTag(playBkWidget, tags::kTurnIcon);
     if (auto* image = dynamic_cast<ui::ImageView*>(icon))
         image->loadTexture(sideToMove == 1 ? "playui/blackj.png" : "playui/reds.png");
 }
@@ -455,7 +410,7 @@ void PlayUIWs::showSelFrame(int side, const Vec2& point, int which) {
     Sprite*& slot = which == 0 ? preFrameSprite : frameSprite;
     if (slot) slot->removeFromParent();
     slot = Sprite::create(side == 0 ? "playui/piece/redk.png" : "playui/piece/blackk.png");
-    slot->setPosition(point + (roateChess ? Vec2{3.f, -7.f} : Vec2{-3.f, 7.f}));
+    slot->setPosition(point + PieceSprites::frameOffset(roateChess));
     slot->setTag(-1);
     bkChessLayOut->addChild(slot, 0);
 }
@@ -470,13 +425,11 @@ void PlayUIWs::setSelectTexture(int sq) {
     showSelFrame(side, sprite->getPosition(), 0);
     bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
     if (bothHuman && side == 1) {
-        sprite->setScale(0.9f);
-        preFrameSprite->setScale(1.1f);
+        sprite->setScale(PieceSprites::kRaisedScale);
+        preFrameSprite->setScale(PieceSprites::kBlackFrameScale);
     } else {
-        preFrameSprite->setScale(0.9f);
-        sprite->setTexture(raisedPicture(pieceCodeOf(sprite)));
-        sprite->setPosition(sprite->getPosition() + (roateChess ? Vec2{-10.f, 20.f} : Vec2{10.f, -20.f}));
-        sprite->setScale(0.9f);
+        preFrameSprite->setScale(PieceSprites::kRaisedScale);
+        PieceSprites::raise(sprite, roateChess);
     }
     pieceRaised = true;
 }
@@ -487,14 +440,14 @@ void PlayUIWs::setUnSelectTexture() {
     auto* sprite = dynamic_cast<Sprite*>(searchEngineWs ? searchEngineWs->getSelNode() : nullptr);
     if (!sprite) return;
     bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
-    bool scaledOnly = bothHuman && posStruct->side == 1;
-    if (!scaledOnly) {
-        sprite->setTexture(piecePicture(pieceCodeOf(sprite)));
-        sprite->setPosition(sprite->getPosition() - (roateChess ? Vec2{-10.f, 20.f} : Vec2{10.f, -20.f}));
-    }
-    sprite->setScale(1.0f);
+    // The side to move as shown: the position's own side belongs to a running search.
+    bool scaledOnly = bothHuman && sideToMove == 1;
+    if (scaledOnly)
+        sprite->setScale(1.0f);
+    else
+        PieceSprites::lower(sprite, roateChess);
     if (preFrameSprite) {
-        preFrameSprite->setPosition(sprite->getPosition() + (roateChess ? Vec2{3.f, -7.f} : Vec2{-3.f, 7.f}));
+        preFrameSprite->setPosition(sprite->getPosition() + PieceSprites::frameOffset(roateChess));
         preFrameSprite->setScale(1.0f);
     }
 }
@@ -512,10 +465,11 @@ bool PlayUIWs::onTouchBegan(Touch* touch, Event*) {
     int sq = chessboard::squareAt(boardPos, boardSize, p);
     if (sq == 0) return true;
     btnDown.store(false);
-    if (roateChess) sq = 254 - sq;
+    if (roateChess) sq = flipSquare(sq);
     searchEngineWs->ClickSquare(sq);
     if (soundPanelShown) {
-        if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, 953)) panel->setVisible(false);
+        if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kSoundPanel))
+            panel->setVisible(false);
         soundPanelShown = false;
     }
     return true;
@@ -524,34 +478,46 @@ bool PlayUIWs::onTouchBegan(Touch* touch, Event*) {
 void PlayUIWs::onButton(int tag) {
     if (leaving) return;
     switch (tag) {
-        case 32:
-            if (!getChildByTag(125))
-                if (auto* panel = HelpAndShare::create("sharepage/sharepage_1.json", this)) addChild(panel, 100, 125);
+        case tags::kShareButton:
+            if (!getChildByTag(tags::kSharePage))
+                if (auto* panel = HelpAndShare::create("sharepage/sharepage_1.json", this))
+                    addChild(panel, 100, tags::kSharePage);
             break;
-        case 34:
+        case tags::kMenuButton:
             btnDown.store(true);
-            if (!getChildByTag(123)) {
+            if (!getChildByTag(tags::kMenuLayer)) {
                 if (auto* panel = MenuLayer::create("menu/menu_1.json", this))
-                    addChild(panel, 100, 123);
+                    addChild(panel, 100, tags::kMenuLayer);
                 else
                     btnDown.store(false);  // no menu to close: let the game go on
             }
             break;
-        case 36: {
+        case tags::kSoundButton: {
             soundPanelShown = !soundPanelShown;
-            if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, 953)) panel->setVisible(soundPanelShown);
+            if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kSoundPanel))
+                panel->setVisible(soundPanelShown);
             break;
         }
-        case 38: onHint(); break;
-        case 50: onUndo(); break;
-        case 94:
-            if (!getChildByTag(124)) {
-                if (SetUpLayer* setup = SetUpLayer::create("setup/setup_1.json", this)) addChild(setup, 100, 124);
+        case tags::kHintButton:
+            onHint();
+            break;
+        case tags::kUndoButton:
+            onUndo();
+            break;
+        case tags::kLevelButton:
+            if (!getChildByTag(tags::kSetUpLayer)) {
+                if (SetUpLayer* setup = SetUpLayer::create("setup/setup_1.json", this))
+                    addChild(setup, 100, tags::kSetUpLayer);
             }
             break;
-        case 111: popStartUIScene(); break;
-        case 646: replayGame(); break;
-        default: break;
+        case tags::kBackButton:
+            popStartUIScene();
+            break;
+        case tags::kNewGameButton:
+            replayGame();
+            break;
+        default:
+            break;
     }
 }
 
@@ -570,14 +536,13 @@ void PlayUIWs::onKeyReleased(int keyCode) {
 void PlayUIWs::completePendingMoves(bool keepHinted) {
     // Wait for the worker to notice the stop request rather than guessing with a fixed sleep.
     PUB_Sleep(32);
-    if (redChessRole) redChessRole->waitForWorker();
-    if (blkChessRole) blkChessRole->waitForWorker();
+    waitForWorkers();
     ChessRole* role = curRole();
     if (movingNode) {
         // A move still sliding (human or computer): finish it at once.
         Node* sprite = movingNode;
         sprite->stopActionByTag(kMoveActionTag);
-        sprite->setPosition(squarePoint(dstOf(pendingMove.mv)));
+        sprite->setPosition(squarePoint(moveDst(pendingMove.mv)));
         chessMoveDone(sprite, false);
     } else if (cmputerMove.load() && role && role->getFinishSearch()) {
         int mv = searchEngineWs->getLastMove();
@@ -586,7 +551,7 @@ void PlayUIWs::completePendingMoves(bool keepHinted) {
             if (movingNode) {
                 Node* sprite = movingNode;
                 sprite->stopActionByTag(kMoveActionTag);
-                sprite->setPosition(squarePoint(dstOf(mv)));
+                sprite->setPosition(squarePoint(moveDst(mv)));
                 chessMoveDone(sprite, false);
             }
         }
@@ -619,7 +584,7 @@ void PlayUIWs::leaveToStartMenu() {
 // Moves
 
 void PlayUIWs::movePieceSprite(int mv, int byHuman) {
-    int src = srcOf(mv), dst = dstOf(mv);
+    int src = moveSrc(mv), dst = moveDst(mv);
     Sprite* sprite = pieceSprite(src);
     if (!sprite) return;
     movingNode = sprite;
@@ -720,11 +685,14 @@ void PlayUIWs::createCheckHintOrDrawChess(bool check) {
         warn->runAction(Sequence::create(ScaleTo::create(0.3f, 0.55f), DelayTime::create(0.5f),
                                          FadeOut::create(0.5f), RemoveSelf::create()));
     } else {
-        if (DrawChess* panel = DrawChess::create("playui/drawchess.json", this)) addChild(panel, 100, 131);
+        if (DrawChess* panel = DrawChess::create("playui/drawchess.json", this))
+            addChild(panel, 100, tags::kDrawOffer);
     }
 }
 
-void PlayUIWs::playEffect(const char* path) { SoundManager::getInstance()->playEffect(path); }
+void PlayUIWs::playEffect(const char* path) {
+    SoundManager::getInstance()->playEffect(path);
+}
 
 void PlayUIWs::checkCmputerMoveSprite(float dt) {
     ChessRole* role = curRole();
@@ -732,17 +700,10 @@ void PlayUIWs::checkCmputerMoveSprite(float dt) {
         runClockAction();
         role->setClock(true);
     }
-    if (startGame) {
-        time += dt;
-        int total = static_cast<int>(time);
-        // The labels change once a second; rewriting them every frame would re-render their text.
-        if (total != shownSeconds) {
-            shownSeconds = total;
-            int minutes = total / 60, seconds = total % 60;
-            if (minutesText) minutesText->setString(minutes < 10 ? PUB_strformat("0%d", minutes) : PUB_strformat("%d", minutes));
-            if (secondsText) secondsText->setString(seconds < 10 ? PUB_strformat("0%d", seconds) : PUB_strformat("%d", seconds));
-            if (minutes > 19) longGame = true;
-        }
+    // The labels change once a second; rewriting them every frame would re-render their text.
+    if (startGame && clock.advance(dt)) {
+        if (minutesText) minutesText->setString(clock.minutesText());
+        if (secondsText) secondsText->setString(clock.secondsText());
     }
     if (cmputerMove.load()) {
         cmputerMove.store(false);
@@ -782,72 +743,40 @@ void PlayUIWs::stopClockAction() {
 // Hints and undo
 
 void PlayUIWs::resetRolePropLimit() {
-    hintLimit = onlinePropCount("hint_prop");
-    undoLimit = onlinePropCount("undo_prop");
-    hintedLimit = 0;
-    undoedLimit = 0;
-    auto& store = SettingsStore::getInstance();
-    store.setIntegerForKey("HintLimit", hintLimit);
-    store.setIntegerForKey("UndoLimit", undoLimit);
-    store.setIntegerForKey("HintedLimit", hintedLimit);
-    store.setIntegerForKey("UndoedLimit", undoedLimit);
+    props.reset(SettingsStore::getInstance(), onlinePropCount("hint_prop"), onlinePropCount("undo_prop"));
 }
 
 void PlayUIWs::initHintUndoPropNum() {
-    auto& store = SettingsStore::getInstance();
-    int d = getDay();
-    int stored = store.getIntegerForKey("Day", 0);
-    if (stored == 0) {
-        resetRolePropLimit();
-        noLimit = false;
-        store.setIntegerForKey("Day", d);
-        store.flush();
-    } else if (stored == d) {
-        hintLimit = store.getIntegerForKey("HintLimit", 0);
-        undoLimit = store.getIntegerForKey("UndoLimit", 0);
-        hintedLimit = store.getIntegerForKey("HintedLimit", 0);
-        undoedLimit = store.getIntegerForKey("UndoedLimit", 0);
-        noLimit = store.getBoolForKey("nolimit", false);
-        hintLimit = std::max(onlinePropCount("hint_prop") - hintedLimit, 0);
-        undoLimit = std::max(onlinePropCount("undo_prop") - undoedLimit, 0);
-    } else {
-        resetRolePropLimit();
-        noLimit = false;
-        store.setIntegerForKey("Day", d);
-        store.setBoolForKey("nolimit", false);
-        store.flush();
-    }
+    props.load(SettingsStore::getInstance(), getDay(), onlinePropCount("hint_prop"),
+               onlinePropCount("undo_prop"));
 }
 
 void PlayUIWs::exitHintUndoPropNum() {
-    auto& store = SettingsStore::getInstance();
-    store.setIntegerForKey("HintLimit", hintLimit);
-    store.setIntegerForKey("UndoLimit", undoLimit);
-    store.setIntegerForKey("HintedLimit", hintedLimit);
-    store.setIntegerForKey("UndoedLimit", undoedLimit);
+    props.save(SettingsStore::getInstance());
     // One commit for the counters and the operated flags: each commit syncs the disk.
     SaveFileManager::getInstance()->setOperatorForKey();
 }
 
 void PlayUIWs::updateHintUndoPorpNumber() {
-    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 174)))
-        t->setString(PUB_strformat("%d", hintLimit));
-    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, 175)))
-        t->setString(PUB_strformat("%d", undoLimit));
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, tags::kHintCount)))
+        t->setString(PUB_strformat("%d", props.hintLimit));
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, tags::kUndoCount)))
+        t->setString(PUB_strformat("%d", props.undoLimit));
 }
 
 void PlayUIWs::checkHintUndoLimit() {
-    if (!noLimit) {
+    if (!props.noLimit) {
         updateHintUndoPorpNumber();
         return;
     }
-    for (int tag : {96, 98})
+    for (int tag : {tags::kHintCounter, tags::kUndoCounter})
         if (ui::Widget* w = ui::Helper::seekWidgetByTag(playBkWidget, tag)) w->setVisible(false);
 }
 
 void PlayUIWs::openPropShare(int kind) {
-    if (getChildByTag(130)) return;
-    if (auto* panel = HintUndoShare::create("playui/prop/ui/propshare_1.json", this, kind)) addChild(panel, 100, 130);
+    if (getChildByTag(tags::kPropShare)) return;
+    if (auto* panel = HintUndoShare::create("playui/prop/ui/propshare_1.json", this, kind))
+        addChild(panel, 100, tags::kPropShare);
 }
 
 int PlayUIWs::hintLevel() {
@@ -888,19 +817,23 @@ void PlayUIWs::onUndo() {
 
 void PlayUIWs::stopSearchAndWait() {
     bool before = btnDown.exchange(true);
+    waitForWorkers();
+    btnDown.store(before);
+}
+
+void PlayUIWs::waitForWorkers() {
     if (redChessRole) redChessRole->waitForWorker();
     if (blkChessRole) blkChessRole->waitForWorker();
-    btnDown.store(before);
 }
 
 void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
     if (fromKillPanel) {
         resume();
     } else if (!undoStack.empty()) {
-        undoLimit -= 1;
-        undoedLimit += 1;
-        if (undoLimit < 0 && !noLimit) {
-            undoLimit = 0;
+        props.undoLimit -= 1;
+        props.undoedLimit += 1;
+        if (props.undoLimit < 0 && !props.noLimit) {
+            props.undoLimit = 0;
             openPropShare(1);
             return;
         }
@@ -913,8 +846,7 @@ void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
         role->moveDone();
     }
     // The position is about to change on this thread: the search must have returned first.
-    if (redChessRole) redChessRole->waitForWorker();
-    if (blkChessRole) blkChessRole->waitForWorker();
+    waitForWorkers();
     cmputerMove.store(false);
     if (undoStack.size() == 1) plies = 1;
     if (undoStack.empty()) return;
@@ -923,7 +855,7 @@ void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
     clearSelFrames();
     for (int i = 0; i < plies && !undoStack.empty(); ++i) {
         _move_pccapture rec = undoStack.back();
-        int src = srcOf(rec.mv), dst = dstOf(rec.mv);
+        int src = moveSrc(rec.mv), dst = moveDst(rec.mv);
         Sprite* sprite = pieceSprite(dst);
         if (sprite) {
             sprite->setTag(src);
@@ -937,8 +869,9 @@ void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
                     showSelFrame(side, from, 0);
                     showSelFrame(side, to, 1);
                 }),
-                MoveTo::create(kMoveSeconds, to),
-                CallFuncN::create([this, mv, plies, index](Node* n) { checkFinishUndo(n, mv, plies, index); })));
+                MoveTo::create(kMoveSeconds, to), CallFuncN::create([this, mv, plies, index](Node* n) {
+                    checkFinishUndo(n, mv, plies, index);
+                })));
         }
         if (rec.pcCaptured) createPiece(squarePoint(dst), rec.pcCaptured, dst);
         undoStack.pop_back();
@@ -991,8 +924,8 @@ void PlayUIWs::checkFinishUndo(Node*, int mv, int plies, int index) {
 }
 
 void PlayUIWs::showUndoSelFrame(int mv, int side) {
-    showSelFrame(side, squarePoint(srcOf(mv)), 0);
-    if (Sprite* s = pieceSprite(dstOf(mv))) showSelFrame(side, s->getPosition(), 1);
+    showSelFrame(side, squarePoint(moveSrc(mv)), 0);
+    if (Sprite* s = pieceSprite(moveDst(mv))) showSelFrame(side, s->getPosition(), 1);
 }
 
 void PlayUIWs::showUndoLaatSelFrame() {
@@ -1012,31 +945,30 @@ void PlayUIWs::clearUndoStack() {
 // Levels
 
 void PlayUIWs::levelChange(int level) {
-    level = std::clamp(level, 1, 7);
+    level = clampLevel(level);
     // Engine and position are replaced: no search may be running (callers make sure; this is
     // the last line of defence).
-    if (redChessRole) redChessRole->waitForWorker();
-    if (blkChessRole) blkChessRole->waitForWorker();
+    waitForWorkers();
     Node* sel = searchEngineWs ? searchEngineWs->getSelNode() : nullptr;
-    SearchEngineWsMD* old = searchEngineWs;
+    std::unique_ptr<SearchEngineWsMD> old = std::move(searchEngineWs);
     createEngine(level);
-    if (level >= 6 && !dynamic_cast<PositionStructSP*>(posStruct)) {
-        auto* sp = new PositionStructSP();
-        sp->savePrePosStruct(posStruct);
-        delete posStruct;
-        posStruct = sp;
+    if (playsOnSpPosition(level) && !dynamic_cast<PositionStructSP*>(posStruct.get())) {
+        auto sp = std::make_unique<PositionStructSP>();
+        sp->savePrePosStruct(posStruct.get());
+        posStruct = std::move(sp);
     }
-    searchEngineWs->setPositionStruct(posStruct);
+    searchEngineWs->setPositionStruct(posStruct.get());
     searchEngineWs->setPlayWSLayer(this);
     searchEngineWs->setSelNode(sel);
     if (old) {
         searchEngineWs->setGameOver(old->getGameOver());
         searchEngineWs->setSelectedSquare(old->getSelectedSquare());
     }
-    delete old;
 }
 
-void PlayUIWs::hintLevelChange(int level) { levelChange(std::min(level, 7)); }
+void PlayUIWs::hintLevelChange(int level) {
+    levelChange(std::min(level, 7));
+}
 
 void PlayUIWs::resumLevelChange() {
     int level = (g_nPlayModel == 2 || chanllenge) ? g_canjuLevel.load() : g_nLevel.load();
@@ -1062,10 +994,10 @@ bool PlayUIWs::isLevelChange(int level) {
 }
 
 void PlayUIWs::setLoadTextureForModel(int level) {
-    if (level < 1 || level > 7) return;
-    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, 647);
+    if (!isValidLevel(level)) return;
+    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kLevelPanel);
     if (!panel) return;
-    if (auto* btn = dynamic_cast<ui::Button*>(ui::Helper::seekWidgetByTag(panel, 94)))
+    if (auto* btn = dynamic_cast<ui::Button*>(ui::Helper::seekWidgetByTag(panel, tags::kLevelButton)))
         btn->loadTextures(kLevelLabels[level], kLevelLabels[level], kLevelLabels[level]);
 }
 
@@ -1091,7 +1023,7 @@ void PlayUIWs::GameOver(int result) {
         RoleGameOver(2);
         return;
     }
-    longGame = false;
+    clock.setLongGame(false);
     if (KillOkOrUndo* panel = KillOkOrUndo::create("gameover/kill/kill_1.json", this)) {
         panel->setBtn(result);
         addChild(panel, 100);
@@ -1124,8 +1056,9 @@ void PlayUIWs::RoleGameOver(int result) {
             if (!wl.empty()) Stat_GameOverTimes_win_lose(wl);
         }
     }
-    playEffect(result == 1 ? "sound/effect/gamewin.mp3"
-                           : result == 2 ? "sound/effect/gamedraw.mp3" : "sound/effect/gameover.mp3");
+    playEffect(result == 1   ? "sound/effect/gamewin.mp3"
+               : result == 2 ? "sound/effect/gamedraw.mp3"
+                             : "sound/effect/gameover.mp3");
     int kind = chanllenge ? 1 : 0;
     if (kind != s_finishedKind) {
         s_finishedKind = kind;
@@ -1134,7 +1067,8 @@ void PlayUIWs::RoleGameOver(int result) {
     s_finishedGames += 1;
     bool rated = false;
     if (s_finishedGames % 2 == 0)
-        rated = custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
+        rated = custom_ld::GameReputationLayer::createReputationLayer(
+            this, "reputation/GameReputationLayer.json", false);
     if (rated)
         g_bCommentGameOver = true;
     else
@@ -1151,14 +1085,15 @@ std::string PlayUIWs::getModelNameForFile() const {
 }
 
 void PlayUIWs::gameOverAfterComment() {
-    const char* layout = gameResult == 1 ? "gameover/gameover_canju_win.json"
-                         : gameResult == 2 ? "gameover/gameover_draw.json" : "gameover/gameover_lose.json";
-    if (getChildByTag(126)) return;
+    const char* layout = gameResult == 1   ? "gameover/gameover_canju_win.json"
+                         : gameResult == 2 ? "gameover/gameover_draw.json"
+                                           : "gameover/gameover_lose.json";
+    if (getChildByTag(tags::kResultPanel)) return;
     GameOverLayer* panel = GameOverLayer::create(layout, this, gameResult, 0);
     if (!panel) return;
     int steps = curRole()->getCurStep() + ((gameResult == 1 || gameResult == 2) ? 1 : 0);
-    panel->setStepAndTimeTextLabel(getStringTime(static_cast<int>(time)), steps);
-    addChild(panel, 20, 126);
+    panel->setStepAndTimeTextLabel(getStringTime(static_cast<int>(clock.seconds())), steps);
+    addChild(panel, 20, tags::kResultPanel);
     panel->changeUISpot();
 }
 
@@ -1189,7 +1124,9 @@ void PlayUIWs::ScreenShotSave() {
 void PlayUIWs::replayGame() {
     if (redChessRole->getClock() || blkChessRole->getClock()) return;
     SaveFileManager::getInstance()->setNewGame(true);
-    Scene* next = chanllenge ? createSceneByChanllege(strFile) : players ? createPlayersScene() : createScene();
+    Scene* next = chanllenge ? createSceneByChanllege(strFile)
+                  : players  ? createPlayersScene()
+                             : createScene();
     if (next) Director::getInstance()->replaceScene(next);
     KestrinAd::showInterstitial(1);
 }
@@ -1201,7 +1138,7 @@ void PlayUIWs::getPlayInfo(_st_play_info& info) const {
     info.undo = undo.load();
     info.cmputerMove = cmputerMove.load();
     info.startGame = startGame;
-    info.time = time;
+    info.time = clock.seconds();
     info.touched = touched;
     info.hintOnce = hintOnce;
     info.roateChess = roateChess;
@@ -1215,7 +1152,7 @@ void PlayUIWs::setPlayInfo(const _st_play_info& info) {
     undo.store(info.undo);
     cmputerMove.store(info.cmputerMove);
     startGame = info.startGame;
-    time = info.time;
+    clock.setSeconds(info.time);
     touched = info.touched;
     hintOnce = info.hintOnce;
     roateChess = info.roateChess;
@@ -1230,10 +1167,18 @@ void PlayUIWs::setPlayInfo(const _st_play_info& info) {
     if (roateChess) changeBlackAndRedChess(180.f);
 }
 
-void PlayUIWs::setRedRoleInfo(const _st_role_info_& info) { redChessRole->setRoleInfo(info); }
-void PlayUIWs::setBlackRoleInfo(const _st_role_info_& info) { blkChessRole->setRoleInfo(info); }
-void PlayUIWs::setSearchInfo(const _st_search_info_& info) { searchEngineWs->setSearchInfo(info); }
-void PlayUIWs::getSearchInfo(_st_search_info_& info) const { searchEngineWs->getSearchInfo(info); }
+void PlayUIWs::setRedRoleInfo(const _st_role_info_& info) {
+    redChessRole->setRoleInfo(info);
+}
+void PlayUIWs::setBlackRoleInfo(const _st_role_info_& info) {
+    blkChessRole->setRoleInfo(info);
+}
+void PlayUIWs::setSearchInfo(const _st_search_info_& info) {
+    searchEngineWs->setSearchInfo(info);
+}
+void PlayUIWs::getSearchInfo(_st_search_info_& info) const {
+    searchEngineWs->getSearchInfo(info);
+}
 
 void PlayUIWs::savePlayInfo() {
     ChessSaveAdapter::saveChessDataFile(this);
@@ -1243,7 +1188,7 @@ void PlayUIWs::savePlayInfo() {
 void PlayUIWs::onEnter() {
     Layer::onEnter();
     offsetPos = Vec2{0.f, static_cast<float>(KestrinAd::getAdBannerOffset("qel_var"))};
-    boardPos = Vec2{360.f, 534.f} + offsetPos;
+    boardPos = Vec2{chessboard::kBoardCentreX, chessboard::kBoardCentreY} + offsetPos;
     KestrinAd::showBanner(1);
 }
 
@@ -1254,7 +1199,7 @@ void PlayUIWs::onEnterTransitionDidFinish() {
 
 void PlayUIWs::onExitTransitionDidStart() {
     Layer::onExitTransitionDidStart();
-    if (longGame) g_bGoodComment = true;
+    if (clock.isLongGame()) g_bGoodComment = true;
     if (firstStatis) {
         if (chanllenge)
             Stat_GameStopTime_canju(getModelName());

@@ -13,6 +13,9 @@
 #include <string>
 
 #include "chess_ui/ChessRole.h"
+#include "chess_ui/PieceSprites.h"
+#include "chess_ui/PlayClock.h"
+#include "chess_ui/PropAllowance.h"
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "persistence/ChessRecords.h"
@@ -36,15 +39,14 @@ class PositionStructMD;
 class SearchEngineWsMD;
 class SoundLayer;
 
-extern bool g_bGoodComment;     // offer the rating dialog on the next start-menu entry
-extern bool g_bPopScene;        // a play scene is being left
-extern int g_nPlayModel;        // 0 computer, 1 two players, 2 challenge, 3 dark chess
-extern int g_nHeroRank;         // statistics row of challenges and two-player games
-extern bool g_bCommentGameOver; // the rating dialog replaced the result panel
+extern bool g_bGoodComment;      // offer the rating dialog on the next start-menu entry
+extern bool g_bPopScene;         // a play scene is being left
+extern int g_nPlayModel;         // 0 computer, 1 two players, 2 challenge, 3 dark chess
+extern int g_nHeroRank;          // statistics row of challenges and two-player games
+extern bool g_bCommentGameOver;  // the rating dialog replaced the result panel
 
-// Board geometry shared by drawing, touches and tests.
+// Board geometry shared by drawing, touches and tests (the numbers: chess_ui/BoardGeometry.h).
 namespace chessboard {
-constexpr float kSquare = 80.f;
 // Point of a square inside the piece layer.
 qe::Vec2 indexToPos(int sq);
 // Square under a point in layer coordinates, or 0 when outside the board (not yet turned).
@@ -55,7 +57,7 @@ int squareAt(const qe::Vec2& boardPos, const qe::Size& boardSize, const qe::Vec2
 std::string getStringTime(int seconds);
 
 class PlayUIWs : public qe::Layer, public SearchPlayLayer, public ChessRoleHost, public ChessDrawLayer {
-public:
+  public:
     static PlayUIWs* create();
     static qe::Scene* createScene();
     static PlayUIWs* createPlayersMode();
@@ -81,13 +83,13 @@ public:
     void playEffect(const char* path) override;
 
     // --- ChessRoleHost ---
-    SearchEngineWsMD* getSearchEngineWs() override { return searchEngineWs; }
+    SearchEngineWsMD* getSearchEngineWs() override { return searchEngineWs.get(); }
     ChessRole* getOppositeRole(const ChessRole* role) override;
-    int getHintLimit() override { return hintLimit; }
-    void setHintLimit(int v) override { hintLimit = v; }
-    int getHintedLimit() override { return hintedLimit; }
-    void setHintedLimit(int v) override { hintedLimit = v; }
-    bool getNoLimit() override { return noLimit; }
+    int getHintLimit() override { return props.hintLimit; }
+    void setHintLimit(int v) override { props.hintLimit = v; }
+    int getHintedLimit() override { return props.hintedLimit; }
+    void setHintedLimit(int v) override { props.hintedLimit = v; }
+    bool getNoLimit() override { return props.noLimit; }
     void openHintShare() override { openPropShare(0); }
     void updateHintUndoPorpNumber() override;
     void hintLevelChange(int level) override;
@@ -104,18 +106,18 @@ public:
     ChessRole* oppRole() const;
     ChessRole* getRedChessRole() const { return redChessRole.get(); }
     ChessRole* getBlkChessRole() const { return blkChessRole.get(); }
-    PositionStructMD* getPosStruct() const { return posStruct; }
+    PositionStructMD* getPosStruct() const { return posStruct.get(); }
     std::string getModelName() const;
     std::string getStrFile() const { return strFile; }
     void setStrFile(const std::string& f) { strFile = f; }
     bool getChanllenge() const { return chanllenge; }
     bool isPlayers() const { return players; }
-    bool getNoLimitFlag() const { return noLimit; }
-    void setNoLimit(bool v) { noLimit = v; }
-    int getUndoLimit() const { return undoLimit; }
-    int getUndoedLimit() const { return undoedLimit; }
-    float getPlayTime() const { return time; }
-    bool getLongGame() const { return longGame; }
+    bool getNoLimitFlag() const { return props.noLimit; }
+    void setNoLimit(bool v) { props.noLimit = v; }
+    int getUndoLimit() const { return props.undoLimit; }
+    int getUndoedLimit() const { return props.undoedLimit; }
+    float getPlayTime() const { return clock.seconds(); }
+    bool getLongGame() const { return clock.isLongGame(); }
     int getGameResult() const { return gameResult; }
     bool getRoateChess() const { return roateChess; }
     bool isLeaving() const { return leaving; }
@@ -124,9 +126,15 @@ public:
     const _move_pccapture* getSlidingMove() const { return movingNode ? &pendingMove : nullptr; }
     bool getFirstStatis() const { return firstStatis; }
     bool isComputerThinking() const;
+    // Nothing in flight: no search, no move or undo sliding.
+    bool isSettled() const {
+        return !movingNode && pendingUndo.empty() && !undo.load() && !isComputerThinking();
+    }
     const std::deque<_move_pccapture>& getUndoStack() const { return undoStack; }
     qe::ui::Widget* getPlayBkWidget() const { return playBkWidget; }
     qe::Node* getPieceLayer() const { return bkChessLayOut; }
+    // The sprite standing on sq (tag sq, user data its piece code), or null.
+    qe::Sprite* pieceSprite(int sq) const { return pieces.at(sq); }
     qe::Sprite* getFullScrennSprt() const { return fullScrennSprt; }
     const qe::Vec2& getBoardPos() const { return boardPos; }
     const qe::Size& getBoardSize() const { return boardSize; }
@@ -198,12 +206,15 @@ public:
     // Sets the stop flags and waits for a running search; the position and the engine may be
     // touched afterwards. The flags are restored to what they were.
     void stopSearchAndWait();
+    // Waits for both roles' workers to return (the caller has set the stop flags if it must not
+    // wait for a whole search).
+    void waitForWorkers();
 
     // Number of finished games of the same kind in a row (rating prompt every second one).
     static int s_finishedGames;
     static int s_finishedKind;
 
-private:
+  private:
     PlayUIWs();
     void initMember(bool challenge, const std::string& path);
     bool initCommon();
@@ -215,7 +226,6 @@ private:
     void openPropShare(int kind);
     void completePendingMoves(bool keepHinted);
     void leaveToStartMenu();
-    qe::Sprite* pieceSprite(int sq) const;
     qe::Vec2 squarePoint(int sq) const { return chessboard::indexToPos(sq); }
     bool hasPanelOpen() const;
     void clearSelFrames();
@@ -225,18 +235,18 @@ private:
     qe::ui::Widget* boardSprite = nullptr;
     std::atomic<bool> undo{false};
     std::atomic<bool> btnDown{false};
-    int hintLimit = 0, undoLimit = 0, hintedLimit = 0, undoedLimit = 0;
+    PropAllowance props;
     qe::Sprite* fullScrennSprt = nullptr;
     qe::Sprite* clockSprite = nullptr;
     std::deque<_move_pccapture> undoStack;
-    SearchEngineWsMD* searchEngineWs = nullptr;
-    PositionStructMD* posStruct = nullptr;
+    std::unique_ptr<SearchEngineWsMD> searchEngineWs;
+    std::unique_ptr<PositionStructMD> posStruct;
     qe::Sprite* preFrameSprite = nullptr;
     qe::Sprite* frameSprite = nullptr;
     std::atomic<bool> cmputerMove{false};
     qe::ui::Widget* playBkWidget = nullptr;
     bool startGame = false;
-    float time = 0.f;
+    PlayClock clock;
     std::unique_ptr<ChessRole> redChessRole;
     std::unique_ptr<ChessRole> blkChessRole;
     _move_pccapture pendingMove{};
@@ -248,11 +258,9 @@ private:
     qe::Node* bkChessLayOut = nullptr;
     bool questPlayer = false;
     qe::Action* clockAction = nullptr;
-    bool longGame = false;
     bool leaving = false;
     qe::Node* movingNode = nullptr;
     bool firstStatis = false;
-    bool noLimit = false;
     bool players = false;
     bool drawImprove = false;
     bool pieceRaised = false;
@@ -268,10 +276,10 @@ private:
     bool successSpot = false;
 
     int64_t lastUndoPressMs = -1;
-    // The clock's two labels (widgets 47 and 43) and the second they show.
+    PieceSprites pieces;
+    // The clock's two labels.
     qe::ui::Text* minutesText = nullptr;
     qe::ui::Text* secondsText = nullptr;
-    int shownSeconds = -1;
     // Plies whose undo slide is still running, newest first.
     std::deque<_move_pccapture> pendingUndo;
 };

@@ -1,7 +1,9 @@
 #include "chess_ui/SoundLayer.h"
 
+#include "app/ButtonClick.h"
+#include "app/ScreenCreate.h"
 #include "app/SoundManager.h"
-#include "engine/platform/SettingsStore.h"
+#include "chess_ui/PlayUITags.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 
@@ -14,28 +16,15 @@ void setPicture(ui::Button* btn, const char* file) {
 }  // namespace
 
 SoundLayer* SoundLayer::create(ui::Widget* panel) {
-    auto* layer = new SoundLayer();
-    if (layer->init(panel)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new SoundLayer(), [panel](SoundLayer& l) { return l.init(panel); });
 }
 
 bool SoundLayer::init(ui::Widget* panel) {
     if (!Node::init() || !panel) return false;
-    musicBtn = dynamic_cast<ui::Button*>(ui::Helper::seekWidgetByTag(panel, 954));
-    effectBtn = dynamic_cast<ui::Button*>(ui::Helper::seekWidgetByTag(panel, 955));
-    auto wire = [](ui::Button* btn, std::function<void()> action) {
-        if (!btn) return;
-        btn->addTouchEventListener([action](Ref*, ui::Widget::TouchEventType type) {
-            if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
-            if (type == ui::Widget::TouchEventType::ENDED) action();
-        });
-    };
-    wire(musicBtn, [this] { toggleMusic(); });
-    wire(effectBtn, [this] { toggleEffect(); });
+    musicBtn = dynamic_cast<ui::Button*>(ui::Helper::seekWidgetByTag(panel, playui_tags::kMusicSwitch));
+    effectBtn = dynamic_cast<ui::Button*>(ui::Helper::seekWidgetByTag(panel, playui_tags::kEffectSwitch));
+    onClick(musicBtn, [this] { toggleMusic(); });
+    onClick(effectBtn, [this] { toggleEffect(); });
     panel->addChild(this);
     SoundManager* sound = SoundManager::getInstance();
     if (sound->getEffect())
@@ -54,32 +43,24 @@ void SoundLayer::showState() {
 
 void SoundLayer::toggleMusic() {
     SoundManager* sound = SoundManager::getInstance();
-    auto& store = SettingsStore::getInstance();
     if (sound->getMusic()) {
-        sound->setMusic(false);
+        sound->switchMusic(false);
         sound->stopBackgroundSound();
-        store.setBoolForKey("bMusic", false);
     } else {
-        sound->setMusic(true);
+        sound->switchMusic(true);
         sound->PlayDefaultBackGround();
-        store.setBoolForKey("bMusic", true);
     }
-    store.flush();
     showState();
 }
 
 void SoundLayer::toggleEffect() {
     SoundManager* sound = SoundManager::getInstance();
-    auto& store = SettingsStore::getInstance();
     if (sound->getEffect()) {
         sound->pauseAllEffects();
-        sound->setEffect(false);
-        store.setBoolForKey("bEffect", false);
+        sound->switchEffect(false);
     } else {
         sound->resumAllEffects();
-        sound->setEffect(true);
-        store.setBoolForKey("bEffect", true);
+        sound->switchEffect(true);
     }
-    store.flush();
     showState();
 }

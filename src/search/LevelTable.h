@@ -20,14 +20,9 @@ constexpr int MAX_LEVEL = 7;
 
 // Index 0 is unused so the table reads by level.
 constexpr LevelEntry kLevelTable[MAX_LEVEL + 1] = {
-    {SearchKind::Plain, 0, 0},
-    {SearchKind::Plain, 3, 7000},
-    {SearchKind::Plain, 4, 7000},
-    {SearchKind::NullMove, 5, 7000},
-    {SearchKind::Hash, 6, 7000},
-    {SearchKind::Hash, 7, 10000},
-    {SearchKind::Pvs, 8, 15000},
-    {SearchKind::Pvs, 8, 20000},
+    {SearchKind::Plain, 0, 0},       {SearchKind::Plain, 3, 7000}, {SearchKind::Plain, 4, 7000},
+    {SearchKind::NullMove, 5, 7000}, {SearchKind::Hash, 6, 7000},  {SearchKind::Hash, 7, 10000},
+    {SearchKind::Pvs, 8, 15000},     {SearchKind::Pvs, 8, 20000},
 };
 
 // The two weakest levels think only this deep once the computer has made more than
@@ -35,7 +30,17 @@ constexpr LevelEntry kLevelTable[MAX_LEVEL + 1] = {
 constexpr int PLAIN_SHALLOW_AFTER = 9;
 constexpr int PLAIN_SHALLOW_DEPTH = 2;
 
-inline bool isValidLevel(int level) { return level >= MIN_LEVEL && level <= MAX_LEVEL; }
+inline bool isValidLevel(int level) {
+    return level >= MIN_LEVEL && level <= MAX_LEVEL;
+}
+// The nearest level of the table (a stored or chosen level outside 1..7 plays as its bound).
+inline int clampLevel(int level) {
+    return level < MIN_LEVEL ? MIN_LEVEL : level > MAX_LEVEL ? MAX_LEVEL : level;
+}
+// The principal-variation engines play on the position class that keeps their extra tables.
+inline bool playsOnSpPosition(int level) {
+    return kLevelTable[clampLevel(level)].kind == SearchKind::Pvs;
+}
 
 class SearchEngineWsMD;
 // The engine a level plays with, constructed for that level (null for a level outside 1..7).

@@ -2,7 +2,6 @@
 // kind the screen casts it to, inside the panel the screen searches; the board's piece layer
 // sits where touches are mapped; and every picture a layout names is shipped.
 #include <gtest/gtest.h>
-
 #include <rapidjson/document.h>
 
 #include <cstdlib>
@@ -14,6 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "app/StartUITags.h"
+#include "challenge/DrawChessTags.h"
+#include "challenge/GameOverTags.h"
+#include "challenge/HeroRankTags.h"
+#include "challenge/KillOkOrUndoTags.h"
+#include "challenge/MenuTags.h"
+#include "challenge/NewGameTags.h"
+#include "challenge/PropShareTags.h"
+#include "challenge/SetUpTags.h"
+#include "challenge/SharePageTags.h"
+#include "chess_ui/BoardGeometry.h"
+#include "chess_ui/PlayUITags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
@@ -24,6 +35,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "rules/PositionTables.h"
 #include "tests/engine/ui/UiTestFixture.h"
 
 using namespace qe;
@@ -46,67 +58,139 @@ struct LayoutCase {
 
 bool isKind(ui::Widget* w, Kind kind) {
     switch (kind) {
-        case Kind::Any: return true;
-        case Kind::Button: return dynamic_cast<ui::Button*>(w) != nullptr;
-        case Kind::Text: return dynamic_cast<ui::Text*>(w) != nullptr;
-        case Kind::ImageView: return dynamic_cast<ui::ImageView*>(w) != nullptr;
-        case Kind::Layout: return dynamic_cast<ui::Layout*>(w) != nullptr;
+        case Kind::Any:
+            return true;
+        case Kind::Button:
+            return dynamic_cast<ui::Button*>(w) != nullptr;
+        case Kind::Text:
+            return dynamic_cast<ui::Text*>(w) != nullptr;
+        case Kind::ImageView:
+            return dynamic_cast<ui::ImageView*>(w) != nullptr;
+        case Kind::Layout:
+            return dynamic_cast<ui::Layout*>(w) != nullptr;
     }
     return false;
 }
 
 const char* kindName(Kind kind) {
     switch (kind) {
-        case Kind::Any: return "widget";
-        case Kind::Button: return "Button";
-        case Kind::Text: return "Text";
-        case Kind::ImageView: return "ImageView";
-        case Kind::Layout: return "Layout";
+        case Kind::Any:
+            return "widget";
+        case Kind::Button:
+            return "Button";
+        case Kind::Text:
+            return "Text";
+        case Kind::ImageView:
+            return "ImageView";
+        case Kind::Layout:
+            return "Layout";
     }
     return "?";
 }
 
 std::vector<Need> gameOverNeeds() {
-    return {{70, 67, Kind::Text},  {70, 448, Kind::Text}, {70, 76, Kind::ImageView}, {-1, 68, Kind::Text},
-            {-1, 65, Kind::Any},   {-1, 66, Kind::Any},   {-1, 129, Kind::Button},   {-1, 773, Kind::Any}};
+    namespace t = gameover_tags;
+    return {{t::kInfoPanel, t::kMinutes, Kind::Text},
+            {t::kInfoPanel, t::kSeconds, Kind::Text},
+            {t::kInfoPanel, t::kPicture, Kind::ImageView},
+            {-1, t::kSteps, Kind::Text},
+            {-1, t::kStartMenu, Kind::Any},
+            {-1, t::kPlayAgain, Kind::Any},
+            {-1, t::kNext, Kind::Button},
+            {-1, t::kShare, Kind::Any}};
+}
+
+std::vector<Need> startNeeds() {
+    namespace t = startui_tags;
+    std::vector<Need> needs;
+    for (int tag : {t::kComputerGame, t::kTwoPlayers, t::kChallenge, t::kDarkChess, t::kStatistics, t::kHelp,
+                    t::kShare, t::kFeedback, t::kMoreGames})
+        needs.push_back({-1, tag, Kind::Any});
+    return needs;
+}
+
+std::vector<Need> playNeeds() {
+    namespace t = playui_tags;
+    std::vector<Need> needs = {{t::kPlayPanel, t::kPieceLayer, Kind::Any},
+                               {-1, t::kTurnIcon, Kind::ImageView},
+                               {-1, t::kSecondsLabel, Kind::Text},
+                               {-1, t::kMinutesLabel, Kind::Text},
+                               {-1, t::kSoundPanel, Kind::Any},
+                               {t::kSoundPanel, t::kMusicSwitch, Kind::Button},
+                               {t::kSoundPanel, t::kEffectSwitch, Kind::Button},
+                               {t::kPlayPanel, t::kLevelPanel, Kind::Any},
+                               {t::kLevelPanel, t::kLevelButton, Kind::Button},
+                               {-1, t::kHintCounter, Kind::Any},
+                               {t::kHintCounter, t::kHintCount, Kind::Text},
+                               {-1, t::kUndoCounter, Kind::Any},
+                               {t::kUndoCounter, t::kUndoCount, Kind::Text}};
+    for (int tag : {t::kShareButton, t::kMenuButton, t::kSoundButton, t::kHintButton, t::kUndoButton,
+                    t::kBackButton, t::kNewGameButton})
+        needs.push_back({t::kPlayPanel, tag, Kind::Any});
+    return needs;
+}
+
+std::vector<Need> menuNeeds() {
+    namespace t = menu_tags;
+    std::vector<Need> needs = {{t::kPanel, t::kSwapSides, Kind::Button},
+                               {t::kPanel, t::kMusic, Kind::Button},
+                               {t::kPanel, t::kEffects, Kind::Button},
+                               {-1, t::kRedSide, Kind::Any},
+                               {-1, t::kBlackSide, Kind::Any}};
+    for (int tag : {t::kNewGame, t::kStartMenu, t::kClose, t::kShare})
+        needs.push_back({t::kPanel, tag, Kind::Any});
+    return needs;
+}
+
+std::vector<Need> menuShareNeeds() {
+    std::vector<Need> needs = {{-1, menu_share_tags::kClose, Kind::Any}};
+    for (int tag : menu_share_tags::kPlatforms) needs.push_back({-1, tag, Kind::Any});
+    return needs;
+}
+
+std::vector<Need> setupNeeds() {
+    namespace t = setup_tags;
+    std::vector<Need> needs = {{-1, t::kRedSide, Kind::Button},    {-1, t::kBlackSide, Kind::Button},
+                               {-1, t::kClose, Kind::Any},         {-1, t::kOpenSides, Kind::Any},
+                               {-1, t::kOpenLevels, Kind::Button}, {-1, t::kLevelPanel, Kind::Any},
+                               {-1, t::kSidePanel, Kind::Any},     {-1, t::kHideLevels, Kind::Any},
+                               {-1, t::kHideSides, Kind::Any},     {-1, t::kSetupBody, Kind::Any}};
+    for (int level = 1; level <= 7; ++level)
+        needs.push_back({t::kLevelPanel, t::kLevelButtons[level], Kind::Any});
+    return needs;
+}
+
+std::vector<Need> propShareNeeds() {
+    std::vector<Need> needs = {{-1, propshare_tags::kClose, Kind::Any}};
+    for (const auto& [tag, platform] : propshare_tags::kPlatforms) needs.push_back({-1, tag, Kind::Any});
+    return needs;
 }
 
 const std::vector<LayoutCase>& cases() {
+    namespace share = sharepage_tags;
     static const std::vector<LayoutCase> all = {
-        {"startui/startui_1.json",
-         {{-1, 75, Kind::Any}, {-1, 80, Kind::Any}, {-1, 73, Kind::Any}, {-1, 275, Kind::Any}, {-1, 127, Kind::Any},
-          {-1, 161, Kind::Any}, {-1, 77, Kind::Any}, {-1, 79, Kind::Any}, {-1, 125, Kind::Any}}},
-        {"playui/playui_1.json",
-         {{40, 290, Kind::Any}, {-1, 41, Kind::ImageView}, {-1, 43, Kind::Text}, {-1, 47, Kind::Text},
-          {-1, 953, Kind::Any}, {953, 954, Kind::Button}, {953, 955, Kind::Button}, {40, 647, Kind::Any},
-          {647, 94, Kind::Button}, {-1, 96, Kind::Any}, {96, 174, Kind::Text}, {-1, 98, Kind::Any},
-          {98, 175, Kind::Text}, {40, 32, Kind::Any}, {40, 34, Kind::Any}, {40, 36, Kind::Any}, {40, 38, Kind::Any},
-          {40, 50, Kind::Any}, {40, 111, Kind::Any}, {40, 646, Kind::Any}}},
-        {"menu/menu_1.json",
-         {{213, 106, Kind::Any}, {213, 100, Kind::Any}, {213, 98, Kind::Any}, {213, 264, Kind::Button},
-          {213, 104, Kind::Any}, {213, 102, Kind::Button}, {213, 103, Kind::Button}, {-1, 260, Kind::Any},
-          {-1, 262, Kind::Any}}},
-        {"menu/menu_share.json",
-         {{-1, 98, Kind::Any}, {-1, 134, Kind::Any}, {-1, 136, Kind::Any}, {-1, 137, Kind::Any},
-          {-1, 138, Kind::Any}, {-1, 139, Kind::Any}}},
-        {"setup/setup_1.json",
-         {{-1, 98, Kind::Button}, {-1, 81, Kind::Button}, {-1, 83, Kind::Any}, {-1, 85, Kind::Any},
-          {-1, 86, Kind::Button}, {-1, 87, Kind::Any}, {-1, 107, Kind::Any}, {87, 90, Kind::Any},
-          {87, 88, Kind::Any}, {87, 95, Kind::Any}, {87, 94, Kind::Any}, {87, 93, Kind::Any}, {87, 92, Kind::Any},
-          {87, 91, Kind::Any}, {-1, 122, Kind::Any}, {-1, 123, Kind::Any}}},
+        {"startui/startui_1.json", startNeeds()},
+        {"playui/playui_1.json", playNeeds()},
+        {"menu/menu_1.json", menuNeeds()},
+        {"menu/menu_share.json", menuShareNeeds()},
+        {"setup/setup_1.json", setupNeeds()},
         {"sharepage/sharepage_1.json",
-         {{4, 19, Kind::ImageView}, {7, 20, Kind::ImageView}, {-1, 16, Kind::Any}, {-1, 14, Kind::Any},
-          {-1, 17, Kind::Any}}},
+         {{share::kBoardPanel, share::kBoardPicture, Kind::ImageView},
+          {share::kBannerPanel, share::kBannerPicture, Kind::ImageView},
+          {-1, share::kShareFirst, Kind::Any},
+          {-1, share::kShareSecond, Kind::Any},
+          {-1, share::kClose, Kind::Any}}},
         {"gameover/gameover_canju_win.json", gameOverNeeds()},
         {"gameover/gameover_lose.json", gameOverNeeds()},
         {"gameover/gameover_draw.json", gameOverNeeds()},
-        {"gameover/kill/kill_1.json", {{-1, 10, Kind::Button}, {-1, 12, Kind::Any}}},
-        {"newgame/newgame_1.json", {{-1, 6, Kind::Any}, {-1, 7, Kind::Any}}},
-        {"herorank/herorank.json", {{-1, 45, Kind::Any}}},
-        {"playui/prop/ui/propshare_1.json",
-         {{-1, 134, Kind::Any}, {-1, 136, Kind::Any}, {-1, 137, Kind::Any}, {-1, 138, Kind::Any},
-          {-1, 139, Kind::Any}, {-1, 140, Kind::Any}}},
-        {"playui/drawchess.json", {{-1, 45, Kind::Any}, {-1, 46, Kind::Any}}},
+        {"gameover/kill/kill_1.json",
+         {{-1, kill_tags::kAccept, Kind::Button}, {-1, kill_tags::kUndo, Kind::Any}}},
+        {"newgame/newgame_1.json",
+         {{-1, newgame_tags::kContinue, Kind::Any}, {-1, newgame_tags::kNewGame, Kind::Any}}},
+        {"herorank/herorank.json", {{-1, herorank_tags::kClose, Kind::Any}}},
+        {"playui/prop/ui/propshare_1.json", propShareNeeds()},
+        {"playui/drawchess.json",
+         {{-1, drawchess_tags::kDecline, Kind::Any}, {-1, drawchess_tags::kAccept, Kind::Any}}},
         {"reputation/GameReputationLayer.json", {}},
         {"reputation/GoodComment.json", {}},
     };
@@ -114,7 +198,7 @@ const std::vector<LayoutCase>& cases() {
 }
 
 class LayoutsTest : public uitest::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         saved = FileUtils::getInstance().getSearchPaths();
@@ -147,10 +231,23 @@ std::string readText(const std::filesystem::path& p) {
 
 // Every picture and font a layout names, whatever the widget kind.
 void collectFiles(const rapidjson::Value& v, std::set<std::string>& out) {
-    static const std::set<std::string> fileFields = {
-        "normal", "pressed", "disabled", "image", "backgroundImage", "bar", "progressBar", "ball", "ballPressed",
-        "ballDisabled", "charMap", "background", "backgroundSelected", "cross", "backgroundDisabled",
-        "crossDisabled", "font"};
+    static const std::set<std::string> fileFields = {"normal",
+                                                     "pressed",
+                                                     "disabled",
+                                                     "image",
+                                                     "backgroundImage",
+                                                     "bar",
+                                                     "progressBar",
+                                                     "ball",
+                                                     "ballPressed",
+                                                     "ballDisabled",
+                                                     "charMap",
+                                                     "background",
+                                                     "backgroundSelected",
+                                                     "cross",
+                                                     "backgroundDisabled",
+                                                     "crossDisabled",
+                                                     "font"};
     if (v.IsObject()) {
         for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
             if (it->value.IsString() && fileFields.count(it->name.GetString()))
@@ -187,7 +284,7 @@ TEST_F(LayoutsTest, EveryLayoutHoldsTheWidgetsItsScreenLooksUp) {
 TEST_F(LayoutsTest, NamedWidgetsAreThereAndTakeTouches) {
     ui::Widget* rank = load("herorank/herorank.json");
     ASSERT_NE(rank, nullptr);
-    EXPECT_NE(dynamic_cast<ui::ListView*>(Helper::seekWidgetByName(rank, "list")), nullptr);
+    EXPECT_NE(dynamic_cast<ui::ListView*>(Helper::seekWidgetByName(rank, herorank_tags::kList)), nullptr);
     bool hasSlider = false;
     forEachNode(rank, [&](Node* n) { hasSlider |= dynamic_cast<ui::Slider*>(n) != nullptr; });
     EXPECT_TRUE(hasSlider);
@@ -209,12 +306,13 @@ TEST_F(LayoutsTest, NamedWidgetsAreThereAndTakeTouches) {
 TEST_F(LayoutsTest, PieceLayerPointsMapBackToTheirSquares) {
     ui::Widget* root = load("playui/playui_1.json");
     ASSERT_NE(root, nullptr);
-    ui::Widget* layer = Helper::seekWidgetByTag(Helper::seekWidgetByTag(root, 40), 290);
+    ui::Widget* layer = Helper::seekWidgetByTag(Helper::seekWidgetByTag(root, playui_tags::kPlayPanel),
+                                                playui_tags::kPieceLayer);
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->getContentSize().width, 720.f);
-    EXPECT_EQ(layer->getContentSize().height, 823.f);
-    const Vec2 boardPos{360.f, 534.f};
-    const Size boardSize{720.f, 823.f};
+    EXPECT_EQ(layer->getContentSize().width, chessboard::kBoardWidth);
+    EXPECT_EQ(layer->getContentSize().height, chessboard::kBoardHeight);
+    const Vec2 boardPos{chessboard::kBoardCentreX, chessboard::kBoardCentreY};
+    const Size boardSize{chessboard::kBoardWidth, chessboard::kBoardHeight};
     for (float angle : {0.f, 180.f}) {
         layer->setRotation(angle);
         for (int row = 3; row <= 12; ++row)
@@ -222,7 +320,7 @@ TEST_F(LayoutsTest, PieceLayerPointsMapBackToTheirSquares) {
                 int sq = row * 16 + col;
                 Vec2 onScreen = layer->convertToWorldSpace(chessboard::indexToPos(sq));
                 int touched = chessboard::squareAt(boardPos, boardSize, onScreen);
-                EXPECT_EQ(angle == 0.f ? touched : 254 - touched, sq)
+                EXPECT_EQ(angle == 0.f ? touched : rules::flipSquare(touched), sq)
                     << "angle " << angle << " row " << row << " col " << col;
             }
     }
@@ -233,7 +331,9 @@ TEST_F(LayoutsTest, PieceLayerPointsMapBackToTheirSquares) {
 TEST_F(LayoutsTest, NoPlayControlCoversTheBoard) {
     ui::Widget* root = load("playui/playui_1.json");
     ASSERT_NE(root, nullptr);
-    const Rect board{0.f, 534.f - 823.f / 2, 720.f, 823.f};
+    const Rect board{chessboard::kBoardCentreX - chessboard::kBoardWidth / 2,
+                     chessboard::kBoardCentreY - chessboard::kBoardHeight / 2, chessboard::kBoardWidth,
+                     chessboard::kBoardHeight};
     const Rect screen{0.f, 0.f, 720.f, 1280.f};
     forEachNode(root, [&](Node* n) {
         auto* w = dynamic_cast<ui::Widget*>(n);
@@ -251,7 +351,8 @@ TEST_F(LayoutsTest, NoPlayControlCoversTheBoard) {
 // A picture missing from the assembled resources shows as the placeholder pattern.
 TEST_F(LayoutsTest, EveryPictureALayoutNamesIsShipped) {
     const char* assembled = std::getenv("QELVAR_RESOURCES");
-    if (!assembled || !std::filesystem::is_directory(assembled)) GTEST_SKIP() << "QELVAR_RESOURCES is not set";
+    if (!assembled || !std::filesystem::is_directory(assembled))
+        GTEST_SKIP() << "QELVAR_RESOURCES is not set";
     const std::filesystem::path root(assembled);
     for (const LayoutCase& c : cases()) {
         rapidjson::Document doc;

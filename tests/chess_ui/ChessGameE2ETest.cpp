@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -11,19 +12,30 @@
 
 #include "app/AppEntry.h"
 #include "app/SoundManager.h"
+#include "app/StartUITags.h"
+#include "challenge/GameOverTags.h"
+#include "challenge/KillOkOrUndoTags.h"
+#include "challenge/NewGameTags.h"
+#include "challenge/SetUpTags.h"
+#include "chess_ui/BoardGeometry.h"
+#include "chess_ui/PieceSprites.h"
+#include "chess_ui/PlayUITags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "economy/MyUserHelper.h"
 #include "engine/core/Clock.h"
+#include "engine/event/EventListener.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Driver.h"
+#include "engine/ui/Widget.h"
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"
+#include "rules/PositionTables.h"
 #include "search/SearchEngineWsMD.h"
 #include "search/SearchState.h"
 #include "tests/chess_ui/SavedGameFixture.h"
@@ -33,7 +45,9 @@ using qe::testing::NodeRef;
 
 namespace {
 
-NodeRef tagRef(int tag) { return NodeRef::ofTag(tag); }
+NodeRef tagRef(int tag) {
+    return NodeRef::ofTag(tag);
+}
 
 int square(const char* iccs) {  // "h2" -> board square
     int col = iccs[0] - 'a' + 3;
@@ -42,7 +56,7 @@ int square(const char* iccs) {  // "h2" -> board square
 }
 
 class ChessGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qelvar-chess-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -78,7 +92,7 @@ protected:
         Driver::Options o;
         o.realtime = true;  // the computer thinks on a real thread
         ASSERT_TRUE(driver.start(*app, o));
-        ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 2.f));
+        ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == startui_tags::kStartScene; }, 2.f));
     }
 
     int sceneTag() const {
@@ -88,8 +102,8 @@ protected:
 
     PlayUIWs* play() const {
         qe::Scene* s = driver.runningScene();
-        if (!s || s->getTag() != 1) return nullptr;
-        return dynamic_cast<PlayUIWs*>(s->getChildByTag(0));
+        if (!s || s->getTag() != playui_tags::kPlayScene) return nullptr;
+        return dynamic_cast<PlayUIWs*>(s->getChildByTag(playui_tags::kPlayLayer));
     }
 
     void openGame(int buttonTag) {
@@ -113,7 +127,8 @@ protected:
         return driver.waitUntil(
             [&] {
                 PlayUIWs* p = play();
-                return p && p->curRole()->isHuman() && !p->isComputerThinking() && p->getSlidingMove() == nullptr;
+                return p && p->curRole()->isHuman() && !p->isComputerThinking() &&
+                       p->getSlidingMove() == nullptr;
             },
             seconds);
     }
@@ -142,10 +157,11 @@ protected:
 
 TEST_F(ChessGame, HumanMovesAndTheComputerAnswers) {
     launch();
-    openGame(75);
+    openGame(startui_tags::kComputerGame);
     ASSERT_EQ(play()->getUndoStack().size(), 0u);
     humanMove("h2e2");  // central cannon
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 3.f)) << "the move was not made";
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 3.f))
+        << "the move was not made";
     ASSERT_TRUE(waitForHumanTurn(20.f)) << "the computer did not answer";
     EXPECT_EQ(play()->getUndoStack().size(), 2u);
     EXPECT_EQ(play()->getPosStruct()->side, 0);
@@ -156,15 +172,18 @@ TEST_F(ChessGame, MateEndsTheGameWithTheResultPanel) {
     // Red to move mates with the rook from b1 to b9 (rooks on ranks 8 and 9).
     writeSavedGame("4k4/R8/9/9/9/9/9/9/1R7/3K5 w", 1);
     launch();
-    openGame(75);
+    openGame(startui_tags::kComputerGame);
     humanMove("b1b9");
-    ASSERT_TRUE(driver.waitUntil([&] { return driver.findTouchableWidget(tagRef(10)) != nullptr; }, 3.f))
+    ASSERT_TRUE(driver.waitUntil(
+        [&] { return driver.findTouchableWidget(tagRef(kill_tags::kAccept)) != nullptr; }, 3.f))
         << "the mate panel opens";
     EXPECT_TRUE(play()->getSearchEngineWs()->getGameOver());
-    ASSERT_TRUE(driver.tapWidget(tagRef(10))) << "the mate panel offers to confirm";
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getChildByTag(126) != nullptr; }, 3.f));
+    ASSERT_TRUE(driver.tapWidget(tagRef(kill_tags::kAccept))) << "the mate panel offers to confirm";
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kResultPanel) != nullptr; }, 3.f));
     EXPECT_EQ(play()->getGameResult(), 1);
-    EXPECT_EQ(driver.labelText(tagRef(68)).value_or(""), "1") << "the mover's steps plus one";
+    EXPECT_EQ(driver.labelText(tagRef(gameover_tags::kSteps)).value_or(""), "1")
+        << "the mover's steps plus one";
     EXPECT_FALSE(fileExists("curChessInfo.dat")) << "a finished game leaves no save";
     persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
     EXPECT_EQ(rank[0], 1) << "level 1 row counts the win";
@@ -172,33 +191,36 @@ TEST_F(ChessGame, MateEndsTheGameWithTheResultPanel) {
 
 TEST_F(ChessGame, UndoAfterTheComputerAnsweredTakesBothMovesBack) {
     launch();
-    openGame(75);
+    openGame(startui_tags::kComputerGame);
     playOpeningAndAnswer();
-    ASSERT_TRUE(driver.tapWidget(tagRef(50)));
+    ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kUndoButton)));
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().empty(); }, 3.f));
     driver.advance(1.5f);
     PositionStructMD start;
     start.Startup(nullptr);
-    for (int sq = 0; sq < 256; ++sq) ASSERT_EQ(play()->getPosStruct()->ucpcSquares[sq], start.ucpcSquares[sq]) << sq;
+    for (int sq = 0; sq < 256; ++sq)
+        ASSERT_EQ(play()->getPosStruct()->ucpcSquares[sq], start.ucpcSquares[sq]) << sq;
     EXPECT_EQ(play()->getPosStruct()->side, 0);
     EXPECT_EQ(play()->getUndoLimit(), 1) << "one of the two daily undos is used";
 }
 
 TEST_F(ChessGame, ResumesTheSavedGameAfterARelaunch) {
     launch();
-    openGame(75);
+    openGame(startui_tags::kComputerGame);
     playOpeningAndAnswer();
     uint8_t before[256];
-    std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares), before);
+    std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares),
+              before);
     driver.shutdown();
     app.reset();
     resetProcessState();
 
     launch();
-    ASSERT_TRUE(driver.tapWidget(tagRef(75)));
+    ASSERT_TRUE(driver.tapWidget(tagRef(startui_tags::kComputerGame)));
     // A move was made in the saved game: the continue-or-new question comes first.
-    ASSERT_TRUE(driver.waitUntil([&] { return driver.findTouchableWidget(tagRef(6)) != nullptr; }, 3.f));
-    ASSERT_TRUE(driver.tapWidget(tagRef(6)));
+    ASSERT_TRUE(driver.waitUntil(
+        [&] { return driver.findTouchableWidget(tagRef(newgame_tags::kContinue)) != nullptr; }, 3.f));
+    ASSERT_TRUE(driver.tapWidget(tagRef(newgame_tags::kContinue)));
     ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f));
     for (int sq = 0; sq < 256; ++sq) EXPECT_EQ(play()->getPosStruct()->ucpcSquares[sq], before[sq]) << sq;
     EXPECT_EQ(play()->getUndoStack().size(), 2u);
@@ -206,7 +228,7 @@ TEST_F(ChessGame, ResumesTheSavedGameAfterARelaunch) {
 
 TEST_F(ChessGame, TwoPlayersMoveInTurn) {
     launch();
-    openGame(80);
+    openGame(startui_tags::kTwoPlayers);
     humanMove("h2e2");
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 3.f));
     driver.advance(0.2f);
@@ -220,21 +242,21 @@ TEST_F(ChessGame, BackKeyWhileTheComputerThinksReturnsToTheStartMenu) {
     qe::SettingsStore::getInstance().setIntegerForKey("playMode", 7);
     qe::SettingsStore::getInstance().flush();
     launch();
-    openGame(75);
+    openGame(startui_tags::kComputerGame);
     humanMove("i0i1");  // out of the book: the strongest level thinks for seconds
     ASSERT_TRUE(driver.waitUntil([&] { return play()->isComputerThinking(); }, 3.f));
     driver.pressBack();
-    ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 5.f));
+    ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == startui_tags::kStartScene; }, 5.f));
 }
 
 // The real clock moved by whole days: what a player sees when coming back the next day.
 class DayOffsetClock : public qe::Clock {
-public:
+  public:
     explicit DayOffsetClock(int days) : offset(int64_t(days) * 86400) {}
     int64_t monotonicMs() const override { return real.monotonicMs(); }
     int64_t wallSeconds() const override { return real.wallSeconds() + offset; }
 
-private:
+  private:
     qe::SystemClock real;
     int64_t offset;
 };
@@ -243,11 +265,12 @@ TEST_F(ChessGame, UndoWhileTheComputerThinksTakesBackOnlyTheHumanMove) {
     qe::SettingsStore::getInstance().setIntegerForKey("playMode", 7);
     qe::SettingsStore::getInstance().flush();
     launch();
-    openGame(75);
+    openGame(startui_tags::kComputerGame);
     humanMove("i0i1");
     ASSERT_TRUE(driver.waitUntil([&] { return play()->isComputerThinking(); }, 3.f));
-    ASSERT_TRUE(driver.tapWidget(tagRef(50)));
-    ASSERT_TRUE(driver.waitUntil([&] { return !play()->isComputerThinking() && play()->getUndoStack().empty(); }, 5.f))
+    ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kUndoButton)));
+    ASSERT_TRUE(driver.waitUntil(
+        [&] { return !play()->isComputerThinking() && play()->getUndoStack().empty(); }, 5.f))
         << "the search stops and the move is taken back";
     ASSERT_TRUE(waitForHumanTurn(3.f));
     driver.advance(1.f);
@@ -257,9 +280,9 @@ TEST_F(ChessGame, UndoWhileTheComputerThinksTakesBackOnlyTheHumanMove) {
 
 TEST_F(ChessGame, DailyLimitsComeBackOnANewDay) {
     launch();
-    openGame(75);
+    openGame(startui_tags::kComputerGame);
     playOpeningAndAnswer();
-    ASSERT_TRUE(driver.tapWidget(tagRef(50)));
+    ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kUndoButton)));
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().empty(); }, 3.f));
     EXPECT_EQ(play()->getUndoLimit(), 1);
 
@@ -277,11 +300,13 @@ TEST_F(ChessGame, DailyLimitsComeBackOnANewDay) {
 
 TEST_F(ChessGame, HintPlaysTheHumanMoveThenTheComputerAnswers) {
     launch();
-    openGame(75);
-    ASSERT_TRUE(driver.tapWidget(tagRef(38)));
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 1; }, 20.f)) << "the hint was played";
+    openGame(startui_tags::kComputerGame);
+    ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kHintButton)));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 1; }, 20.f))
+        << "the hint was played";
     EXPECT_EQ(play()->getUndoStack().front().side, 0) << "for the human's side";
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f)) << "the computer answered";
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f))
+        << "the computer answered";
     EXPECT_EQ(play()->getHintLimit(), 1);
     EXPECT_EQ(g_nLevel.load(), 1) << "the stronger hint engine was only borrowed";
 }
@@ -290,7 +315,7 @@ TEST_F(ChessGame, LevelChosenWhileTheComputerThinksTakesEffectAfterItsMove) {
     qe::SettingsStore::getInstance().setIntegerForKey("playMode", 5);
     qe::SettingsStore::getInstance().flush();
     launch();
-    openGame(75);
+    openGame(startui_tags::kComputerGame);
     humanMove("i0i1");
     ASSERT_TRUE(driver.waitUntil([&] { return play()->isComputerThinking(); }, 3.f));
     EXPECT_FALSE(play()->isLevelChange(6)) << "the change waits for the running search";
@@ -298,67 +323,150 @@ TEST_F(ChessGame, LevelChosenWhileTheComputerThinksTakesEffectAfterItsMove) {
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 30.f));
     ASSERT_TRUE(waitForHumanTurn(5.f));
     EXPECT_FALSE(g_bChangeLevel.load());
-    EXPECT_NE(dynamic_cast<PositionStructSP*>(play()->getPosStruct()), nullptr) << "level 6 plays on the SP position";
+    EXPECT_NE(dynamic_cast<PositionStructSP*>(play()->getPosStruct()), nullptr)
+        << "level 6 plays on the SP position";
     EXPECT_EQ(play()->getPosStruct()->ucpcSquares[square("i1")], 8 + 4) << "same pieces after the switch";
 }
 
 TEST_F(ChessGame, PlayingBlackTurnsTheBoardAndTheComputerOpens) {
     launch();
-    openGame(75);
-    ASSERT_TRUE(driver.tapWidget(tagRef(94)));  // the level button opens the setup panel
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getChildByTag(124) != nullptr; }, 2.f));
-    ASSERT_TRUE(driver.tapWidget(tagRef(85)));  // open the sides panel
-    ASSERT_TRUE(driver.tapWidget(tagRef(98))) << "red side";
+    openGame(startui_tags::kComputerGame);
+    ASSERT_TRUE(
+        driver.tapWidget(tagRef(playui_tags::kLevelButton)));  // the level button opens the setup panel
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kSetUpLayer) != nullptr; }, 2.f));
+    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kOpenSides)));  // open the sides panel
+    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kRedSide))) << "red side";
     EXPECT_EQ(play()->getRedChessRole()->getRoleKind(), 1) << "both sides to the computer is refused";
-    ASSERT_TRUE(driver.tapWidget(tagRef(81)));  // black becomes human
-    ASSERT_TRUE(driver.tapWidget(tagRef(98)));  // now red may become the computer
-    ASSERT_TRUE(driver.tapWidget(tagRef(123)));  // hide the sides panel
-    ASSERT_TRUE(driver.tapWidget(tagRef(83)));   // close: the choice reaches the game
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 20.f)) << "the computer opens as red";
+    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kBlackSide)));  // black becomes human
+    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kRedSide)));    // now red may become the computer
+    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kHideSides)));  // hide the sides panel
+    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kClose)));      // close: the choice reaches the game
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 20.f))
+        << "the computer opens as red";
     EXPECT_TRUE(play()->getRoateChess());
     ASSERT_TRUE(waitForHumanTurn(5.f));
     humanMove("h7e7");
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 2; }, 3.f)) << "black's move by touch";
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 2; }, 3.f))
+        << "black's move by touch";
     EXPECT_EQ(play()->getUndoStack()[1].side, 1);
 }
 
-TEST_F(ChessGame, RandomTouchesNeverBreakTheGame) {
-    launch();
-    openGame(75);
-    std::mt19937 rng(20261223);
+// Random taps, mostly on the board, with the back key now and then, on the fixed frame step:
+// every frame waits for the computer's worker and the clock is a fake one that moves one frame
+// per frame, so a failing run replays exactly from the seed it prints (QELVAR_SOAK_SEED).
+class RandomTouchSoak : public ChessGame {
+  protected:
+    void launchOnFixedStep() {
+        qe::Clock::install(fakeClock);
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = dir;
+        app = createAppDelegate(options);
+        ASSERT_TRUE(driver.start(*app));
+        ASSERT_TRUE(waitFrames([&] { return sceneTag() == startui_tags::kStartScene; }, 120));
+    }
+    void TearDown() override {
+        ChessGame::TearDown();
+        qe::Clock::install(nullptr);
+    }
+
+    // One frame, then the worker (if one started) runs to its end before the next frame.
+    void frame() {
+        driver.step(1);
+        if (PlayUIWs* p = play()) p->waitForWorkers();
+        fakeClock->advanceMs(17);
+    }
+    bool waitFrames(const std::function<bool()>& done, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+    void tapAt(const qe::Vec2& p) {
+        driver.press(p);
+        frame();
+        driver.release(p);
+        frame();
+    }
+    void tapTag(int tag) {
+        if (qe::ui::Widget* w = driver.findTouchableWidget(tagRef(tag)))
+            tapAt(w->convertToWorldSpace(
+                qe::Vec2{w->getContentSize().width / 2, w->getContentSize().height / 2}));
+    }
+
+    // Every piece sprite stands on the square its tag names, with the piece the board holds there,
+    // and every piece of the board has its sprite.
+    void expectSpritesMatchTheBoard(PlayUIWs* p) {
+        const PositionStructMD* pos = p->getPosStruct();
+        int sprites = 0, pieces = 0;
+        for (qe::Node* child : p->getPieceLayer()->getChildren()) {
+            int pc = PieceSprites::codeOf(child);
+            if (pc == 0) continue;
+            ++sprites;
+            int sq = child->getTag();
+            ASSERT_TRUE(sq > 0 && sq < 256) << "sprite tag " << sq;
+            EXPECT_EQ(pos->ucpcSquares[sq], pc) << "the sprite tagged " << sq << " shows another piece";
+            // On its point, or raised above it when it is the selected piece.
+            qe::Vec2 d = child->getPosition() - chessboard::indexToPos(sq);
+            qe::Vec2 r = d - PieceSprites::raiseOffset(p->getRoateChess());
+            bool onPoint = std::abs(d.x) + std::abs(d.y) < 1.f;
+            bool raised =
+                child == p->getSearchEngineWs()->getSelNode() && std::abs(r.x) + std::abs(r.y) < 1.f;
+            EXPECT_TRUE(onPoint || raised) << "the sprite tagged " << sq << " stands elsewhere";
+        }
+        for (int sq = 0; sq < 256; ++sq) pieces += pos->ucpcSquares[sq] != 0;
+        EXPECT_EQ(sprites, pieces);
+    }
+
+    std::shared_ptr<qe::FakeClock> fakeClock = std::make_shared<qe::FakeClock>();
+};
+
+TEST_F(RandomTouchSoak, RandomTouchesNeverBreakTheGame) {
+    uint32_t seed = 20261223;
+    if (const char* env = std::getenv("QELVAR_SOAK_SEED")) seed = uint32_t(std::strtoul(env, nullptr, 10));
+    std::printf("random-touch soak seed %u (replay: QELVAR_SOAK_SEED=%u)\n", seed, seed);
+    SCOPED_TRACE("QELVAR_SOAK_SEED=" + std::to_string(seed));
+    launchOnFixedStep();
+    tapTag(startui_tags::kComputerGame);
+    ASSERT_TRUE(waitFrames([&] { return play() != nullptr; }, 180)) << "the board did not open";
+    std::mt19937 rng(seed);
     std::uniform_real_distribution<float> x(0.f, 720.f), y(0.f, 1280.f);
     size_t movesSeen = 0;
     for (int i = 0; i < 300; ++i) {
         if (!play()) {
             // A tap reached the back button or a panel left the game: go back in, as a player
             // would (answering "new game" when the continue-or-new question comes up).
-            driver.advance(0.5f);
-            if (sceneTag() == 0 && driver.findTouchableWidget(tagRef(7)))
-                driver.tapWidget(tagRef(7));
-            else if (sceneTag() == 0)
-                driver.tapWidget(tagRef(75));
-            driver.advance(0.5f);
+            waitFrames([] { return false; }, 30);
+            if (sceneTag() == startui_tags::kStartScene &&
+                driver.findTouchableWidget(tagRef(newgame_tags::kNewGame)))
+                tapTag(newgame_tags::kNewGame);
+            else if (sceneTag() == startui_tags::kStartScene)
+                tapTag(startui_tags::kComputerGame);
+            waitFrames([] { return false; }, 30);
             continue;
         }
         if (i % 97 == 96) {
-            driver.pressBack();
-            driver.advance(0.5f);
+            driver.pressKey(int(qe::EventKeyboard::KeyCode::KEY_BACK));
+            waitFrames([] { return false; }, 30);
             continue;
         }
         // Mostly board points, so pieces get picked up and moved; the rest land anywhere.
         if (rng() % 10 < 7) {
-            int sq = (3 + int(rng() % 10)) * 16 + 3 + int(rng() % 9);
-            driver.tap(pointOf(sq));
+            int sq = rules::squareOf(rules::kRankTop + int(rng() % 10), rules::kFileLeft + int(rng() % 9));
+            tapAt(pointOf(sq));
         } else {
-            driver.tap(qe::Vec2{x(rng), y(rng)});
+            tapAt(qe::Vec2{x(rng), y(rng)});
         }
-        driver.step(2);
         PlayUIWs* p = play();
-        if (!p || p->isComputerThinking()) continue;
+        if (!p || !p->isSettled()) continue;
         const PositionStructMD* pos = p->getPosStruct();
         int kings = 0;
-        for (int sq = 0; sq < 256; ++sq) kings += (pos->ucpcSquares[sq] & 7) == 0 && pos->ucpcSquares[sq] != 0;
+        for (int sq = 0; sq < 256; ++sq)
+            kings += pos->ucpcSquares[sq] != 0 && rules::pieceType(pos->ucpcSquares[sq]) == rules::PIECE_KING;
         ASSERT_EQ(kings, 2) << "both kings stay on the board";
+        expectSpritesMatchTheBoard(p);
         movesSeen = std::max(movesSeen, p->getUndoStack().size());
     }
     EXPECT_GT(movesSeen, 0u) << "the random taps played some moves";

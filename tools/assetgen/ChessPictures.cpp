@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "chess_ui/BoardGeometry.h"
 #include "tools/assetgen/Assets.h"
 
 namespace assetgen {
@@ -11,12 +12,15 @@ namespace {
 
 using namespace look;
 
-// Board geometry of the piece layer: column c (0..8) at x = 40 + 80c, row r (0..9, top to
-// bottom) at y = 48 + 80r, in a 720 x 823 picture.
-constexpr double kLeft = 40, kTop = 48, kStep = 80;
-constexpr int kBoardW = 720, kBoardH = 823;
-double gx(int col) { return kLeft + kStep * col; }
-double gy(int row) { return kTop + kStep * row; }
+// The grid is the play screen's touch grid (the picture is the piece layer's background).
+constexpr int kBoardW = static_cast<int>(chessboard::kBoardWidth),
+              kBoardH = static_cast<int>(chessboard::kBoardHeight);
+double gx(int col) {
+    return chessboard::gridX(col);
+}
+double gy(int row) {
+    return chessboard::gridYFromTop(row);
+}
 
 void pointMark(Canvas& c, int col, int row) {
     cairo_t* cr = c.cr();
@@ -275,7 +279,8 @@ void startBackground(Canvas& c) {
     for (int layer = 0; layer < 4; ++layer) {
         double base = c.h() * (0.52 + layer * 0.11);
         double amp = 120 - layer * 18;
-        double f1 = rng.range(0.006, 0.012), f2 = rng.range(0.015, 0.03), p1 = rng.range(0, 6), p2 = rng.range(0, 6);
+        double f1 = rng.range(0.006, 0.012), f2 = rng.range(0.015, 0.03), p1 = rng.range(0, 6),
+               p2 = rng.range(0, 6);
         cairo_move_to(cr, 0, c.h());
         for (int x = 0; x <= c.w(); x += 6) {
             double y = base - amp * (0.6 * std::sin(x * f1 + p1) + 0.4 * std::sin(x * f2 + p2)) -
@@ -302,8 +307,8 @@ struct LevelName {
     const char* en;
 };
 const LevelName kLevels[] = {
-    {"ccml", "初出茅庐", "Novice"},    {"dtrs", "登堂入室", "Apprentice"}, {"rhcq", "炉火纯青", "Adept"},
-    {"csrh", "出神入化", "Expert"},    {"asqx", "傲视群雄", "Master"},     {"dfzj", "登峰造极", "Grandmaster"},
+    {"ccml", "初出茅庐", "Novice"}, {"dtrs", "登堂入室", "Apprentice"}, {"rhcq", "炉火纯青", "Adept"},
+    {"csrh", "出神入化", "Expert"}, {"asqx", "傲视群雄", "Master"},     {"dfzj", "登峰造极", "Grandmaster"},
     {"trhy", "天人合一", "Legend"},
 };
 
@@ -412,7 +417,9 @@ void coinIcon(Canvas& c) {
 }
 
 // The arrow at the right edge of the start menu that leads to the casual games.
-void nextArrow(Canvas& c) { arrowTab(c, hex(0x2F7D6B, 0.9), hex(0x1F5A4C, 0.95), false, true); }
+void nextArrow(Canvas& c) {
+    arrowTab(c, hex(0x2F7D6B, 0.9), hex(0x1F5A4C, 0.95), false, true);
+}
 
 // ---- challenge catalogue ----------------------------------------------------------------
 
@@ -552,8 +559,10 @@ void blankFace(Canvas& c, double cx, double cy, double r, double squeeze) {
 void flipFrame(Canvas& c, int frame) {
     const double squeeze[] = {0.85, 0.5, 0.15, 0.45, 0.8};
     double cx = c.w() / 2.0, cy = c.h() / 2.0 - 1, r = 36;
-    if (frame <= 3) pieceBack(c, cx, cy, r, squeeze[frame - 1]);
-    else blankFace(c, cx, cy, r, squeeze[frame - 1]);
+    if (frame <= 3)
+        pieceBack(c, cx, cy, r, squeeze[frame - 1]);
+    else
+        blankFace(c, cx, cy, r, squeeze[frame - 1]);
 }
 
 void darkBoard(Canvas& c) {
@@ -580,8 +589,8 @@ void darkBoard(Canvas& c) {
     for (int col = 0; col < 8; ++col)
         for (int row = 0; row < 4; ++row) {
             double x0 = col * 108.0 + 10, y0 = row * 113.0 + 10, x1 = x0 + 88, y1 = y0 + 93;
-            for (auto [x, y, dx, dy] : {std::tuple{x0, y0, 1, 1}, std::tuple{x1, y0, -1, 1}, std::tuple{x0, y1, 1, -1},
-                                        std::tuple{x1, y1, -1, -1}}) {
+            for (auto [x, y, dx, dy] : {std::tuple{x0, y0, 1, 1}, std::tuple{x1, y0, -1, 1},
+                                        std::tuple{x0, y1, 1, -1}, std::tuple{x1, y1, -1, -1}}) {
                 cairo_move_to(cr, x + dx * 10, y);
                 cairo_line_to(cr, x, y);
                 cairo_line_to(cr, x, y + dy * 10);
@@ -612,7 +621,8 @@ void sideSeal(Canvas& c, bool red) {
 void addChessPictures(std::vector<Picture>& out) {
     out.push_back({"playui/board.png", kBoardW, kBoardH, board});
     for (int code : {8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22}) {
-        out.push_back({"playui/piece/" + std::to_string(code) + ".png", 80, 80, [code](Canvas& c) { piece(c, code); }});
+        out.push_back(
+            {"playui/piece/" + std::to_string(code) + ".png", 80, 80, [code](Canvas& c) { piece(c, code); }});
         out.push_back({"playui/piece/sel/" + std::to_string(code) + ".png", 144, 144,
                        [code](Canvas& c) { raisedPiece(c, code); }});
     }
@@ -622,7 +632,8 @@ void addChessPictures(std::vector<Picture>& out) {
     out.push_back({"playui/blackj.png", 110, 110, [](Canvas& c) { turnIcon(c, false); }});
     out.push_back({"playui/check.png", 460, 260, checkWarning});
     for (int i = 1; i <= 26; ++i)
-        out.push_back({"playui/clock/" + std::to_string(i) + ".png", 160, 160, [i](Canvas& c) { clockFrame(c, i); }});
+        out.push_back(
+            {"playui/clock/" + std::to_string(i) + ".png", 160, 160, [i](Canvas& c) { clockFrame(c, i); }});
     out.push_back({"playui/playbk.jpg", 720, 1280, playBackground});
     out.push_back({"startui/bk.jpg", 720, 1280, startBackground});
     for (const auto& l : kLevels)
@@ -642,7 +653,8 @@ void addChessPictures(std::vector<Picture>& out) {
     out.push_back({"challenge/model/lock.png", 44, 52, padlock});
     out.push_back({"challenge/model/bk.jpg", 720, 1280, challengeBackground});
     addLocalized(out, "challenge/back.png", 150, 72, [](Canvas& c, const Lang& l) {
-        labelButton(c, l.pick("返回", "Back"), hex(0x8A5A2B), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
+        labelButton(c, l.pick("返回", "Back"), hex(0x8A5A2B), ButtonState::Normal,
+                    l.zh ? Font::Kai : Font::Sans);
     });
 
     out.push_back({"playui/darkchess/beim.png", 80, 80, [](Canvas& c) {

@@ -1,0 +1,15 @@
+#pragma once
+// Widget tags of the three result layouts ("gameover/gameover_canju_win.json",
+// "gameover/gameover_lose.json", "gameover/gameover_draw.json").
+namespace gameover_tags {
+inline constexpr int kInfoPanel = 70;
+inline constexpr int kMinutes = 67;   // in kInfoPanel
+inline constexpr int kSeconds = 448;  // in kInfoPanel
+inline constexpr int kPicture = 76;   // in kInfoPanel
+inline constexpr int kSteps = 68;
+inline constexpr int kStartMenu = 65;
+inline constexpr int kPlayAgain = 66;
+inline constexpr int kNext = 129;
+inline constexpr int kShare = 773;
+inline constexpr int kComment = 1000;  // added by the panel
+}  // namespace gameover_tags

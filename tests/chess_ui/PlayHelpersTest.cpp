@@ -1,0 +1,116 @@
+// The play screen's small helpers, each alone: the daily allowance of hints and undos and the
+// piece sprites of the piece layer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "chess_ui/PieceSprites.h"
+#include "chess_ui/PropAllowance.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "tests/engine/ui/UiTestFixture.h"
+
+namespace {
+
+class PropAllowanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qelvar-props-XXXXXX";
+        dir = mkdtemp(tmpl);
+        qe::FileUtils::getInstance().setWritablePath(dir);
+        qe::SettingsStore::resetInstance();
+    }
+    void TearDown() override {
+        qe::SettingsStore::resetInstance();
+        std::filesystem::remove_all(dir);
+    }
+    qe::SettingsStore& store() { return qe::SettingsStore::getInstance(); }
+    std::string dir;
+};
+
+TEST_F(PropAllowanceTest, LoadByDay) {
+    struct Case {
+        const char* what;
+        int storedDay;  // 0: never reset
+        int today;
+        int hintsLeft, undosLeft, hintsUsed;
+        bool noLimit;
+    };
+    // Stored before: 1 hint and 1 undo used, limits lifted; today's remote allowance 3 / 2.
+    const Case cases[] = {
+        {"first game ever", 0, 7, 3, 2, 0, false},
+        {"same day", 7, 7, 2, 1, 1, true},
+        {"a new day", 6, 7, 3, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store().setIntegerForKey(PropAllowance::kDayKey, c.storedDay);
+        store().setIntegerForKey(PropAllowance::kHintedLimitKey, 1);
+        store().setIntegerForKey(PropAllowance::kUndoedLimitKey, 1);
+        store().setBoolForKey(PropAllowance::kNoLimitKey, c.storedDay != 0);
+        PropAllowance props;
+        props.load(store(), c.today, 3, 2);
+        EXPECT_EQ(props.hintLimit, c.hintsLeft);
+        EXPECT_EQ(props.undoLimit, c.undosLeft);
+        EXPECT_EQ(props.hintedLimit, c.hintsUsed);
+        EXPECT_EQ(props.noLimit, c.noLimit);
+        EXPECT_EQ(store().getIntegerForKey(PropAllowance::kDayKey, 0), c.today);
+    }
+}
+
+TEST_F(PropAllowanceTest, SavedCountersComeBackTheSameDay) {
+    PropAllowance used;
+    used.load(store(), 12, 2, 2);
+    used.hintLimit = 0;
+    used.hintedLimit = 2;
+    used.undoLimit = 1;
+    used.undoedLimit = 1;
+    used.save(store());
+    store().flush();
+    qe::SettingsStore::resetInstance();
+    PropAllowance again;
+    again.load(store(), 12, 2, 2);
+    EXPECT_EQ(again.hintLimit, 0);
+    EXPECT_EQ(again.undoLimit, 1);
+    EXPECT_EQ(again.undoedLimit, 1);
+}
+
+class PieceSpritesTest : public qe::uitest::UiTest {};
+
+TEST_F(PieceSpritesTest, CreateFindRaiseLowerRemove) {
+    qe::Node* layer = qe::Node::create();
+    scene->addChild(layer);
+    PieceSprites pieces;
+    pieces.attach(layer);
+    qe::Sprite* rook = pieces.create(qe::Vec2{40.f, 775.f}, 12, 0x33, false);
+    ASSERT_NE(rook, nullptr);
+    // A selection frame on the same square carries no piece code and is never taken for a piece.
+    qe::Sprite* frame = qe::Sprite::create("playui/piece/redk.png");
+    layer->addChild(frame, 0, 0x33);
+    EXPECT_EQ(pieces.at(0x33), rook);
+    EXPECT_EQ(PieceSprites::codeOf(rook), 12);
+    EXPECT_EQ(PieceSprites::codeOf(frame), 0);
+
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned);
+        qe::Vec2 home = rook->getPosition();
+        PieceSprites::raise(rook, turned);
+        EXPECT_EQ(rook->getPosition(), home + PieceSprites::raiseOffset(turned));
+        EXPECT_FLOAT_EQ(rook->getScale(), PieceSprites::kRaisedScale);
+        PieceSprites::lower(rook, turned);
+        EXPECT_EQ(rook->getPosition(), home);
+        EXPECT_FLOAT_EQ(rook->getScale(), 1.f);
+    }
+    EXPECT_EQ(PieceSprites::raiseOffset(true), qe::Vec2(-10.f, 20.f));
+
+    EXPECT_EQ(pieces.remove(0x33), 12);
+    EXPECT_EQ(pieces.at(0x33), nullptr);
+    EXPECT_EQ(pieces.remove(0x33), 0);
+    pieces.releaseAll();
+}
+
+}  // namespace
