@@ -7,14 +7,59 @@ function(qelvar_warnings target)
   endif()
 endfunction()
 
-# qelvar_library(name SOURCES a.cpp b.cpp DEPS lib1 lib2 [PUBLIC_INCLUDE dir])
-# Include paths are rooted at the repository, so headers are included as
-# "engine/core/Log.h" or "src/rules/Position.h"... see below: areas under src/ are
-# included without the "src/" prefix ("rules/Position.h").
+# Each library has its own include folder, ${CMAKE_BINARY_DIR}/include/<library>, holding links
+# named after the paths its headers are included by ("rules" -> src/rules, "engine/core" ->
+# engine/core). A file sees only the headers of itself and of the libraries it links, so an
+# include that crosses a layer the build does not allow fails to compile.
+#
+# qelvar_expose_headers(target PUBLIC|PRIVATE path...): path is an include prefix ("rules",
+# "games/stars/logic", "engine/platform/FileUtils.h"); it names src/<path> when that exists,
+# else <repository>/<path>.
+function(qelvar_expose_headers target scope)
+  set(dir ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${dir})
+  foreach(path IN LISTS ARGN)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/src/${path})
+      set(original ${CMAKE_SOURCE_DIR}/src/${path})
+    elseif(EXISTS ${CMAKE_SOURCE_DIR}/${path})
+      set(original ${CMAKE_SOURCE_DIR}/${path})
+    else()
+      message(FATAL_ERROR "${target}: no folder or file for the header path '${path}'")
+    endif()
+    get_filename_component(parent ${dir}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${original} ${dir}/${path} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${dir})
+endfunction()
+
+# The default header path of a library: its folder below src/, else below the repository.
+function(qelvar_default_header_path out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "^src/" "" rel "${rel}")
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()
+
+# Tests, tools and benches are no library: they may include each other's headers by their path
+# from the repository ("tests/support/FreePort.h", "tools/xqmatch/MatchBoard.h"), and the headers
+# of the libraries they link.
+set(QELVAR_TREE_INCLUDE ${CMAKE_BINARY_DIR}/include/qelvar_tree)
+file(REMOVE_RECURSE ${QELVAR_TREE_INCLUDE})
+file(MAKE_DIRECTORY ${QELVAR_TREE_INCLUDE})
+foreach(top tests tools bench)
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${top} ${QELVAR_TREE_INCLUDE}/${top} SYMBOLIC)
+endforeach()
+
+# qelvar_library(name SOURCES a.cpp b.cpp DEPS lib1 lib2 [HEADERS path...])
+# Headers are included by their path as given by HEADERS (default: the folder below src/ or the
+# repository, e.g. "rules/PositionStruct.h", "server/rankd/RankServer.h"); see above.
 function(qelvar_library name)
-  cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "" "SOURCES;DEPS;HEADERS" ${ARGN})
   add_library(${name} STATIC ${Q_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+  if(NOT Q_HEADERS)
+    qelvar_default_header_path(Q_HEADERS)
+  endif()
+  qelvar_expose_headers(${name} PUBLIC ${Q_HEADERS})
   target_link_libraries(${name} PUBLIC ${Q_DEPS})
   qelvar_warnings(${name})
 endfunction()
@@ -22,9 +67,17 @@ endfunction()
 function(qelvar_executable name)
   cmake_parse_arguments(Q "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${Q_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${QELVAR_TREE_INCLUDE})
   target_link_libraries(${name} PRIVATE ${Q_DEPS})
   qelvar_warnings(${name})
+endfunction()
+
+# qelvar_needs_resources(target): the target reads the assembled resource folder (and BOOK.DAT).
+# The sanitizer builds reuse the release build's folder and build neither.
+function(qelvar_needs_resources target)
+  if(QELVAR_GENERATE_RESOURCES)
+    add_dependencies(${target} resources opening_book)
+  endif()
 endfunction()
 
 # qelvar_test(name SOURCES ... DEPS ... [LABELS l1 l2] [TIMEOUT s])
@@ -32,7 +85,7 @@ endfunction()
 function(qelvar_test name)
   cmake_parse_arguments(Q "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${Q_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${QELVAR_TREE_INCLUDE})
   target_link_libraries(${name} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qelvar_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -59,10 +112,11 @@ endfunction()
 function(qelvar_fuzz name)
   cmake_parse_arguments(Q "" "SOURCE;CORPUS" "DEPS" ${ARGN})
   if(NOT QELVAR_FUZZ)
+    qelvar_optional_sources(${Q_SOURCE})
     return()
   endif()
   add_executable(${name} ${Q_SOURCE})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${QELVAR_TREE_INCLUDE})
   # The whole fuzz build is instrumented (fuzzer-no-link, ASan, UBSan in the preset's flags);
   # only the fuzz executables link libFuzzer's main.
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -84,4 +138,60 @@ function(qelvar_add_subareas)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# qelvar_optional_sources(file...): sources left out on purpose in this configuration (the JNI
+# host without a JDK, benchmarks without Google Benchmark, fuzz targets outside the fuzz build).
+function(qelvar_optional_sources)
+  foreach(f IN LISTS ARGN)
+    get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY QELVAR_OPTIONAL_SOURCES ${abs})
+  endforeach()
+endfunction()
+
+function(qelvar_collect_built_sources dir out)
+  set(built ${${out}})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(tdir ${t} SOURCE_DIR)
+    foreach(s IN LISTS srcs)
+      get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${tdir})
+      list(APPEND built ${abs})
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    qelvar_collect_built_sources(${sub} built)
+  endforeach()
+  set(${out} ${built} PARENT_SCOPE)
+endfunction()
+
+# Every C++ source of the given top folders belongs to some target, or configuring fails: a
+# missing or emptied CMakeLists.txt must not drop an area (and its tests) without a word.
+function(qelvar_check_every_source_built)
+  set(built)
+  qelvar_collect_built_sources(${CMAKE_SOURCE_DIR} built)
+  get_property(optional GLOBAL PROPERTY QELVAR_OPTIONAL_SOURCES)
+  set(globs)
+  foreach(top IN LISTS ARGN)
+    list(APPEND globs ${CMAKE_SOURCE_DIR}/${top}/*.cpp)
+  endforeach()
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${globs})
+  set(missing)
+  foreach(f IN LISTS all)
+    if(NOT f IN_LIST built AND NOT f IN_LIST optional)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+      list(APPEND missing ${rel})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing "\n  " text)
+    message(FATAL_ERROR "These sources belong to no target (a folder's CMakeLists.txt is missing or "
+      "does not list them):\n  ${text}")
+  endif()
 endfunction()

@@ -5,7 +5,6 @@
 
 #include "engine/action/ActionInstant.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Animation.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
@@ -591,80 +590,6 @@ void Blink::update(float t) {
 }
 
 Blink* Blink::clone() const { return create(duration_, times_); }
-
-// ---------------- Animate ----------------
-
-Animate* Animate::create(Animation* animation) { return createAutoreleased<Animate>(animation); }
-
-bool Animate::init(Animation* animation) {
-    if (!animation || animation->getFrames().empty()) {
-        QE_LOGE("Animate: empty or null animation");
-        return false;
-    }
-    animation_ = animation;
-    splits_.clear();
-    double total = animation->getTotalDelayUnits();
-    double acc = 0;
-    for (const auto& f : animation->getFrames()) {
-        splits_.push_back(total > 0 ? acc / total : 0.0);  // start of each frame
-        acc += f->getDelayUnits();
-    }
-    return initWithDuration(animation->getDuration() * float(std::max(1u, animation->getLoops())));
-}
-
-void Animate::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    currentFrame_ = -1;
-    executedLoops_ = 0;
-    originalFrame_ = nullptr;
-    if (auto* s = dynamic_cast<Sprite*>(target)) {
-        if (animation_->getRestoreOriginalFrame()) originalFrame_ = s->getSpriteFrame();
-    }
-}
-
-void Animate::stop() {
-    if (animation_->getRestoreOriginalFrame() && target_ && originalFrame_) {
-        if (auto* s = dynamic_cast<Sprite*>(target_)) s->setSpriteFrame(originalFrame_.get());
-    }
-    ActionInterval::stop();
-}
-
-void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
-    if (!sprite) return;
-    unsigned loops = std::max(1u, animation_->getLoops());
-    double lt = double(std::clamp(t, 0.f, 1.f)) * loops;
-    unsigned loop = unsigned(std::floor(lt + kEps));
-    double inLoop = lt - loop;
-    if (loop >= loops) {
-        loop = loops - 1;
-        inLoop = 1.0;
-    } else if (inLoop < kEps && loop > 0 && t < 1.f) {
-        inLoop = 0.0;
-    }
-    if (loop > executedLoops_) {
-        executedLoops_ = loop;
-        currentFrame_ = -1;
-    }
-    int idx = 0;
-    for (size_t i = 0; i < splits_.size(); ++i)
-        if (inLoop + kEps >= splits_[i]) idx = int(i);
-    if (t >= 1.f) idx = int(splits_.size()) - 1;
-    if (idx != currentFrame_) {
-        currentFrame_ = idx;
-        sprite->setSpriteFrame(animation_->getFrames()[size_t(idx)]->getSpriteFrame());
-    }
-}
-
-Animate* Animate::clone() const { return create(animation_->clone()); }
-
-Animate* Animate::reverse() const {
-    std::vector<SpriteFrame*> frames;
-    const auto& src = animation_->getFrames();
-    for (auto it = src.rbegin(); it != src.rend(); ++it) frames.push_back((*it)->getSpriteFrame());
-    Animation* a = Animation::createWithSpriteFrames(frames, animation_->getDelayPerUnit(), animation_->getLoops());
-    return a ? create(a) : nullptr;
-}
 
 // ---------------- Speed ----------------
 

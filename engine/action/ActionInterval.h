@@ -10,8 +10,6 @@
 
 namespace qe {
 
-class Animation;
-class SpriteFrame;
 
 // Runs actions one after another. create(a, b, c) or create(a, b, c, nullptr).
 class Sequence : public ActionInterval {
@@ -289,27 +287,6 @@ public:
 private:
     int times_ = 1;
     bool originalVisible_ = true;
-};
-
-// Shows the frames of an Animation on a Sprite target.
-class Animate : public ActionInterval {
-public:
-    static Animate* create(Animation* animation);
-    bool init(Animation* animation);
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void update(float t) override;
-    Animate* clone() const override;
-    Animate* reverse() const override;
-    Animation* getAnimation() const { return animation_.get(); }
-    int getCurrentFrameIndex() const { return currentFrame_; }
-
-private:
-    RefPtr<Animation> animation_;
-    RefPtr<SpriteFrame> originalFrame_;
-    std::vector<double> splits_;  // end of each frame as a fraction of one loop
-    int currentFrame_ = -1;
-    unsigned executedLoops_ = 0;
 };
 
 // Plays an interval action at a multiple of normal speed.

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 namespace qe {
 
@@ -160,7 +158,7 @@ bool EventDispatcher::isActive(const EventListener* l) const {
 }
 
 void EventDispatcher::assignVisualOrder() {
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Node* scene = visualRoot_ ? visualRoot_() : nullptr;
     if (!scene) return;
     uint64_t counter = 0;
     // Same order as drawing: children with negative z, the node, then the others.

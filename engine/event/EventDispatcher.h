@@ -54,6 +54,9 @@ public:
 
     size_t getListenerCount() const { return listeners_.size(); }
     size_t getActiveTouchCount() const { return touches_.size(); }
+    // The tree whose drawing order decides which scene-graph listener is in front (the
+    // director's running scene); without one, listeners keep the order they were added in.
+    void setVisualRoot(std::function<Node*()> root) { visualRoot_ = std::move(root); }
 
 private:
     std::vector<EventListener*> orderedListeners(EventListener::Type type);
@@ -65,6 +68,7 @@ private:
     void forEachInTree(Node* node, const std::function<void(Node*)>& fn);
     void addListener(EventListener* l);
 
+    std::function<Node*()> visualRoot_;
     std::vector<RefPtr<EventListener>> listeners_;
     std::map<int, RefPtr<Touch>> touches_;
     uint64_t nextSerial_ = 1;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/ActionInterval.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/SpriteFrame.h"
 
@@ -53,6 +54,27 @@ private:
     float totalDelayUnits_ = 0.f;
     unsigned loops_ = 1;
     bool restoreOriginalFrame_ = false;
+};
+
+// Shows the frames of an Animation on a Sprite target.
+class Animate : public ActionInterval {
+public:
+    static Animate* create(Animation* animation);
+    bool init(Animation* animation);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Animate* clone() const override;
+    Animate* reverse() const override;
+    Animation* getAnimation() const { return animation_.get(); }
+    int getCurrentFrameIndex() const { return currentFrame_; }
+
+private:
+    RefPtr<Animation> animation_;
+    RefPtr<SpriteFrame> originalFrame_;
+    std::vector<double> splits_;  // end of each frame as a fraction of one loop
+    int currentFrame_ = -1;
+    unsigned executedLoops_ = 0;
 };
 
 class AnimationCache {

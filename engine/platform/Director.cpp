@@ -32,6 +32,7 @@ Director::Director() {
     scheduler_ = Scheduler::create();
     actionManager_ = ActionManager::create();
     dispatcher_ = EventDispatcher::create();
+    dispatcher_->setVisualRoot([this]() -> Node* { return getRunningScene(); });
     textures_ = TextureCache::create();
     view_ = View::create();
     ActionManager* am = actionManager_.get();

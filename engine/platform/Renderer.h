@@ -9,12 +9,11 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
+#include "engine/platform/BlendMode.h"
 
 namespace qe {
 
 class Texture2D;
-
-enum class BlendMode { Normal, Additive, None };
 
 struct Vertex2D {
     Vec2 pos;          // local coordinates

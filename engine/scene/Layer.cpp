@@ -1,6 +1,7 @@
 #include "engine/scene/Layer.h"
 
 #include "engine/platform/Director.h"
+#include "engine/platform/Renderer.h"
 
 namespace qe {
 

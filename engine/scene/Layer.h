@@ -1,10 +1,12 @@
 #pragma once
 // Layer: a full-screen container (anchor ignored). LayerColor: a solid, optionally translucent
 // rectangle (its opacity is the colour's alpha).
-#include "engine/platform/Renderer.h"
+#include "engine/platform/BlendMode.h"
 #include "engine/scene/Node.h"
 
 namespace qe {
+
+class Renderer;
 
 class Layer : public Node {
 public:
