@@ -130,12 +130,23 @@ function(qelvar_fuzz name)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
 
-# Adds every sub-folder of the current folder that holds a CMakeLists.txt: each is its own area.
+# Adds the nearest folders below the current one that hold a CMakeLists.txt (src/games/hall,
+# src/games/stars/logic, tests/engine/ui): each is its own area. A source left out because its
+# folder has no CMakeLists.txt is caught by qelvar_check_every_source_built.
 function(qelvar_add_subareas)
-  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  qelvar_add_subareas_below(${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+function(qelvar_add_subareas_below dir)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${dir}/*)
   foreach(child IN LISTS children)
-    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+    if(NOT IS_DIRECTORY ${child})
+      continue()
+    endif()
+    if(EXISTS ${child}/CMakeLists.txt)
       add_subdirectory(${child})
+    else()
+      qelvar_add_subareas_below(${child})
     endif()
   endforeach()
 endfunction()
