@@ -13,6 +13,7 @@
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Scene.h"
+#include "games/hall/logic/GameItem.h"
 #include "host/HostServices.h"
 #include "host/ui/ScenePresenter.h"
 #include "host/Kestrin.h"
@@ -63,6 +64,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     bool chinese = host::isChineseLanguage();
     initAppLangDict(chinese);
+    initGameItemLangDict();
     InitLanguageSrc();
     SystemLanguage = chinese ? "zh" : "en";
 

@@ -21,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
+#include "games/hall/StartScene.h"
 #include "host/Kestrin.h"
 #include "persistence/SaveFileManager.h"
 
@@ -181,8 +182,10 @@ void StartUI::touchButton(int tag, int eventType) {
             kestrin::common::showFeedback();
             break;
         case tags::kMoreGames:
-        case tags::kHallButton:
             comingSoon();
+            break;
+        case tags::kHallButton:
+            if (Scene* hall = StartScene::createScene()) Director::getInstance()->replaceScene(hall);
             break;
         default:
             break;

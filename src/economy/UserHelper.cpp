@@ -5,6 +5,7 @@
 
 #include "economy/MyUserHelper.h"
 #include "engine/core/Log.h"
+#include "host/Kestrin.h"
 
 UserHelper* UserHelper::getInstance() { return ns_common::MyUserHelper::getInstance(); }
 
@@ -32,4 +33,8 @@ int UserHelper::changeUserGold(int delta) {
     }
     UserHelper::setTotalUserGold(int(next));
     return 1;
+}
+
+void UserHelper::showGoldGet() {
+    if (KestrinAd::isSupportAdsWall()) KestrinAd::showAdsWall();
 }

@@ -21,6 +21,8 @@ public:
     virtual int changeUserGold(int delta);
     virtual int getTotalUserGold();
     virtual void setTotalUserGold(int gold);
+    // The page for getting more gold: the host's ads wall, when the host has one.
+    static void showGoldGet();
 
     static constexpr const char* kGoldKey = "User_Gold";
 

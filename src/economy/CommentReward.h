@@ -1,0 +1,19 @@
+#pragma once
+// The rating reward: once the player has been sent to the store's rating page ("user_lastComment"
+// holds that local time), entering a hall or menu at least `interval` seconds later settles it.
+#include <functional>
+
+namespace kestrin::common {
+
+// When "user_lastComment" is a time at least `interval` seconds in the past: runs `reward`
+// (unless the host's version type forbids rating rewards) and stores "REWARD". Returns whether
+// the case was settled now. An unreadable time text counts as settled without a reward.
+bool checkComment(const std::function<void()>& reward, int interval);
+// 500 gold and its toast.
+void commentReward();
+
+inline constexpr const char* kLastCommentKey = "user_lastComment";
+inline constexpr const char* kCommentRewarded = "REWARD";
+inline constexpr int kCommentRewardGold = 500;
+
+}  // namespace kestrin::common
