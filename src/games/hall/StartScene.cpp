@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
+#include "games/blocks/FreeScene.h"
 #include "games/hall/HallTags.h"
 #include "games/hall/logic/GameSet.h"
 #include "host/Kestrin.h"
@@ -188,7 +189,7 @@ void StartScene::backToStartMenu() {
 void StartScene::startCallBack(Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     CurGameSet = GAME_SET_MODE_FREE;
-    openGame(nullptr, Entry::Grey);  // HALL-GAME block placing: FreeScene::createScene()
+    openGame(FreeScene::createScene(), Entry::Grey);
 }
 
 void StartScene::tetriCallBack(Ref*, TouchType type) {
