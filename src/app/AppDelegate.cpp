@@ -6,6 +6,7 @@
 #include "app/StartUI.h"
 #include "chess_ui/PlayUIWs.h"
 #include "common/PubUtil.h"
+#include "darkchess/PlayUI.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -103,6 +104,7 @@ void AppDelegate::applicationDidEnterBackground() {
                 Stat_GameStopTime(play->getModelName());
         }
     }
+    if (PlayUI* dark = PlayUI::running()) dark->onAppBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
@@ -113,6 +115,7 @@ void AppDelegate::applicationWillEnterForeground() {
         play->checkHintUndoLimit();
         if (play->getFirstStatis()) Stat_GameStartTime();
     }
+    if (PlayUI* dark = PlayUI::running()) dark->onAppForeground();
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -9,6 +9,7 @@
 #include "app/StartUITags.h"
 #include "challenge/ChessPanels.h"
 #include "chess_ui/PlayUIWs.h"
+#include "darkchess/TempAnqiUILayer.h"
 #include "economy/MyUserHelper.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -162,8 +163,7 @@ void StartUI::touchButton(int tag, int eventType) {
             comingSoon();
             break;
         case tags::kDarkChess:
-            g_nPlayModel = 3;
-            comingSoon();
+            TempAnqiUILayer::openFromStartMenu(this);
             break;
         case tags::kStatistics:
             if (!getChildByTag(tags::kStatisticsPanel))

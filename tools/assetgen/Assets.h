@@ -31,6 +31,7 @@ void addLocalized(std::vector<Picture>& out, const std::string& name, int w, int
 
 void addShowcasePictures(std::vector<Picture>& out);
 void addChessPictures(std::vector<Picture>& out);
+void addDarkChessPictures(std::vector<Picture>& out);
 void addPanelPictures(std::vector<Picture>& out);
 void addGuidePictures(std::vector<Picture>& out);
 void addCasualPictures(std::vector<Picture>& out);

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     std::vector<Picture> pictures;
     addShowcasePictures(pictures);
     addChessPictures(pictures);
+    addDarkChessPictures(pictures);
     addPanelPictures(pictures);
     addGuidePictures(pictures);
     addCasualPictures(pictures);

@@ -1,0 +1,357 @@
+// Dark-chess games through the headless driver, as a player plays them: the start menu's button
+// opens the game (after the first-use guide), taps on the quarter-turned board turn pieces over,
+// move and capture, the computer answers a second later, games end with their panel, and games
+// are saved and resumed when the player leaves, goes to the background or relaunches, also while
+// the computer's turn is pending. The deal's seed comes from the setting "anqiSeed".
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/AppEntry.h"
+#include "app/SoundManager.h"
+#include "chess_ui/PlayUIWs.h"
+#include "darkchess/PlayUI.h"
+#include "darkchess/PlayUIDarkTags.h"
+#include "darkchess/logic/DarkAI.h"
+#include "darkchess/logic/DarkRandom.h"
+#include "economy/MyUserHelper.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Driver.h"
+#include "persistence/CFileRD.h"
+#include "persistence/LockManager.h"
+#include "persistence/SaveFileManager.h"
+
+using qe::testing::Driver;
+using qe::testing::NodeRef;
+using namespace darkchess;
+
+namespace {
+
+constexpr int kDarkButton = 275;
+constexpr int kContinueButton = 6;
+constexpr int kNewGameButton = 7;
+
+class DarkChess : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qelvar-dark-XXXXXX";
+        dir = mkdtemp(tmpl);
+        qe::FileUtils::getInstance().setWritablePath(dir);
+        resetProcessState();
+        auto& store = qe::SettingsStore::getInstance();
+        store.setIntegerForKey(PlayUI::kSeedKey, 1225);
+        store.setBoolForKey("anqifirststart", false);  // the guide has its own test
+        store.flush();
+    }
+
+    void TearDown() override {
+        driver.shutdown();
+        app.reset();
+        resetProcessState();
+        std::filesystem::remove_all(dir);
+    }
+
+    static void resetProcessState() {
+        qe::SettingsStore::resetInstance();
+        SaveFileManager::resetInstance();
+        LockManager::resetInstance();
+        ns_common::MyUserHelper::resetInstance();
+        SoundManager::getInstance()->reload();
+        g_nPlayModel = 0;
+    }
+
+    void launch() {
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = dir;
+        app = createAppDelegate(options);
+        ASSERT_TRUE(driver.start(*app));
+        ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 2.f));
+    }
+
+    void relaunch() {
+        driver.shutdown();
+        app.reset();
+        resetProcessState();
+        launch();
+    }
+
+    int sceneTag() const {
+        qe::Scene* s = driver.runningScene();
+        return s ? s->getTag() : -1;
+    }
+
+    PlayUI* play() const { return PlayUI::running(); }
+
+    void openDark() {
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kDarkButton)));
+        ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f))
+            << "the dark-chess board did not open";
+        driver.advance(0.2f);
+    }
+
+    // Continue-or-new question over the preview, then the board.
+    void answerQuestion(int button) {
+        ASSERT_TRUE(driver.waitUntil(
+            [&] { return driver.findTouchableWidget(NodeRef::ofTag(button)) != nullptr; }, 3.f))
+            << "the continue-or-new question did not come";
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(button)));
+        ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f));
+        driver.advance(0.2f);
+    }
+
+    bool waitForPlayerTurn(float seconds = 3.f) {
+        return driver.waitUntil(
+            [&] {
+                PlayUI* p = play();
+                return p &&
+                       (p->getBGameOver() || (p->getSdPlayer() == 1 && !p->isFlipping() && !p->getWaitAI()));
+            },
+            seconds);
+    }
+
+    void tapCell(int cell) { driver.tap(play()->cellPoint(cell)); }
+
+    // One player action chosen by the same strategies the computer uses (for the player's colour),
+    // made with taps on the board. The first turn-over of a game takes cell `firstFlip`.
+    void playerActs(DarkRandom& rng, int firstFlip = 12) {
+        const DarkGame& g = play()->getGame();
+        if (!g.colorsDecided()) {
+            tapCell(firstFlip);
+            return;
+        }
+        DarkAction a = DarkAI(g.getBoard(), g.getPlayerColor()).think(rng);
+        ASSERT_NE(a.kind, DarkAction::kNoStep) << "a side with no action has already lost";
+        ASSERT_NE(a.kind, DarkAction::kNone);
+        if (a.kind == DarkAction::kFlip) {
+            tapCell(a.from);
+            return;
+        }
+        tapCell(a.from);
+        tapCell(a.to);
+    }
+
+    // Plays `actions` player turns with the computer answering in between.
+    void playTurns(int actions, DarkRandom& rng) {
+        for (int i = 0; i < actions; ++i) {
+            ASSERT_TRUE(waitForPlayerTurn()) << "the computer did not answer";
+            if (play()->getBGameOver()) return;
+            const size_t before = play()->getGame().getActions().size();
+            playerActs(rng);
+            ASSERT_EQ(play()->getGame().getActions().size(), before + 1)
+                << "the taps did not make the action";
+        }
+        ASSERT_TRUE(waitForPlayerTurn());
+    }
+
+    bool fileExists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
+
+    struct Snapshot {
+        std::vector<int> codes, faces;
+        int playerColor, sdPlayer;
+        float time;
+    };
+    Snapshot snapshot() const {
+        Snapshot s;
+        const DarkGame& g = play()->getGame();
+        for (int c = 0; c < kCells; ++c) {
+            s.codes.push_back(g.getBoard().code(c));
+            s.faces.push_back(g.getBoard().isFaceUp(c));
+        }
+        s.playerColor = g.getPlayerColor();
+        s.sdPlayer = g.getSdPlayer();
+        s.time = g.getTime();
+        return s;
+    }
+    void expectRestored(const Snapshot& s) {
+        const DarkGame& g = play()->getGame();
+        for (int c = 0; c < kCells; ++c) {
+            EXPECT_EQ(g.getBoard().code(c), s.codes[size_t(c)]) << "cell " << c;
+            EXPECT_EQ(g.getBoard().isFaceUp(c), bool(s.faces[size_t(c)])) << "cell " << c;
+            // The sprites show the board: a piece sprite on every occupied cell, none elsewhere.
+            EXPECT_EQ(play()->getBkLayerout()->getChildByTag(c) != nullptr, s.codes[size_t(c)] != 0)
+                << "cell " << c;
+        }
+        EXPECT_EQ(g.getPlayerColor(), s.playerColor);
+        EXPECT_EQ(g.getSdPlayer(), s.sdPlayer);
+        // The clock ran on for the few frames of leaving and of opening again.
+        EXPECT_GE(g.getTime(), s.time);
+        EXPECT_LE(g.getTime(), s.time + 0.5f);
+    }
+
+    std::string dir;
+    std::unique_ptr<qe::ApplicationDelegate> app;
+    Driver driver;
+};
+
+TEST_F(DarkChess, FirstUseShowsTheGuideThenTheBoard) {
+    qe::SettingsStore::getInstance().setBoolForKey("anqifirststart", true);
+    qe::SettingsStore::getInstance().flush();
+    launch();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kDarkButton)));
+    driver.advance(0.1f);
+    EXPECT_EQ(sceneTag(), 0) << "the guide comes first";
+    for (int page = 0; page < 5 && !play(); ++page) {
+        driver.tap(qe::Vec2{360.f, 640.f});
+        driver.advance(0.2f);
+    }
+    ASSERT_NE(play(), nullptr) << "closing the guide opens the game";
+    EXPECT_FALSE(qe::SettingsStore::getInstance().getBoolForKey("anqifirststart", true));
+}
+
+TEST_F(DarkChess, PlaysAWholeGameAgainstTheComputer) {
+    launch();
+    openDark();
+    ASSERT_EQ(sceneTag(), PlayUI::kSceneTag);
+    for (int c = 0; c < kCells; ++c) ASSERT_TRUE(play()->getGame().getBoard().isFaceDown(c));
+    DarkRandom rng(77);
+    // The first turn-over gives the player its colour; the computer answers a second later.
+    tapCell(12);
+    const int playerColor = play()->getPlayerColor();
+    EXPECT_EQ(playerColor, getColor(play()->getGame().getBoard().code(12)));
+    EXPECT_TRUE(play()->getWaitAI());
+    driver.advance(0.5f);
+    EXPECT_EQ(play()->getSdPlayer(), 0) << "the computer waits a second";
+    ASSERT_TRUE(waitForPlayerTurn(1.f));
+    EXPECT_EQ(play()->getGame().getActions().size(), 2u);
+    for (int turn = 0; turn < 600 && !play()->getBGameOver(); ++turn) {
+        playerActs(rng);
+        ASSERT_TRUE(waitForPlayerTurn()) << "turn " << turn;
+    }
+    ASSERT_TRUE(play()->getBGameOver()) << "the game did not end";
+    ASSERT_TRUE(driver.waitUntil(
+        [&] { return play()->getChildByTag(gameover_dark_tags::kPanelTag) != nullptr; }, 1.f));
+    const bool won = play()->getGame().playerWon();
+    persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
+    EXPECT_EQ(rank[30 + (won ? 0 : 1)], 1) << "statistics row 10 counts the game";
+    EXPECT_FALSE(fileExists("curAnqi.dat")) << "a finished game leaves no save";
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(gameover_dark_tags::kStepsText)).value_or(""),
+              std::to_string(play()->getGame().endSteps()));
+    // Play again: a fresh deal, the panel gone.
+    driver.advance(2.f);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(gameover_dark_tags::kAgainButton)));
+    driver.advance(0.2f);
+    EXPECT_FALSE(play()->getBGameOver());
+    EXPECT_EQ(play()->getChildByName("gameover"), nullptr);
+    EXPECT_EQ(play()->getGame().getBoard().faceDownCount(), kCells);
+}
+
+TEST_F(DarkChess, LeavingBeforeAnyTurnOverRemovesTheSave) {
+    launch();
+    openDark();
+    driver.advance(0.2f);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_dark_tags::kLeaveButton)));
+    ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 3.f));
+    EXPECT_FALSE(fileExists("curAnqi.dat"));
+}
+
+TEST_F(DarkChess, LeavingAndReopeningResumesTheGame) {
+    launch();
+    openDark();
+    DarkRandom rng(5);
+    playTurns(6, rng);
+    ASSERT_FALSE(play()->getBGameOver());
+    driver.advance(1.5f);  // the clock runs
+    const Snapshot before = snapshot();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_dark_tags::kLeaveButton)));
+    ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 3.f));
+    ASSERT_TRUE(fileExists("curAnqi.dat"));
+    // The player moved: the question over the preview, then the same game.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kDarkButton)));
+    answerQuestion(kContinueButton);
+    expectRestored(before);
+    EXPECT_TRUE(play()->getGame().getClockRunning());
+    // And it goes on.
+    playTurns(2, rng);
+}
+
+TEST_F(DarkChess, ARestoredComputerTurnPlaysOneSecondAfterTheRestore) {
+    launch();
+    openDark();
+    DarkRandom rng(11);
+    playTurns(3, rng);
+    playerActs(rng);  // the computer's turn is now pending
+    ASSERT_TRUE(play()->getWaitAI());
+    driver.advance(0.3f);
+    const Snapshot pending = snapshot();
+    ASSERT_EQ(pending.sdPlayer, 0);
+    driver.pressBack();
+    ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 3.f));
+    relaunch();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kDarkButton)));
+    answerQuestion(kContinueButton);
+    expectRestored(pending);
+    const size_t actions = play()->getGame().getActions().size();
+    EXPECT_TRUE(play()->getWaitAI());
+    driver.advance(0.6f);
+    EXPECT_EQ(play()->getSdPlayer(), 0) << "not before a second has passed";
+    ASSERT_TRUE(waitForPlayerTurn(1.f)) << "the computer plays after the restore";
+    EXPECT_EQ(play()->getGame().getActions().size(), actions + 1);
+}
+
+TEST_F(DarkChess, BackgroundSavesAndANewDealCanBeChosen) {
+    launch();
+    openDark();
+    DarkRandom rng(3);
+    playTurns(2, rng);
+    driver.enterBackground();
+    ASSERT_TRUE(fileExists("curAnqi.dat"));
+    driver.enterForeground();
+    // The process dies in the background; the next start offers the game, the player deals anew.
+    relaunch();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kDarkButton)));
+    answerQuestion(kNewGameButton);
+    EXPECT_EQ(play()->getGame().getBoard().faceDownCount(), kCells);
+    EXPECT_FALSE(play()->getGame().colorsDecided());
+}
+
+TEST_F(DarkChess, ADamagedSaveIsNoSavedGame) {
+    // A record of the right size holding two red kings: a new deal, and the file stays as it was
+    // until the next save.
+    persistence::AnqiSaveRecord rec;
+    for (int c = 0; c < kCells; ++c) rec.slots[size_t(c)] = {c < 2 ? 8 : 14, c == 0 ? 1 : 0};
+    rec.playInfo.playerColor = 1;
+    rec.playInfo.AIColor = 0;
+    rec.redRole.roleKind = 1;
+    std::vector<uint8_t> bytes = persistence::encodeAnqiRecord(rec);
+    {
+        CFileRD store(SaveFileManager::kAnqiFileName);
+        ASSERT_TRUE(store.Write(bytes.data(), int(bytes.size())));
+    }
+    const auto size = std::filesystem::file_size(dir + "/curAnqi.dat");
+    launch();
+    openDark();
+    EXPECT_EQ(play()->getGame().getBoard().faceDownCount(), kCells) << "a new deal";
+    EXPECT_FALSE(play()->getGame().colorsDecided());
+    ASSERT_TRUE(fileExists("curAnqi.dat"));
+    EXPECT_EQ(std::filesystem::file_size(dir + "/curAnqi.dat"), size);
+}
+
+TEST_F(DarkChess, TapsOutsideTheBoardOrDuringTheComputersTurnDoNothing) {
+    launch();
+    openDark();
+    driver.tap(qe::Vec2{20.f, 640.f});   // beside the board
+    driver.tap(qe::Vec2{360.f, 150.f});  // below it
+    EXPECT_EQ(play()->getGame().getActions().size(), 0u);
+    tapCell(0);
+    ASSERT_EQ(play()->getSdPlayer(), 0);
+    tapCell(1);  // the computer's turn
+    tapCell(2);
+    EXPECT_EQ(play()->getGame().getActions().size(), 1u);
+    EXPECT_TRUE(waitForPlayerTurn(1.5f));
+    EXPECT_EQ(play()->getGame().getActions().size(), 2u);
+    if (const char* shots = std::getenv("QELVAR_DARK_SHOTS")) {
+        DarkRandom rng(2);
+        playTurns(8, rng);
+        driver.screenshot(std::string(shots) + "/dark_midgame.png");
+    }
+}
+
+}  // namespace
