@@ -42,13 +42,16 @@ const BenchPosition kBenchPositions[] = {
 const int kBenchPositionCount = static_cast<int>(sizeof(kBenchPositions) / sizeof(kBenchPositions[0]));
 
 BenchResult runSearchBench(int level, int depth, const std::function<void(const std::string&)>& line,
-                           const std::function<void(const BenchPositionResult&)>& each) {
+                           const std::function<void(const BenchPositionResult&)>& each,
+                           HeadlessPlayLayer* stopLayer) {
     BenchResult result;
     if (!isValidLevel(level)) return result;
     result.depth = depth > 0 ? depth : kLevelTable[level].maxDepth;
     PositionStructMD pos;
-    HeadlessPlayLayer layer;
+    HeadlessPlayLayer ownLayer;
+    HeadlessPlayLayer& layer = stopLayer ? *stopLayer : ownLayer;
     for (int i = 0; i < kBenchPositionCount; ++i) {
+        if (layer.stop.load()) break;
         const BenchPosition& bp = kBenchPositions[i];
         std::string error;
         if (!rules::loadFen(pos, bp.fen, &error)) {

@@ -31,7 +31,11 @@ struct BenchPositionResult {
     int score;
 };
 
+class HeadlessPlayLayer;
+
 // depth 0 means the level's own depth limit. line receives one "info string" line per position;
-// each, if given, gets the figures of every position.
+// each, if given, gets the figures of every position. With a layer, setting its stop flag ends
+// the bench after the position being searched (whose count is then partial).
 BenchResult runSearchBench(int level, int depth, const std::function<void(const std::string&)>& line,
-                           const std::function<void(const BenchPositionResult&)>& each = {});
+                           const std::function<void(const BenchPositionResult&)>& each = {},
+                           HeadlessPlayLayer* layer = nullptr);

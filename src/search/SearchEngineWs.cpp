@@ -56,6 +56,7 @@ int SearchEngineWs::SearchFull(int alpha, int beta, int depth, bool) {
     int bestMove = 0;
     for (int i = 0; i < count; ++i) {
         int mv = mvs[i];
+        if (pos.distance == 0 && rootMoveSkipped(mv)) continue;
         int captured = 0;
         if (!pos.PositionStruct::MakeMove(mv, captured)) continue;
         int v = -SearchFull(-beta, -alpha, depth - 1, false);

@@ -120,6 +120,7 @@ int SearchEngineWsAD::SearchFull(int alpha, int beta, int depth, long noNull) {
     int mv;
     while ((mv = sort.Next(&pos)) != 0) {
         if (timeUp()) return ABORT_SCORE;
+        if (pos.distance == 0 && rootMoveSkipped(mv)) continue;
         if (!pos.MakeMove(mv)) continue;
         int newDepth = pos.InCheck() ? depth : depth - 1;
         int v = -SearchFull(-beta, -alpha, newDepth, 0L);

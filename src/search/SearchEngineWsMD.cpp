@@ -1,5 +1,6 @@
 #include "search/SearchEngineWsMD.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -100,8 +101,19 @@ uint32_t SearchEngineWsMD::nextRandom() {
 }
 
 bool SearchEngineWsMD::timeUp() {
-    if (PUB_GetCurrentTimeMS() - startTime >= g_iTime_out.load(std::memory_order_relaxed)) return true;
-    return playWSLayer != nullptr && playWSLayer->isExitThread();
+    if (playWSLayer != nullptr && playWSLayer->isExitThread()) return true;
+    // A few thousand nodes pass in well under a millisecond, far below any budget's grain.
+    constexpr int kNodesPerClockRead = 2048;
+    if (--clockCountdown > 0) return false;
+    clockCountdown = kNodesPerClockRead;
+    return PUB_GetCurrentTimeMS() - startTime >= g_iTime_out.load(std::memory_order_relaxed);
+}
+
+void SearchEngineWsMD::setRootMoves(const int* only, int onlyCount, const int* banned, int bannedCount) {
+    rootOnlyCount = std::clamp(onlyCount, 0, kRootListSize);
+    rootBannedCount = std::clamp(bannedCount, 0, kRootListSize);
+    for (int i = 0; i < rootOnlyCount; ++i) rootOnly[i] = only[i];
+    for (int i = 0; i < rootBannedCount; ++i) rootBanned[i] = banned[i];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,7 +195,7 @@ void SearchEngineWsMD::SearchMain() {
 }
 
 bool SearchEngineWsMD::useBookMove() {
-    if (!bookEnabled) return false;
+    if (!bookEnabled || rootOnlyCount > 0 || rootBannedCount > 0) return false;
     int mv = SearchBook();
     Search.mvResult = mv;
     if (mv == 0) return false;
@@ -237,6 +249,7 @@ int SearchEngineWsMD::SearchFull(int alpha, int beta, int depth, bool noNull) {
     for (int i = 0; i < count; ++i) {
         if (timeUp()) return ABORT_SCORE;
         int mv = mvs[i];
+        if (pos.distance == 0 && rootMoveSkipped(mv)) continue;
         if (!pos.MakeMove(mv)) continue;
         int newDepth = pos.InCheck() ? depth : depth - 1;
         int v = -SearchFull(-beta, -alpha, newDepth, false);

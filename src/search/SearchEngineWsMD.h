@@ -77,10 +77,19 @@ public:
     // Book draws and the strongest levels' root noise come from this engine's own generator,
     // seeded from the wall clock at construction; tools reseed it for reproducible runs.
     void setRandomSeed(uint64_t seed) { randomState = seed; }
+    // Tools (analysis, GUIs): the root may be limited to some moves and may leave others out.
+    // Empty lists mean every legal move; the book is not used while a list is set. Lists longer
+    // than a move buffer are cut.
+    void setRootMoves(const int* only, int onlyCount, const int* banned, int bannedCount);
 
 protected:
     void init();
     bool timeUp();
+    // A root move the tool's lists leave out.
+    bool rootMoveSkipped(int mv) const {
+        if (rootOnlyCount == 0 && rootBannedCount == 0) return false;
+        return (rootOnlyCount > 0 && !listed(rootOnly, rootOnlyCount, mv)) || listed(rootBanned, rootBannedCount, mv);
+    }
     // Book move for the root, played only if it neither leaves the king attacked nor repeats
     // the position a third time.
     bool useBookMove();
@@ -111,4 +120,19 @@ protected:
     int completedDepth = 0;
     SearchListener searchListener;
     uint64_t randomState = 0;
+
+private:
+    static bool listed(const int* list, int count, int mv) {
+        for (int i = 0; i < count; ++i) {
+            if (list[i] == mv) return true;
+        }
+        return false;
+    }
+    static constexpr int kRootListSize = 128;
+    int rootOnly[kRootListSize] = {};
+    int rootOnlyCount = 0;
+    int rootBanned[kRootListSize] = {};
+    int rootBannedCount = 0;
+    // Nodes until the clock is read again (reading it costs more than the rest of a node).
+    int clockCountdown = 0;
 };

@@ -28,7 +28,7 @@ void SearchEngineWsSP::SearchMain() {
     int count = pos.GenerateMoves(mvs, 0);
     int legal = 0;
     for (int i = 0; i < count; ++i) {
-        if (!pos.MakeMove(mvs[i])) continue;
+        if (rootMoveSkipped(mvs[i]) || !pos.MakeMove(mvs[i])) continue;
         pos.UndoMakeMove();
         Search.mvResult = mvs[i];
         ++legal;
@@ -138,6 +138,7 @@ int SearchEngineWsSP::SearchRoot(int depth) {
     int mv;
     while ((mv = sort.Next(&pos)) != 0) {
         if (timeUp()) return ABORT_SCORE;
+        if (rootMoveSkipped(mv)) continue;
         if (!pos.MakeMove(mv)) continue;
         int newDepth = pos.InCheck() ? depth : depth - 1;
         int v;

@@ -1,5 +1,6 @@
 #include "UciProcess.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -58,6 +59,8 @@ bool UciProcess::send(const std::string& line) {
 
 bool UciProcess::readLine(std::string& line, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // A timeout of 0 still looks once at what the engine has written.
+    bool looked = false;
     for (;;) {
         size_t eol = buffer_.find('\n');
         if (eol != std::string::npos) {
@@ -68,9 +71,10 @@ bool UciProcess::readLine(std::string& line, int timeoutMs) {
         }
         if (fromChild_ < 0) return false;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
+        if (left <= 0 && looked) return false;
+        looked = true;
         pollfd pfd{fromChild_, POLLIN, 0};
-        int r = poll(&pfd, 1, static_cast<int>(left));
+        int r = poll(&pfd, 1, static_cast<int>(std::max<int64_t>(left, 0)));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         char chunk[4096];

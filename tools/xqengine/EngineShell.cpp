@@ -37,29 +37,60 @@ std::string joinWords(const std::vector<std::string>& words, size_t from, size_t
 }  // namespace
 
 EngineShell::EngineShell(std::istream& in, std::ostream& out) : in_(in), out_(out) {
+    // A tied input stream flushes the output before every read, outside our output lock, while a
+    // search thread may be writing: lines then came out twice.
+    in_.tie(nullptr);
     pos_.Startup(nullptr);
-    commands_["uci"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdUci(a, Protocol::Uci); };
-    commands_["ucci"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdUci(a, Protocol::Ucci); };
+    commands_["uci"] = [](EngineShell& s, const std::vector<std::string>& a) {
+        return s.cmdUci(a, Protocol::Uci);
+    };
+    commands_["ucci"] = [](EngineShell& s, const std::vector<std::string>& a) {
+        return s.cmdUci(a, Protocol::Ucci);
+    };
     commands_["isready"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdIsReady(a); };
-    commands_["position"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdPosition(a); };
+    commands_["position"] = [](EngineShell& s, const std::vector<std::string>& a) {
+        return s.cmdPosition(a);
+    };
     commands_["go"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdGo(a); };
     commands_["d"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdDisplay(a); };
-    commands_["ucinewgame"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdNewGame(a); };
+    commands_["ucinewgame"] = [](EngineShell& s, const std::vector<std::string>& a) {
+        return s.cmdNewGame(a);
+    };
     commands_["quit"] = [](EngineShell& s, const std::vector<std::string>&) {
         s.halt();
         return false;
     };
+    // UCCI's quit: the engine says goodbye before it leaves.
+    commands_["bye"] = [](EngineShell& s, const std::vector<std::string>&) {
+        s.halt();
+        s.send("bye");
+        return false;
+    };
 }
 
-EngineShell::~EngineShell() { halt(); }
+EngineShell::~EngineShell() {
+    halt();
+}
 
-void EngineShell::addCommand(const std::string& name, CommandHandler handler) { commands_[name] = std::move(handler); }
+void EngineShell::addCommand(const std::string& name, CommandHandler handler) {
+    commands_[name] = std::move(handler);
+}
 
-void EngineShell::setGoHandler(CommandHandler handler) { goHandler_ = std::move(handler); }
+void EngineShell::setGoHandler(CommandHandler handler) {
+    goHandler_ = std::move(handler);
+}
 
-void EngineShell::setHaltHook(std::function<void()> hook) { haltHook_ = std::move(hook); }
+void EngineShell::setHaltHook(std::function<void()> hook) {
+    haltHook_ = std::move(hook);
+}
 
-void EngineShell::addOptionLine(const std::string& line) { optionLines_.push_back(line); }
+void EngineShell::setEndOfInputHook(std::function<void()> hook) {
+    endOfInputHook_ = std::move(hook);
+}
+
+void EngineShell::addOptionLine(const std::string& uciLine, const std::string& ucciLine) {
+    optionLines_.emplace_back(uciLine, ucciLine);
+}
 
 void EngineShell::halt() {
     if (haltHook_) haltHook_();
@@ -76,6 +107,7 @@ int EngineShell::run() {
     while (std::getline(in_, line)) {
         if (!execute(line)) return 0;
     }
+    if (endOfInputHook_) endOfInputHook_();
     halt();
     return 0;
 }
@@ -96,7 +128,10 @@ bool EngineShell::cmdUci(const std::vector<std::string>&, Protocol protocol) {
     protocol_ = protocol;
     send("id name xqengine");
     send("id author qelvar");
-    for (const std::string& option : optionLines_) send(option);
+    for (const auto& [uci, ucci] : optionLines_) {
+        const std::string& line = protocol == Protocol::Ucci ? ucci : uci;
+        if (!line.empty()) send(line);
+    }
     send(protocol == Protocol::Ucci ? "ucciok" : "uciok");
     return true;
 }
@@ -109,13 +144,17 @@ bool EngineShell::cmdIsReady(const std::vector<std::string>&) {
 bool EngineShell::cmdNewGame(const std::vector<std::string>&) {
     halt();
     pos_.Startup(nullptr);
+    positionValid_ = true;
+    ++positionGeneration_;
     return true;
 }
 
-// position startpos|fen FEN... [moves m1 m2 ...]. A refused FEN or move keeps the previous
-// position whole: everything is built on a scratch position first.
-bool EngineShell::cmdPosition(const std::vector<std::string>& args) {
-    halt();
+std::string EngineShell::noMoveAnswer() const {
+    return protocol_ == Protocol::Ucci ? "nobestmove" : "bestmove (none)";
+}
+
+bool EngineShell::buildPosition(const std::vector<std::string>& args, PositionStructMD& next,
+                                std::string& error) {
     size_t movesAt = args.size();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "moves") {
@@ -123,32 +162,47 @@ bool EngineShell::cmdPosition(const std::vector<std::string>& args) {
             break;
         }
     }
-    PositionStructMD next;
-    std::string error;
     if (!args.empty() && args[0] == "startpos") {
+        if (movesAt != 1) {
+            error = "unexpected words after startpos";
+            return false;
+        }
         next.Startup(nullptr);
     } else if (!args.empty() && args[0] == "fen" && movesAt > 1) {
         std::string fen = joinWords(args, 1, movesAt);
-        if (!rules::loadFen(next, fen, &error)) {
-            send("info string refused position: " + error);
-            QE_LOGW("xqengine: refused FEN \"%s\": %s", fen.c_str(), error.c_str());
-            return true;
-        }
+        if (!rules::loadFen(next, fen, &error)) return false;
     } else {
-        send("info string refused position: expected startpos or fen FEN");
-        return true;
+        error = "expected startpos or fen FEN";
+        return false;
     }
     for (size_t i = movesAt + 1; i < args.size(); ++i) {
         int mv = rules::parseIccs(args[i]);
         if (mv == 0 || !next.LegalMove(mv) || !next.MakeMove(mv)) {
-            send("info string refused position: illegal move " + args[i]);
-            return true;
+            error = "illegal move " + args[i];
+            return false;
         }
         // A game line is long; like the game driver, a capture closes the repetition window.
         if (next.Captured()) next.SetIrrev();
     }
     next.distance = 0;
+    return true;
+}
+
+// A refused position leaves no position at all: searching the previous one would answer for the
+// wrong side. Until a valid one arrives "go" gets the no-move answer.
+bool EngineShell::cmdPosition(const std::vector<std::string>& args) {
+    halt();
+    PositionStructMD next;
+    std::string error;
+    ++positionGeneration_;
+    if (!buildPosition(args, next, error)) {
+        positionValid_ = false;
+        send("info string refused position: " + error);
+        QE_LOGW("xqengine: refused position: %s", error.c_str());
+        return true;
+    }
     pos_.savePrePosStruct(&next);
+    positionValid_ = true;
     return true;
 }
 
@@ -171,6 +225,12 @@ uint64_t EngineShell::perftDivide(int depth) {
 }
 
 bool EngineShell::cmdGo(const std::vector<std::string>& args) {
+    if (!positionValid_) {
+        halt();
+        send("info string no valid position: send position startpos|fen first");
+        if (args.empty() || args[0] != "perft") send(noMoveAnswer());
+        return true;
+    }
     if (!args.empty() && args[0] == "perft") {
         halt();
         int depth = args.size() > 1 ? std::atoi(args[1].c_str()) : 0;
@@ -182,7 +242,7 @@ bool EngineShell::cmdGo(const std::vector<std::string>& args) {
         return true;
     }
     if (goHandler_) return goHandler_(*this, args);
-    send("bestmove (none)");
+    send(noMoveAnswer());
     return true;
 }
 
@@ -193,7 +253,8 @@ bool EngineShell::cmdDisplay(const std::vector<std::string>&) {
     while (std::getline(lines, line)) send(line);
     send("Fen: " + rules::toFen(pos_));
     char key[64];
-    std::snprintf(key, sizeof(key), "Key: %08X %08X %08X", pos_.zobrist.key, pos_.zobrist.lock0, pos_.zobrist.lock1);
+    std::snprintf(key, sizeof(key), "Key: %08X %08X %08X", pos_.zobrist.key, pos_.zobrist.lock0,
+                  pos_.zobrist.lock1);
     send(key);
     send(std::string("Checkers: ") + (pos_.Checked() ? "in check" : "none"));
     return true;
@@ -203,7 +264,7 @@ bool EngineShell::cmdDisplay(const std::vector<std::string>&) {
 __attribute__((weak)) void registerSearchCommands(EngineShell& shell) {
     shell.setGoHandler([](EngineShell& s, const std::vector<std::string>&) {
         QE_LOGI("xqengine: built without the search, no move to give");
-        s.send("bestmove (none)");
+        s.send(s.noMoveAnswer());
         return true;
     });
 }

@@ -1,11 +1,12 @@
 #include "MatchPlayers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "MatchBoard.h"
-#include "search/LevelTable.h"
 #include "rules/Notation.h"
+#include "search/LevelTable.h"
 #include "search/SearchEngineWsMD.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -13,7 +14,9 @@
 InProcessPlayer::InProcessPlayer(const InProcessOptions& options) : options_(options) {}
 InProcessPlayer::~InProcessPlayer() = default;
 
-std::string InProcessPlayer::name() const { return "level" + std::to_string(options_.level); }
+std::string InProcessPlayer::name() const {
+    return "level" + std::to_string(options_.level);
+}
 
 bool InProcessPlayer::newGame() {
     engine_ = createSearchEngine(options_.level);
@@ -47,7 +50,9 @@ int InProcessPlayer::think(const MatchStart& start) {
 
 UciPlayer::UciPlayer(const UciOptions& options) : options_(options) {}
 
-std::string UciPlayer::name() const { return engineName_.empty() ? options_.command : engineName_; }
+std::string UciPlayer::name() const {
+    return engineName_.empty() ? options_.command : engineName_;
+}
 
 bool UciPlayer::ensureStarted() {
     if (started_) return process_.running();
@@ -81,7 +86,8 @@ std::string UciPlayer::moveText(int mv) const {
     std::string iccs = rules::toIccs(mv);
     if (iccs.size() != 4) return "0000";
     if (!options_.ranksFromOne) return iccs;
-    return std::string(1, iccs[0]) + std::to_string(iccs[1] - '0' + 1) + iccs[2] + std::to_string(iccs[3] - '0' + 1);
+    return std::string(1, iccs[0]) + std::to_string(iccs[1] - '0' + 1) + iccs[2] +
+           std::to_string(iccs[3] - '0' + 1);
 }
 
 int UciPlayer::parseMove(const std::string& text) const {
@@ -114,7 +120,12 @@ int UciPlayer::think(const MatchStart& start) {
     }
     process_.send(cmd.str());
     int waitMs = 60000;
-    if (options_.depth > 0) {
+    if (start.redMs >= 0) {
+        process_.send("go wtime " + std::to_string(start.redMs) + " btime " + std::to_string(start.blackMs) +
+                      " winc " + std::to_string(start.incMs) + " binc " + std::to_string(start.incMs));
+        // Long enough to see a flag fall, not so long that a hung engine stalls the match.
+        waitMs = static_cast<int>(std::max(start.redMs, start.blackMs) + 10000);
+    } else if (options_.depth > 0) {
         process_.send("go depth " + std::to_string(options_.depth));
         waitMs = 600000;
     } else {

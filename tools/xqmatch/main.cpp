@@ -2,7 +2,7 @@
 //
 //   xqmatch --a PLAYER --b PLAYER [--games N] [--fens FILE] [--book-plies N] [--max-plies N]
 //           [--time-scale F] [--movetime MS] [--depth N] [--option NAME=VALUE]
-//           [--out FILE] [--seed S]
+//           [--out FILE] [--seed S] [--tc BASE+INC]
 //   PLAYER: level:N        one of our strength levels, in this process
 //         uci:COMMAND    a UCI engine writing ranks 1..10 (fairy-stockfish; UCI_Variant xiangqi is set)
 //         ucci:COMMAND   a UCI engine writing ICCS ranks 0..9 (tools/xqengine)
@@ -10,7 +10,12 @@
 // Games alternate colours in pairs from the same opening. Openings are drawn from the opening
 // book (a random walk of --book-plies book moves) or, with --fens, taken in turn from a file of
 // start FENs. A side without a legal move loses, a third occurrence of a position is a draw, and
-// so is reaching --max-plies. Each game is saved as its start FEN and its ICCS moves.
+// so is reaching --max-plies. With --tc (seconds, e.g. 1+0.1) the UCI players get a clock each
+// ("go wtime btime winc binc"); the time from "go" to "bestmove" is charged, and a player whose
+// clock runs out loses on time. Each game is saved as its start FEN and its ICCS moves.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,8 +26,8 @@
 
 #include "MatchBoard.h"
 #include "MatchPlayers.h"
-#include "search/LevelTable.h"
 #include "rules/Notation.h"
+#include "search/LevelTable.h"
 #include "search/SearchEngineWsMD.h"
 
 namespace {
@@ -39,7 +44,26 @@ struct Options {
     std::vector<std::string> uciOptions;
     std::string out = "xqmatch-games.txt";
     unsigned long long seed = 0;
+    int64_t tcBaseMs = -1;  // --tc: clock per side, ms; -1 none
+    int64_t tcIncMs = 0;
 };
+
+// "BASE+INC" in seconds, e.g. "1+0.1" or "60".
+bool parseTimeControl(const std::string& text, int64_t& baseMs, int64_t& incMs) {
+    char* end = nullptr;
+    double base = std::strtod(text.c_str(), &end);
+    double inc = 0;
+    if (end == text.c_str() || base <= 0) return false;
+    if (*end == '+') {
+        const char* incText = end + 1;
+        inc = std::strtod(incText, &end);
+        if (end == incText || inc < 0) return false;
+    }
+    if (*end != '\0') return false;
+    baseMs = static_cast<int64_t>(base * 1000 + 0.5);
+    incMs = static_cast<int64_t>(inc * 1000 + 0.5);
+    return true;
+}
 
 struct Tally {
     int wins = 0, draws = 0, losses = 0;
@@ -106,7 +130,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: xqmatch --a PLAYER --b PLAYER [--games N] [--fens FILE] [--book-plies N]\n"
                  "               [--max-plies N] [--time-scale F] [--movetime MS] [--depth N]\n"
-                 "               [--option NAME=VALUE] [--out FILE] [--seed S]\n"
+                 "               [--option NAME=VALUE] [--out FILE] [--seed S] [--tc BASE+INC]\n"
                  "  PLAYER: level:1..7 | uci:COMMAND | ucci:COMMAND\n");
 }
 
@@ -117,19 +141,36 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--a") o.a = next();
-        else if (arg == "--b") o.b = next();
-        else if (arg == "--games") o.games = std::atoi(next().c_str());
-        else if (arg == "--fens") o.fens = next();
-        else if (arg == "--book-plies") o.bookPlies = std::atoi(next().c_str());
-        else if (arg == "--max-plies") o.maxPlies = std::atoi(next().c_str());
-        else if (arg == "--time-scale") o.timeScale = std::atof(next().c_str());
-        else if (arg == "--movetime") o.moveTimeMs = std::atoi(next().c_str());
-        else if (arg == "--depth") o.depth = std::atoi(next().c_str());
-        else if (arg == "--option") o.uciOptions.push_back(next());
-        else if (arg == "--out") o.out = next();
-        else if (arg == "--seed") o.seed = std::strtoull(next().c_str(), nullptr, 10);
-        else {
+        if (arg == "--a")
+            o.a = next();
+        else if (arg == "--b")
+            o.b = next();
+        else if (arg == "--games")
+            o.games = std::atoi(next().c_str());
+        else if (arg == "--fens")
+            o.fens = next();
+        else if (arg == "--book-plies")
+            o.bookPlies = std::atoi(next().c_str());
+        else if (arg == "--max-plies")
+            o.maxPlies = std::atoi(next().c_str());
+        else if (arg == "--time-scale")
+            o.timeScale = std::atof(next().c_str());
+        else if (arg == "--movetime")
+            o.moveTimeMs = std::atoi(next().c_str());
+        else if (arg == "--depth")
+            o.depth = std::atoi(next().c_str());
+        else if (arg == "--option")
+            o.uciOptions.push_back(next());
+        else if (arg == "--out")
+            o.out = next();
+        else if (arg == "--seed")
+            o.seed = std::strtoull(next().c_str(), nullptr, 10);
+        else if (arg == "--tc") {
+            if (!parseTimeControl(next(), o.tcBaseMs, o.tcIncMs)) {
+                usage();
+                return 2;
+            }
+        } else {
             usage();
             return 2;
         }
@@ -152,6 +193,8 @@ int main(int argc, char** argv) {
     std::mt19937_64 rng(o.seed ? o.seed : std::random_device{}());
 
     Tally tally[2];
+    int timeLosses[2] = {0, 0};
+    int64_t slowestMs[2] = {0, 0};
     MatchStart opening;
     for (int game = 0; game < o.games; ++game) {
         if (game % 2 == 0) {
@@ -169,6 +212,7 @@ int main(int argc, char** argv) {
         MatchStart current = opening;
         int result = 0;  // +1 red wins, -1 black wins, 0 draw
         std::string reason;
+        int64_t clock[2] = {o.tcBaseMs, o.tcBaseMs};
         for (;;) {
             int side = board.position().side;
             if (!board.hasLegalMove()) {
@@ -184,10 +228,30 @@ int main(int argc, char** argv) {
                 reason = "ply cap";
                 break;
             }
+            current.redMs = clock[0];
+            current.blackMs = clock[1];
+            current.incMs = o.tcIncMs;
+            auto t0 = std::chrono::steady_clock::now();
             int mv = bySide[side]->think(current);
+            int64_t used =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                    .count();
+            int mover = side == 0 ? redPlayer : 1 - redPlayer;
+            slowestMs[mover] = std::max(slowestMs[mover], used);
+            if (clock[side] >= 0) {
+                clock[side] -= used;
+                if (clock[side] < 0) {
+                    result = side == 0 ? -1 : 1;
+                    reason = "time forfeit by " + bySide[side]->name();
+                    ++timeLosses[mover];
+                    break;
+                }
+                clock[side] += o.tcIncMs;
+            }
             if (mv == 0 || !board.play(mv)) {
                 result = side == 0 ? -1 : 1;
-                reason = mv == 0 ? "no move from " + bySide[side]->name() : "illegal move " + rules::toIccs(mv);
+                reason =
+                    mv == 0 ? "no move from " + bySide[side]->name() : "illegal move " + rules::toIccs(mv);
                 break;
             }
             current.moves.push_back(mv);
@@ -195,18 +259,27 @@ int main(int argc, char** argv) {
         int redScore = result;  // from player redPlayer's view
         Tally& red = tally[redPlayer];
         Tally& black = tally[1 - redPlayer];
-        if (redScore > 0) { ++red.wins; ++black.losses; }
-        else if (redScore < 0) { ++red.losses; ++black.wins; }
-        else { ++red.draws; ++black.draws; }
+        if (redScore > 0) {
+            ++red.wins;
+            ++black.losses;
+        } else if (redScore < 0) {
+            ++red.losses;
+            ++black.wins;
+        } else {
+            ++red.draws;
+            ++black.draws;
+        }
         const char* resultText = result > 0 ? "1-0" : (result < 0 ? "0-1" : "1/2-1/2");
         saved << "[Game " << game + 1 << "] red=" << bySide[0]->name() << " black=" << bySide[1]->name()
               << " result=" << resultText << " reason=" << reason << "\n";
-        saved << "FEN " << opening.fen << "\n" << "moves";
+        saved << "FEN " << opening.fen << "\n"
+              << "moves";
         for (int mv : current.moves) saved << ' ' << rules::toIccs(mv);
         saved << "\n\n";
         saved.flush();
-        std::printf("game %d: %s (red) vs %s (black): %s, %s, %zu plies\n", game + 1, bySide[0]->name().c_str(),
-                    bySide[1]->name().c_str(), resultText, reason.c_str(), current.moves.size());
+        std::printf("game %d: %s (red) vs %s (black): %s, %s, %zu plies\n", game + 1,
+                    bySide[0]->name().c_str(), bySide[1]->name().c_str(), resultText, reason.c_str(),
+                    current.moves.size());
         std::fflush(stdout);
     }
     std::printf("\n%-24s %6s %5s %5s %6s %7s\n", "engine", "games", "win", "draw", "loss", "score");
@@ -214,7 +287,14 @@ int main(int argc, char** argv) {
         const Tally& t = tally[p];
         int played = t.wins + t.draws + t.losses;
         double score = played ? 100.0 * (t.wins + 0.5 * t.draws) / played : 0.0;
-        std::printf("%-24s %6d %5d %5d %6d %6.1f%%\n", players[p]->name().c_str(), played, t.wins, t.draws, t.losses, score);
+        std::printf("%-24s %6d %5d %5d %6d %6.1f%%\n", players[p]->name().c_str(), played, t.wins, t.draws,
+                    t.losses, score);
+    }
+    if (o.tcBaseMs >= 0) {
+        for (int p = 0; p < 2; ++p) {
+            std::printf("%s: losses on time %d, slowest move %lld ms\n", players[p]->name().c_str(),
+                        timeLosses[p], static_cast<long long>(slowestMs[p]));
+        }
     }
     return 0;
 }
