@@ -31,6 +31,11 @@ struct AppRow {
     std::string package, name, size, describe, picUrl, appUrl;
 };
 
+// The shape of the my-position answer (command 12).
+constexpr int64_t kStandingsLeaders = 3;
+constexpr int64_t kStandingsAround = 5;
+constexpr int64_t kStandingsWithoutEntry = 10;
+
 // Per-record results of setPoints.
 constexpr int kPointStored = 0;
 constexpr int kPointInvalid = 7;
@@ -40,7 +45,7 @@ constexpr int32_t kRefereeAlreadySet = 1;
 constexpr int32_t kRefereeUnknown = 2;
 
 class RankStorage {
-public:
+  public:
     virtual ~RankStorage() = default;
     virtual bool ok() const = 0;
 
@@ -59,6 +64,9 @@ public:
     virtual bool top(const std::string& key, int32_t first, int32_t count, std::vector<RankRow>& out) = 0;
     // `count` entries centred on the user's position (fewer at the ends); none when unranked.
     virtual bool nearBy(int32_t flag, const std::string& key, int32_t count, std::vector<RankRow>& out) = 0;
+    // The standings a ranking screen shows: the leaders, then the entries from kStandingsAround
+    // places above the user to as many below, in rank order, each once, the user's row included.
+    // Without an entry: the top kStandingsWithoutEntry entries.
     virtual bool myPosition(int32_t flag, const std::string& key, std::vector<RankRow>& out) = 0;
     // Other players ahead of, behind, and level with `score`.
     virtual bool rankOnce(int32_t flag, const std::string& key, int32_t score, int32_t (&out)[3]) = 0;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 namespace rankd {
@@ -34,12 +36,14 @@ INSERT INTO sqlite_sequence(name, seq) SELECT 'users', 9999
 
 // Ranked order is ascending `score`: the value itself for lower-is-better keys, its negation for
 // higher-is-better ones; ties go to the earlier submission (`seq`).
-int64_t scoreOf(int order, int32_t value) { return order == 1 ? -int64_t(value) : int64_t(value); }
+int64_t scoreOf(int order, int32_t value) {
+    return order == 1 ? -int64_t(value) : int64_t(value);
+}
 }  // namespace
 
 // A cached statement in use: bound on the way in, reset on the way out.
 class SqliteRankStorage::Q {
-public:
+  public:
     Q(SqliteRankStorage& s, const char* sql) : m_db(s.m_db), m_st(s.prepare(sql)) {}
     ~Q() {
         if (m_st) {
@@ -60,18 +64,20 @@ public:
     int step() {
         if (!m_st) return SQLITE_ERROR;
         int rc = sqlite3_step(m_st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) QE_LOGE("rankd sqlite err, %s, %d", sqlite3_errmsg(m_db), rc);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            QE_LOGE("rankd sqlite err, %s, %d", sqlite3_errmsg(m_db), rc);
         return rc;
     }
     bool run() { return step() == SQLITE_DONE; }
     int64_t i(int c) { return sqlite3_column_int64(m_st, c); }
     std::string t(int c) {
         const unsigned char* p = sqlite3_column_text(m_st, c);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(m_st, c)))
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<size_t>(sqlite3_column_bytes(m_st, c)))
                  : std::string();
     }
 
-private:
+  private:
     sqlite3* m_db;
     sqlite3_stmt* m_st;
 };
@@ -194,7 +200,8 @@ int64_t SqliteRankStorage::countAhead(const std::string& key, int64_t score, int
     return n;
 }
 
-bool SqliteRankStorage::rows(const std::string& key, int64_t offset, int64_t limit, std::vector<RankRow>& out) {
+bool SqliteRankStorage::rows(const std::string& key, int64_t offset, int64_t limit,
+                             std::vector<RankRow>& out) {
     Q q(*this,
         "SELECT p.flag, p.value, COALESCE(u.name, '') FROM points p LEFT JOIN users u ON u.flag = p.flag "
         "WHERE p.key=?1 ORDER BY p.score, p.seq LIMIT ?2 OFFSET ?3");
@@ -272,7 +279,8 @@ bool SqliteRankStorage::top(const std::string& key, int32_t first, int32_t count
     return rows(key, first - 1, count, out);
 }
 
-bool SqliteRankStorage::nearBy(int32_t flag, const std::string& key, int32_t count, std::vector<RankRow>& out) {
+bool SqliteRankStorage::nearBy(int32_t flag, const std::string& key, int32_t count,
+                               std::vector<RankRow>& out) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Own o = own(key, flag);
     if (!o.found) return true;
@@ -285,9 +293,12 @@ bool SqliteRankStorage::nearBy(int32_t flag, const std::string& key, int32_t cou
 bool SqliteRankStorage::myPosition(int32_t flag, const std::string& key, std::vector<RankRow>& out) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Own o = own(key, flag);
-    if (!o.found) return true;
+    if (!o.found) return rows(key, 0, kStandingsWithoutEntry, out);
     int64_t pos = countAhead(key, o.score, o.seq) + 1;
-    return rows(key, pos - 1, 1, out);
+    int64_t from = std::max<int64_t>(pos - kStandingsAround, 1);
+    // The leaders, then the player's neighbourhood; where the two meet, each row once.
+    if (!rows(key, 0, std::min<int64_t>(kStandingsLeaders, from - 1), out)) return false;
+    return rows(key, from - 1, pos + kStandingsAround - from + 1, out);
 }
 
 bool SqliteRankStorage::rankOnce(int32_t flag, const std::string& key, int32_t score, int32_t (&out)[3]) {
@@ -421,7 +432,8 @@ bool SqliteRankStorage::appList(const std::string& exceptPackage, std::vector<Ap
     Q q(*this, "SELECT package, name, size, describe, pic, url FROM apps WHERE package<>?1 ORDER BY rowid");
     q.b(1, exceptPackage);
     int rc;
-    while ((rc = q.step()) == SQLITE_ROW) out.push_back(AppRow{q.t(0), q.t(1), q.t(2), q.t(3), q.t(4), q.t(5)});
+    while ((rc = q.step()) == SQLITE_ROW)
+        out.push_back(AppRow{q.t(0), q.t(1), q.t(2), q.t(3), q.t(4), q.t(5)});
     return rc == SQLITE_DONE;
 }
 
@@ -436,7 +448,8 @@ void SqliteRankStorage::openAppFlags(const std::string& package, uint8_t& flag1,
     }
 }
 
-bool SqliteRankStorage::addGift(const std::string& code, int32_t value, int32_t uses, const std::string& text) {
+bool SqliteRankStorage::addGift(const std::string& code, int32_t value, int32_t uses,
+                                const std::string& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Q q(*this, "INSERT OR REPLACE INTO gifts(code, value, text, uses) VALUES(?1, ?2, ?3, ?4)");
     q.b(1, code).b(2, value).b(3, text).b(4, uses);
@@ -445,14 +458,17 @@ bool SqliteRankStorage::addGift(const std::string& code, int32_t value, int32_t 
 
 bool SqliteRankStorage::addChapter(int32_t first, int32_t number, const ChapterRow& row) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Q q(*this, "INSERT OR REPLACE INTO chapters(first, number, flag, value, t1, t2, t3) VALUES(?1,?2,?3,?4,?5,?6,?7)");
+    Q q(*this,
+        "INSERT OR REPLACE INTO chapters(first, number, flag, value, t1, t2, t3) "
+        "VALUES(?1,?2,?3,?4,?5,?6,?7)");
     q.b(1, first).b(2, number).b(3, row.flag).b(4, row.value).b(5, row.text1).b(6, row.text2).b(7, row.text3);
     return q.run();
 }
 
 bool SqliteRankStorage::addApp(const AppRow& a) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Q q(*this, "INSERT OR REPLACE INTO apps(package, name, size, describe, pic, url) VALUES(?1,?2,?3,?4,?5,?6)");
+    Q q(*this,
+        "INSERT OR REPLACE INTO apps(package, name, size, describe, pic, url) VALUES(?1,?2,?3,?4,?5,?6)");
     q.b(1, a.package).b(2, a.name).b(3, a.size).b(4, a.describe).b(5, a.picUrl).b(6, a.appUrl);
     return q.run();
 }

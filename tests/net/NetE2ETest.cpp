@@ -189,8 +189,11 @@ TEST_F(NetE2E, EveryRequestAgainstRankd) {
     net::copyText(mine.key, "19_1_0_rank");
     std::vector<SRankEntry> pos;
     ASSERT_EQ(mgr.SearchMyPostion(mine, pos), ERR_SUCCESS);
-    ASSERT_EQ(pos.size(), 1u);
-    EXPECT_EQ(pos[0].position, 2);
+    // The standings around the player: both entries, the player's own second.
+    ASSERT_EQ(pos.size(), 2u);
+    EXPECT_EQ(pos[0].position, 1);
+    EXPECT_EQ(pos[1].position, 2);
+    EXPECT_EQ(pos[1].gameFlag, b);
 
     SGiftParam gift;
     gift.gameId = 19;

@@ -92,13 +92,60 @@ TEST_F(StorageFixture, NearByWindowAndPositions) {
     std::vector<RankRow> rows;
     ASSERT_TRUE(s.nearBy(user("unranked"), "k", 3, rows));
     EXPECT_TRUE(rows.empty());
-    ASSERT_TRUE(s.myPosition(flags[4], "k", rows));
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].position, 5);
     rows.clear();
     ASSERT_TRUE(s.top("k", 6, 10, rows));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].position, 6);
+}
+
+// What a ranking screen shows: the leaders, then five places either side of the player, each row
+// once and in rank order; without an entry, the top ten.
+TEST_F(StorageFixture, MyPositionGivesTheStandingsAroundThePlayer) {
+    std::vector<int32_t> flags;
+    for (int i = 0; i < 30; ++i) {
+        flags.push_back(user(("m" + std::to_string(i)).c_str()));
+        submit(flags.back(), "k", 1000 - i);  // flags[i] ranks i + 1
+    }
+    auto range = [](int from, int to) {
+        std::vector<int32_t> v;
+        for (int i = from; i <= to; ++i) v.push_back(i);
+        return v;
+    };
+    auto join = [](std::vector<int32_t> a, const std::vector<int32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        int rank;
+        std::vector<int32_t> positions;
+    } cases[] = {
+        {1, range(1, 6)},                         // the leader: no row twice
+        {2, range(1, 7)},                         // ranked 2: the leaders are the neighbourhood
+        {6, range(1, 11)},                        // the windows touch
+        {9, join(range(1, 3), range(4, 14))},     // they meet exactly
+        {10, join(range(1, 3), range(5, 15))},    // a gap between them
+        {20, join(range(1, 3), range(15, 25))},
+        {29, join(range(1, 3), range(24, 30))},   // near the end: fewer below
+        {30, join(range(1, 3), range(25, 30))},
+    };
+    for (const Case& c : cases) {
+        std::vector<RankRow> rows;
+        ASSERT_TRUE(s.myPosition(flags[c.rank - 1], "k", rows));
+        std::vector<int32_t> got;
+        for (const RankRow& r : rows) got.push_back(r.position);
+        EXPECT_EQ(got, c.positions) << "ranked " << c.rank;
+        bool own = false;
+        for (const RankRow& r : rows) own |= r.gameFlag == flags[c.rank - 1] && r.position == c.rank;
+        EXPECT_TRUE(own) << "ranked " << c.rank;
+    }
+    std::vector<RankRow> rows;
+    ASSERT_TRUE(s.myPosition(user("newcomer"), "k", rows));
+    std::vector<int32_t> got;
+    for (const RankRow& r : rows) got.push_back(r.position);
+    EXPECT_EQ(got, range(1, 10));
+    rows.clear();
+    ASSERT_TRUE(s.myPosition(flags[0], "empty-key", rows));
+    EXPECT_TRUE(rows.empty());
 }
 
 TEST_F(StorageFixture, GiftsAndReferees) {
