@@ -1,6 +1,7 @@
 #include "darkchess/AnqiGameOverLayer.h"
 
 #include "app/StartUI.h"
+#include "challenge/GameOverTags.h"
 #include "darkchess/PlayUI.h"
 #include "darkchess/PlayUIDarkTags.h"
 #include "engine/event/EventDispatcher.h"
@@ -10,7 +11,7 @@
 #include "host/Kestrin.h"
 
 using namespace qe;
-namespace tags = gameover_dark_tags;
+namespace tags = gameover_tags;
 
 AnqiGameOverLayer* AnqiGameOverLayer::create(const std::string& layout, PlayUI* layer, int result) {
     auto* panel = new AnqiGameOverLayer();
@@ -25,17 +26,17 @@ AnqiGameOverLayer* AnqiGameOverLayer::create(const std::string& layout, PlayUI* 
 }
 
 bool AnqiGameOverLayer::initPanel(ui::Widget*) {
-    wireButton(tags::kHomeButton, [] { Director::getInstance()->replaceScene(StartUI::createScene()); });
-    wireButton(tags::kAgainButton, [this] {
+    wireButton(tags::kStartMenu, [] { Director::getInstance()->replaceScene(StartUI::createScene()); });
+    wireButton(tags::kPlayAgain, [this] {
         if (dark)
             dark->replay();  // which closes this panel
         else
             closeNextFrame();
         KestrinAd::showInterstitial(1);
     });
-    wireButton(tags::kShareButton, [this] { StartUI::shareMyGame(StartUI::resultShareText(model)); });
-    wireButton(1000, [] { kestrin::common::showComment(); });
-    if (ui::Widget* next = widget(tags::kNextButton)) next->setVisible(false);
+    wireButton(tags::kShare, [this] { StartUI::shareMyGame(StartUI::resultShareText(model)); });
+    wireButton(tags::kComment, [] { kestrin::common::showComment(); });
+    if (ui::Widget* next = widget(tags::kNext)) next->setVisible(false);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [](EventKeyboard::KeyCode code, Event*) {
         if (int(code) == 6 || int(code) == 7) Director::getInstance()->popScene();

@@ -154,8 +154,8 @@ void PlayUI::initButtons() {
         QE_LOGE("PlayUI: board %d missing", tags::kBoard);
         return;
     }
-    for (int tag : {tags::kLeaveButton, tags::kSoundButton, tags::kNewDealButton, tags::kHelpButton,
-                    tags::kShareButton}) {
+    for (int tag :
+         {tags::kLeaveButton, tags::kSoundButton, tags::kNewDealButton, tags::kHelpButton, tags::kShareButton}) {
         ui::Widget* btn = ui::Helper::seekWidgetByTag(panel, tag);
         if (!btn) continue;
         btn->addTouchEventListener([this, tag](Ref*, ui::Widget::TouchEventType type) {
@@ -548,7 +548,7 @@ void PlayUI::gameOver() {
         const char* layout = won ? "gameover/gameover_dark_win.json" : "gameover/gameover_dark_lose.json";
         if (AnqiGameOverLayer* panel = AnqiGameOverLayer::create(layout, this, won ? 1 : 0)) {
             panel->setStepAndTimeTextLabel(getStringTime(int(game.getTime())), game.endSteps());
-            addChild(panel, 20, gameover_dark_tags::kPanelTag);
+            addChild(panel, 20, playui_dark_tags::kGameOverPanel);
             panel->setName(kGameOverName);
         }
     }

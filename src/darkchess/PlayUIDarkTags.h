@@ -1,6 +1,6 @@
 #pragma once
-// Widget tags of the dark-chess layouts: the play screen "playui/playui_dark.json" and its
-// game-over panels "gameover/gameover_dark_win.json" / "gameover/gameover_dark_lose.json".
+// Widget tags of the dark-chess play screen "playui/playui_dark.json". Its result panels
+// ("gameover/gameover_dark_win.json", "gameover/gameover_dark_lose.json") use gameover_tags.
 namespace playui_dark_tags {
 inline constexpr int kPanel = 40;         // holds every widget below
 inline constexpr int kBoard = 308;        // the board node; pieces are its children, tag = cell
@@ -14,16 +14,5 @@ inline constexpr int kSecondsText = 314;
 inline constexpr int kMinutesText = 315;
 inline constexpr int kComputerPicture = 640;
 inline constexpr int kPlayerPicture = 638;
+inline constexpr int kGameOverPanel = 126;  // the result panel's tag on the play layer
 }  // namespace playui_dark_tags
-
-namespace gameover_dark_tags {
-inline constexpr int kResultPanel = 70;
-inline constexpr int kMinutesText = 67;   // in panel 70
-inline constexpr int kSecondsText = 448;  // in panel 70
-inline constexpr int kStepsText = 68;
-inline constexpr int kHomeButton = 65;
-inline constexpr int kAgainButton = 66;
-inline constexpr int kNextButton = 129;  // never offered in dark chess
-inline constexpr int kShareButton = 773;
-inline constexpr int kPanelTag = 126;  // the panel's tag on the play layer
-}  // namespace gameover_dark_tags

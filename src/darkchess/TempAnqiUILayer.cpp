@@ -1,6 +1,8 @@
 #include "darkchess/TempAnqiUILayer.h"
 
+#include "app/StartUI.h"
 #include "challenge/GuideLayer.h"
+#include "challenge/NewGameTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "darkchess/PlayUI.h"
 #include "darkchess/PlayUIDarkTags.h"
@@ -89,6 +91,10 @@ bool TempAnqiUILayer::init(const std::string& layout) {
     if (!Layer::init()) return false;
     if (ui::Widget* art = ui::LayoutReader::createFromFile(layout)) {
         addChild(art, 0);
+        // The play screen as it will look, over the menu: its background, no sound panel.
+        StartUI::createSpriteIPAD(this, "playui/playbk.jpg");
+        if (ui::Widget* sound = ui::Helper::seekWidgetByTag(art, playui_dark_tags::kSoundPanel))
+            sound->setVisible(false);
         // The saved pieces, face up or face down as they lie, under the question.
         Node* board = ui::Helper::seekWidgetByTag(art, playui_dark_tags::kBoard);
         auto slots = SaveFileManager::getInstance()->getAnqiData();
@@ -106,8 +112,8 @@ bool TempAnqiUILayer::init(const std::string& layout) {
 }
 
 bool AnqiNewGameOrContine::initPanel(ui::Widget*) {
-    wireButton(6, [this] { openDark(false); });
-    wireButton(7, [this] { openDark(true); });
+    wireButton(newgame_tags::kContinue, [this] { openDark(false); });
+    wireButton(newgame_tags::kNewGame, [this] { openDark(true); });
     return true;
 }
 

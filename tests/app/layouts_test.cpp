@@ -26,6 +26,7 @@
 #include "chess_ui/BoardGeometry.h"
 #include "chess_ui/PlayUITags.h"
 #include "chess_ui/PlayUIWs.h"
+#include "darkchess/PlayUIDarkTags.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
@@ -98,6 +99,21 @@ std::vector<Need> gameOverNeeds() {
             {-1, t::kPlayAgain, Kind::Any},
             {-1, t::kNext, Kind::Button},
             {-1, t::kShare, Kind::Any}};
+}
+
+std::vector<Need> darkPlayNeeds() {
+    namespace t = playui_dark_tags;
+    std::vector<Need> needs = {{t::kPanel, t::kBoard, Kind::Layout},
+                               {t::kPanel, t::kSecondsText, Kind::Text},
+                               {t::kPanel, t::kMinutesText, Kind::Text},
+                               {t::kPanel, t::kComputerPicture, Kind::ImageView},
+                               {t::kPanel, t::kPlayerPicture, Kind::ImageView},
+                               {t::kPanel, t::kSoundPanel, Kind::Layout},
+                               {t::kSoundPanel, playui_tags::kMusicSwitch, Kind::Button},
+                               {t::kSoundPanel, playui_tags::kEffectSwitch, Kind::Button}};
+    for (int tag : {t::kLeaveButton, t::kSoundButton, t::kNewDealButton, t::kHelpButton, t::kShareButton})
+        needs.push_back({t::kPanel, tag, Kind::Button});
+    return needs;
 }
 
 std::vector<Need> startNeeds() {
@@ -183,6 +199,9 @@ const std::vector<LayoutCase>& cases() {
         {"gameover/gameover_canju_win.json", gameOverNeeds()},
         {"gameover/gameover_lose.json", gameOverNeeds()},
         {"gameover/gameover_draw.json", gameOverNeeds()},
+        {"playui/playui_dark.json", darkPlayNeeds()},
+        {"gameover/gameover_dark_win.json", gameOverNeeds()},
+        {"gameover/gameover_dark_lose.json", gameOverNeeds()},
         {"gameover/kill/kill_1.json",
          {{-1, kill_tags::kAccept, Kind::Button}, {-1, kill_tags::kUndo, Kind::Any}}},
         {"newgame/newgame_1.json",

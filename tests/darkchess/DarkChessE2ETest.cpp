@@ -13,6 +13,8 @@
 
 #include "app/AppEntry.h"
 #include "app/SoundManager.h"
+#include "challenge/GameOverTags.h"
+#include "challenge/NewGameTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "darkchess/PlayUI.h"
 #include "darkchess/PlayUIDarkTags.h"
@@ -35,8 +37,8 @@ using namespace darkchess;
 namespace {
 
 constexpr int kDarkButton = 275;
-constexpr int kContinueButton = 6;
-constexpr int kNewGameButton = 7;
+constexpr int kContinueButton = newgame_tags::kContinue;
+constexpr int kNewGameButton = newgame_tags::kNewGame;
 
 class DarkChess : public ::testing::Test {
   protected:
@@ -151,6 +153,12 @@ class DarkChess : public ::testing::Test {
         ASSERT_TRUE(waitForPlayerTurn());
     }
 
+    // Pictures for a person to look at, when QELVAR_DARK_SHOTS names a folder.
+    void shot(const char* name) {
+        if (const char* shots = std::getenv("QELVAR_DARK_SHOTS"))
+            driver.screenshot(std::string(shots) + "/" + name);
+    }
+
     bool fileExists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
 
     struct Snapshot {
@@ -198,6 +206,7 @@ TEST_F(DarkChess, FirstUseShowsTheGuideThenTheBoard) {
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kDarkButton)));
     driver.advance(0.1f);
     EXPECT_EQ(sceneTag(), 0) << "the guide comes first";
+    shot("dark_guide.png");
     for (int page = 0; page < 5 && !play(); ++page) {
         driver.tap(qe::Vec2{360.f, 640.f});
         driver.advance(0.2f);
@@ -211,6 +220,7 @@ TEST_F(DarkChess, PlaysAWholeGameAgainstTheComputer) {
     openDark();
     ASSERT_EQ(sceneTag(), PlayUI::kSceneTag);
     for (int c = 0; c < kCells; ++c) ASSERT_TRUE(play()->getGame().getBoard().isFaceDown(c));
+    shot("dark_deal.png");
     DarkRandom rng(77);
     // The first turn-over gives the player its colour; the computer answers a second later.
     tapCell(12);
@@ -227,16 +237,17 @@ TEST_F(DarkChess, PlaysAWholeGameAgainstTheComputer) {
     }
     ASSERT_TRUE(play()->getBGameOver()) << "the game did not end";
     ASSERT_TRUE(driver.waitUntil(
-        [&] { return play()->getChildByTag(gameover_dark_tags::kPanelTag) != nullptr; }, 1.f));
+        [&] { return play()->getChildByTag(playui_dark_tags::kGameOverPanel) != nullptr; }, 1.f));
     const bool won = play()->getGame().playerWon();
     persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
     EXPECT_EQ(rank[30 + (won ? 0 : 1)], 1) << "statistics row 10 counts the game";
     EXPECT_FALSE(fileExists("curAnqi.dat")) << "a finished game leaves no save";
-    EXPECT_EQ(driver.labelText(NodeRef::ofTag(gameover_dark_tags::kStepsText)).value_or(""),
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(gameover_tags::kSteps)).value_or(""),
               std::to_string(play()->getGame().endSteps()));
+    driver.advance(2.f);  // the panel fades in
+    shot("dark_gameover.png");
     // Play again: a fresh deal, the panel gone.
-    driver.advance(2.f);
-    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(gameover_dark_tags::kAgainButton)));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(gameover_tags::kPlayAgain)));
     driver.advance(0.2f);
     EXPECT_FALSE(play()->getBGameOver());
     EXPECT_EQ(play()->getChildByName("gameover"), nullptr);
@@ -265,6 +276,8 @@ TEST_F(DarkChess, LeavingAndReopeningResumesTheGame) {
     ASSERT_TRUE(fileExists("curAnqi.dat"));
     // The player moved: the question over the preview, then the same game.
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kDarkButton)));
+    driver.advance(2.f);
+    shot("dark_preview.png");
     answerQuestion(kContinueButton);
     expectRestored(before);
     EXPECT_TRUE(play()->getGame().getClockRunning());
@@ -347,10 +360,17 @@ TEST_F(DarkChess, TapsOutsideTheBoardOrDuringTheComputersTurnDoNothing) {
     EXPECT_EQ(play()->getGame().getActions().size(), 1u);
     EXPECT_TRUE(waitForPlayerTurn(1.5f));
     EXPECT_EQ(play()->getGame().getActions().size(), 2u);
-    if (const char* shots = std::getenv("QELVAR_DARK_SHOTS")) {
+    if (std::getenv("QELVAR_DARK_SHOTS")) {
         DarkRandom rng(2);
         playTurns(8, rng);
-        driver.screenshot(std::string(shots) + "/dark_midgame.png");
+        shot("dark_midgame.png");
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_dark_tags::kHelpButton)));
+        driver.advance(0.3f);
+        shot("dark_help.png");
+        driver.pressBack();
+        driver.advance(0.2f);
+        EXPECT_EQ(play()->getChildByName("help"), nullptr) << "the back key closes the help first";
+        EXPECT_NE(play(), nullptr);
     }
 }
 
