@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,8 +43,9 @@ inline RunResult runQelvar(const std::string& args) {
     return r;
 }
 
+// One folder per test process: two builds running their tests at once must not share one.
 inline std::string freshDir(const std::string& name) {
-    std::string dir = ::testing::TempDir() + "qelvar_e2e_" + name;
+    std::string dir = ::testing::TempDir() + "qelvar_e2e_" + name + "_" + std::to_string(::getpid());
     std::string cmd = "rm -rf " + quote(dir);
     if (std::system(cmd.c_str()) != 0) return dir;
     qe::FileUtils::makeDirectories(dir);
