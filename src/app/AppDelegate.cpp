@@ -14,6 +14,8 @@
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Scene.h"
+#include "games/falling/CTetrisGame.h"
+#include "games/falling/CTetrisGameScene.h"
 #include "games/hall/logic/GameItem.h"
 #include "host/HostServices.h"
 #include "host/ui/ScenePresenter.h"
@@ -95,6 +97,9 @@ void AppDelegate::applicationDidEnterBackground() {
     store.flush();
     SoundManager::getInstance()->flushBoolToXml();
     SoundManager::getInstance()->pauseBackgroudSound();
+    // Falling blocks pause (with the pause panel) while the application is away.
+    if (auto* tetris = dynamic_cast<CTetrisGameScene*>(Director::getInstance()->getRunningScene()))
+        if (CTetrisGame* game = tetris->game()) game->setPauseStat();
     if (PlayUIWs* play = runningPlayLayer()) {
         play->savePlayInfo();
         if (play->getFirstStatis()) {

@@ -14,6 +14,7 @@
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
 #include "games/blocks/FreeScene.h"
+#include "games/falling/CTetrisGameScene.h"
 #include "games/hall/HallTags.h"
 #include "games/hall/logic/GameSet.h"
 #include "host/Kestrin.h"
@@ -195,7 +196,7 @@ void StartScene::startCallBack(Ref*, TouchType type) {
 void StartScene::tetriCallBack(Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     CurGameSet = GAME_SET_MODE_TETRIS;
-    openGame(nullptr, Entry::Grey);  // HALL-GAME falling blocks: CTetrisGameScene::create()
+    openGame(CTetrisGameScene::create(), Entry::Grey);
 }
 
 void StartScene::ColorModeCallBack(Ref*, TouchType type) {
