@@ -13,26 +13,15 @@
 #include <cstring>
 #include <random>
 
+#include "bench/support/Samples.h"
 #include "games/blocks/logic/FreeGame.h"
 #include "games/falling/logic/TetrisGameLogic.h"
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::report;
+using bench::usSince;
 
 namespace {
-
-double usSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-}
-
-// Mean, 99th percentile and worst of the samples; the worst on a shared machine is mostly the
-// scheduler, the percentile is the figure to hold against a target.
-void report(const char* what, std::vector<double>& us) {
-    std::sort(us.begin(), us.end());
-    double total = 0;
-    for (double u : us) total += u;
-    std::printf("%s: mean %.3f us, p99 %.3f us, worst %.3f us over %zu samples\n", what,
-                total / double(us.size()), us[us.size() * 99 / 100], us.back(), us.size());
-}
 
 void benchBlocks(int rounds) {
     std::vector<ShapeWeight> list;

@@ -42,6 +42,8 @@ constexpr float kFaceDownScale = 0.9f, kFaceUpScale = 1.07f;
 constexpr float kMarkerScale = 1.12f;
 constexpr float kComputerDelay = 1.f;
 constexpr int kFlipActionTag = 71;
+constexpr int kSlideActionTag = 72;
+constexpr float kSlideSeconds = 0.15f;
 constexpr const char* kFaceDown = "playui/darkchess/beim.png";
 constexpr const char* kGameOverName = "gameover";
 
@@ -154,8 +156,8 @@ void PlayUI::initButtons() {
         QE_LOGE("PlayUI: board %d missing", tags::kBoard);
         return;
     }
-    for (int tag :
-         {tags::kLeaveButton, tags::kSoundButton, tags::kNewDealButton, tags::kHelpButton, tags::kShareButton}) {
+    for (int tag : {tags::kLeaveButton, tags::kSoundButton, tags::kNewDealButton, tags::kHelpButton,
+                    tags::kShareButton}) {
         ui::Widget* btn = ui::Helper::seekWidgetByTag(panel, tag);
         if (!btn) continue;
         btn->addTouchEventListener([this, tag](Ref*, ui::Widget::TouchEventType type) {
@@ -375,9 +377,14 @@ void PlayUI::showOutcome(const DarkAction& action, const DarkOutcome& out) {
                 bkLayerout->removeChildByTag(action.to);
                 SoundManager::getInstance()->playEffect("sound/effect/eat.mp3");
             }
+            // The game has already moved the piece; the sprite slides there so the eye can follow.
             if (Node* piece = bkLayerout->getChildByTag(action.from)) {
                 piece->setTag(action.to);
-                piece->setPosition(getChessPosition(rowOf(action.to), colOf(action.to)));
+                piece->stopActionByTag(kSlideActionTag);
+                auto* slide =
+                    MoveTo::create(kSlideSeconds, getChessPosition(rowOf(action.to), colOf(action.to)));
+                slide->setTag(kSlideActionTag);
+                piece->runAction(slide);
             }
             break;
         }

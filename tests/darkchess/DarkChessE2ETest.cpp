@@ -350,6 +350,16 @@ TEST_F(DarkChess, ADamagedSaveIsNoSavedGame) {
 TEST_F(DarkChess, TapsOutsideTheBoardOrDuringTheComputersTurnDoNothing) {
     launch();
     openDark();
+    // The board is turned a quarter: on screen a cell is 113 wide and 108 high, row 0 on the left,
+    // column 0 at the top. A tap anywhere inside a cell's square finds that cell.
+    EXPECT_LT(play()->cellPoint(0).x, play()->cellPoint(8).x) << "rows run to the right";
+    EXPECT_GT(play()->cellPoint(0).y, play()->cellPoint(1).y) << "columns run down";
+    for (int c = 0; c < kCells; ++c) {
+        const qe::Vec2 p = play()->cellPoint(c);
+        for (qe::Vec2 d :
+             {qe::Vec2{0, 0}, qe::Vec2{-52, -50}, qe::Vec2{52, 50}, qe::Vec2{-52, 50}, qe::Vec2{52, -50}})
+            EXPECT_EQ(play()->cellAtPoint(p + d), c) << "cell " << c << " offset " << d.x << "," << d.y;
+    }
     driver.tap(qe::Vec2{20.f, 640.f});   // beside the board
     driver.tap(qe::Vec2{360.f, 150.f});  // below it
     EXPECT_EQ(play()->getGame().getActions().size(), 0u);
