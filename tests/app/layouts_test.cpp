@@ -36,6 +36,8 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "games/colorsquares/FallSquareTags.h"
+#include "games/hexagon/HexagonTags.h"
 #include "rules/PositionTables.h"
 #include "tests/engine/ui/UiTestFixture.h"
 
@@ -182,6 +184,26 @@ std::vector<Need> propShareNeeds() {
     return needs;
 }
 
+std::vector<Need> hexagonNeeds() {
+    namespace t = hexagon_tags;
+    std::vector<Need> needs = {{-1, t::kBestPanel, Kind::Layout},
+                               {-1, t::kScorePanel, Kind::Layout},
+                               {-1, t::kCoinPanel, Kind::Layout}};
+    for (int tag :
+         {t::kCoinAdd, t::kSound, t::kHelp, t::kPause, t::kPropRefresh, t::kPropDelCell, t::kPropAddCell})
+        needs.push_back({-1, tag, Kind::Button});
+    return needs;
+}
+
+std::vector<Need> fallSquareNeeds() {
+    namespace t = fallsquare_tags;
+    return {{-1, t::kPause, Kind::Button},
+            {-1, t::kHelp, Kind::Button},
+            {-1, t::kCoinAdd, Kind::Button},
+            {-1, t::kBestPanel, Kind::Layout},
+            {-1, t::kScorePanel, Kind::Layout}};
+}
+
 const std::vector<LayoutCase>& cases() {
     namespace share = sharepage_tags;
     static const std::vector<LayoutCase> all = {
@@ -210,6 +232,8 @@ const std::vector<LayoutCase>& cases() {
         {"playui/prop/ui/propshare_1.json", propShareNeeds()},
         {"playui/drawchess.json",
          {{-1, drawchess_tags::kDecline, Kind::Any}, {-1, drawchess_tags::kAccept, Kind::Any}}},
+        {"hexagon/HexagonLayer.json", hexagonNeeds()},
+        {"colorsquares/FallSquareLayer.json", fallSquareNeeds()},
         {"reputation/GameReputationLayer.json", {}},
         {"reputation/GoodComment.json", {}},
     };

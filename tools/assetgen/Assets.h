@@ -35,6 +35,7 @@ void addDarkChessPictures(std::vector<Picture>& out);
 void addPanelPictures(std::vector<Picture>& out);
 void addGuidePictures(std::vector<Picture>& out);
 void addCasualPictures(std::vector<Picture>& out);
+void addHexSquarePictures(std::vector<Picture>& out);
 void addSounds(std::vector<Sound>& out);
 
 // Shared looks.

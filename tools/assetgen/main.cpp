@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     addPanelPictures(pictures);
     addGuidePictures(pictures);
     addCasualPictures(pictures);
+    addHexSquarePictures(pictures);
     std::vector<Sound> sounds;
     addSounds(sounds);
     auto keep = [&](const std::string& path) { return only.empty() || path.find(only) != std::string::npos; };

@@ -14,9 +14,11 @@
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
 #include "games/blocks/FreeScene.h"
+#include "games/colorsquares/CFallSquareScene.h"
 #include "games/falling/CTetrisGameScene.h"
 #include "games/hall/HallTags.h"
 #include "games/hall/logic/GameSet.h"
+#include "games/hexagon/CHexagonScene.h"
 #include "host/Kestrin.h"
 
 using namespace qe;
@@ -202,7 +204,7 @@ void StartScene::tetriCallBack(Ref*, TouchType type) {
 void StartScene::ColorModeCallBack(Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     CurGameSet = GAME_SET_MODE_COLOR;
-    openGame(nullptr, Entry::Cut);  // HALL-GAME falling colour squares: CFallSquareScene::create()
+    openGame(CFallSquareScene::create(), Entry::Cut);  // HALL-GAME falling colour squares
 }
 
 void StartScene::CleanModeCallBack(Ref*, TouchType type) {
@@ -214,7 +216,7 @@ void StartScene::CleanModeCallBack(Ref*, TouchType type) {
 void StartScene::HexCallBack(Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     CurGameSet = GAME_SET_MODE_HEX;
-    openGame(nullptr, Entry::Cut);  // HALL-GAME hexagon puzzle: CHexagonScene::create()
+    openGame(CHexagonScene::create(), Entry::Cut);  // HALL-GAME hexagon puzzle
 }
 
 void StartScene::feedbackCallBack(Ref*, TouchType type) {

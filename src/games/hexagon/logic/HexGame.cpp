@@ -73,6 +73,11 @@ void HexGame::addScore(int points) {
     best_ = std::max(best_, score_);
 }
 
+void HexGame::setScore(int score, int best) {
+    score_ = std::max(0, score);
+    best_ = std::max(best, score_);
+}
+
 bool HexGame::addCell(int index, ClearResult& out) {
     if (index < 0 || index >= kBoardCells || board_.occupied(index)) return false;
     board_.place(index, 1);

@@ -47,6 +47,7 @@ class HexGame {
     bool placeAt(int slot, int anchor, Placement& out);
 
     void addScore(int points);
+    void setScore(int score, int best);
 
     // The props: a single cell of colour 1 on an empty cell (its lines are cleared and scored as a
     // one-cell placement), and emptying an occupied cell.

@@ -1,0 +1,24 @@
+#include "games/colorsquares/CFallSquareScene.h"
+
+#include "games/colorsquares/CFallSquareLayer.h"
+#include "games/hexagon/CasualScreen.h"
+
+CFallSquareScene* CFallSquareScene::create() {
+    auto* scene = new CFallSquareScene();
+    if (scene->init()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+bool CFallSquareScene::init() {
+    if (!Scene::init()) return false;
+    setTag(kTag);
+    CFallSquareLayer* layer = CFallSquareLayer::create();
+    if (!layer) return false;
+    addChild(layer);
+    casualscreen::addBackKey(this, layer, [layer] { layer->PauseGame(false); });
+    return true;
+}

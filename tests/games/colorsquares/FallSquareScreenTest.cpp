@@ -1,0 +1,200 @@
+// The colour squares game as a player meets it: opened from the hall, its guide, groups turned and
+// pushed down with the buttons and the desktop keys until the store is full, the game-over popup
+// with its gold, the best score, the control layouts, pause and the back key.
+#include <string>
+
+#include "engine/event/Event.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Widget.h"
+#include "games/colorsquares/CFallSquareLayer.h"
+#include "games/colorsquares/CFallSquareScene.h"
+#include "games/colorsquares/FallSquareTags.h"
+#include "games/common/CFreeOver.h"
+#include "games/common/CFreePause.h"
+#include "games/common/CasualPopupTags.h"
+#include "tests/games/CasualGameScreen.h"
+
+using colorsquares::Stage;
+using qe::Vec2;
+using qe::testing::NodeRef;
+
+namespace {
+
+class FallSquareScreen : public CasualGameScreen {
+  protected:
+    void openGame(bool skipGuide = true) {
+        openFromHall(hall_tags::kColorSquares, CFallSquareScene::kTag, 5);
+        if (skipGuide) closeGuide(fallsquare_names::kGuide);
+    }
+
+    CFallSquareLayer* layer() const {
+        qe::Scene* s = driver.runningScene();
+        if (!s || s->getTag() != CFallSquareScene::kTag) return nullptr;
+        return dynamic_cast<CFallSquareLayer*>(s->getChildByName(fallsquare_names::kLayer));
+    }
+
+    std::string atlas(int panel, const char* name) const {
+        qe::ui::Widget* p = panel >= 0 ? qe::ui::Helper::seekWidgetByTag(layer(), panel) : nullptr;
+        qe::ui::Widget* t = qe::ui::Helper::seekWidgetByName(p ? static_cast<qe::Node*>(p) : layer(), name);
+        return t ? qe::testing::Driver::textOf(t).value_or("") : "<none>";
+    }
+
+    // Every group dropped with the space key as soon as it may fall; returns the groups dealt.
+    int dropUntilOver() {
+        for (int frames = 0; frames < 60 * 600 && layer() && !layer()->isOver(); ++frames) {
+            if (layer()->well().stage() == Stage::Falling && layer()->runningAnimations() == 0 &&
+                layer()->well().groupRow() >= colorsquares::kGroupStartRow - 1)
+                driver.pressKey(int(qe::KeyCode::KEY_SPACE));
+            driver.step();
+        }
+        return layer() ? layer()->well().groupsDealt() : 0;
+    }
+
+    bool squaresMatchTheWell() const {
+        const CFallSquareLayer* l = layer();
+        for (int r = 0; r < colorsquares::kWellRows; ++r)
+            for (int c = 0; c < colorsquares::kColumns; ++c) {
+                CColorSquare* s = l->squareAt(r, c);
+                if ((s != nullptr) != (l->well().well(r, c) != colorsquares::kEmpty)) return false;
+            }
+        return true;
+    }
+};
+
+TEST_F(FallSquareScreen, AWholeGameToTheFullStore) {
+    openGame(false);
+    ASSERT_NE(driver.findNode(byName(fallsquare_names::kGuide)), nullptr)
+        << "the first visit shows the guide";
+    EXPECT_TRUE(layer()->isPaused());
+    closeGuide(fallsquare_names::kGuide);
+    EXPECT_FALSE(layer()->isPaused());
+    EXPECT_FALSE(store().getBoolForKey(CFallSquareLayer::kGuideKey, true));
+    setGold(7);
+
+    const int groups = dropUntilOver();
+    ASSERT_TRUE(layer()->isOver());
+    EXPECT_GT(groups, 16);
+    EXPECT_EQ(layer()->well().storedRows(), colorsquares::kStoreRows);
+    EXPECT_TRUE(squaresMatchTheWell());
+    const int score = layer()->well().score();
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(gold(), 7 + score / 1000);
+    EXPECT_EQ(store().getIntegerForKey(CFallSquareLayer::kBestKey, 0), score);
+    EXPECT_EQ(atlas(fallsquare_tags::kBestPanel, fallsquare_tags::kScoreText), std::to_string(score));
+    EXPECT_TRUE(driver.findNode(byName(fallsquare_names::kWarningLine)) != nullptr);
+    CFreeOver* over = child<CFreeOver>(driver.runningScene());
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->getScore(), score);
+
+    driver.advance(1.2f);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_over_tags::kPlayAgain)));
+    driver.step(3);
+    EXPECT_FALSE(layer()->isOver());
+    EXPECT_EQ(layer()->well().score(), 0);
+    EXPECT_EQ(layer()->well().storedRows(), 0);
+    EXPECT_EQ(layer()->well().groupsDealt(), 1);
+    EXPECT_EQ(atlas(fallsquare_tags::kScorePanel, fallsquare_tags::kScoreText), "0");
+    EXPECT_EQ(atlas(fallsquare_tags::kBestPanel, fallsquare_tags::kScoreText), std::to_string(score));
+    EXPECT_EQ(atlas(-1, fallsquare_tags::kSpeedText), "1");
+    EXPECT_TRUE(squaresMatchTheWell());
+}
+
+TEST_F(FallSquareScreen, ButtonsAndKeysTurnAndPush) {
+    store().setBoolForKey(CFallSquareLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    CFallSquareLayer* l = layer();
+    int colours[colorsquares::kColumns];
+    for (int c = 0; c < colorsquares::kColumns; ++c) colours[c] = l->well().groupColour(c);
+    // The left button turns once at the press.
+    qe::ui::Widget* left = qe::ui::Helper::seekWidgetByName(l, fallsquare_tags::kTurnLeft);
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(driver.tapWidget(byName(fallsquare_tags::kTurnLeft)));
+    EXPECT_EQ(l->well().groupColour(0), colours[1]);
+    EXPECT_EQ(l->well().groupColour(5), colours[0]);
+    // The right arrow key turns back.
+    driver.pressKey(int(qe::KeyCode::KEY_RIGHT_ARROW));
+    for (int c = 0; c < colorsquares::kColumns; ++c) EXPECT_EQ(l->well().groupColour(c), colours[c]) << c;
+    // Holding the push button: a row every second frame, far faster than the 0.72 s step.
+    const int row = l->well().groupRow();
+    qe::ui::Widget* down = nullptr;
+    for (const char* name : {fallsquare_tags::kDown0, fallsquare_tags::kDown1}) {
+        qe::ui::Widget* w = qe::ui::Helper::seekWidgetByName(l, name);
+        if (w && w->isVisible()) down = w;
+    }
+    ASSERT_NE(down, nullptr);
+    const Vec2 at =
+        down->convertToWorldSpace({down->getContentSize().width / 2, down->getContentSize().height / 2});
+    driver.press(at);
+    driver.step(8);
+    EXPECT_LE(l->well().groupRow(), row - 4);
+    driver.release(at);
+    driver.step();
+    const int stopped = l->well().groupRow();
+    driver.step(20);
+    EXPECT_EQ(l->well().groupRow(), stopped) << "released, the group waits for its step";
+}
+
+TEST_F(FallSquareScreen, ControlLayoutsPlaceButtonsAndRowLabels) {
+    struct Case {
+        int layout;
+        bool secondPush;
+        bool labelsRight;
+    } cases[] = {{0, true, true}, {1, true, false}, {2, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        resetProcessState();
+        TetrisConfig::resetInstance();
+        TetrisConfig::instance()->setPlayMode(c.layout);
+        store().setBoolForKey(CFallSquareLayer::kGuideKey, false);
+        store().flush();
+        openGame();
+        CFallSquareLayer* l = layer();
+        int visiblePushes = 0;
+        for (const char* name : {fallsquare_tags::kDown0, fallsquare_tags::kDown1}) {
+            qe::ui::Widget* w = qe::ui::Helper::seekWidgetByName(l, name);
+            ASSERT_NE(w, nullptr);
+            visiblePushes += w->isVisible();
+        }
+        EXPECT_EQ(visiblePushes, c.secondPush ? 2 : 1);
+        // Land one group so a row label shows.
+        driver.pressKey(int(qe::KeyCode::KEY_SPACE));
+        driver.advance(1.5f);
+        qe::Node* label = driver.findNode(byName((std::string(fallsquare_names::kRowLabel) + "0").c_str()));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getPositionX() > 360, c.labelsRight);
+        driver.shutdown();
+        app.reset();
+        TetrisConfig::resetInstance();
+    }
+}
+
+TEST_F(FallSquareScreen, PauseStopsTheFallAndTheBackKeyResumesThenLeaves) {
+    store().setBoolForKey(CFallSquareLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    driver.pressKey(int(qe::KeyCode::KEY_P));
+    driver.step(2);
+    ASSERT_NE(child<CFreePause>(layer()), nullptr);
+    ASSERT_TRUE(layer()->isPaused());
+    const int row = layer()->well().groupRow();
+    driver.advance(3.f);
+    EXPECT_EQ(layer()->well().groupRow(), row) << "nothing falls while paused";
+    driver.pressBack();
+    driver.step(2);
+    EXPECT_EQ(child<CFreePause>(layer()), nullptr);
+    EXPECT_FALSE(layer()->isPaused());
+    driver.advance(2.f);
+    EXPECT_LT(layer()->well().groupRow(), row);
+    // The pause button, then a new game from the popup.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(fallsquare_tags::kPause)));
+    driver.step(2);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kNewGame)));
+    driver.step(2);
+    EXPECT_FALSE(layer()->isPaused());
+    EXPECT_EQ(layer()->well().groupRow(), colorsquares::kGroupStartRow);
+    driver.pressBack();
+    EXPECT_TRUE(waitScene(hall_tags::kScene));
+}
+
+}  // namespace

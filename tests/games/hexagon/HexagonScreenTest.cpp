@@ -1,0 +1,357 @@
+// The hexagon game as a player meets it: opened from the hall, its guide, shapes dragged onto the
+// board until nothing fits, the revive, the game-over popup, the props and their overlay, the
+// saved game across relaunches, damaged save files, and interruptions.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/AppLang.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/ui/Helper.h"
+#include "games/common/CFreeOver.h"
+#include "games/common/CFreePause.h"
+#include "games/common/CPopAlive.h"
+#include "games/common/CasualPopupTags.h"
+#include "games/hexagon/CHexagon.h"
+#include "games/hexagon/CHexagonLayer.h"
+#include "games/hexagon/CHexagonMap.h"
+#include "games/hexagon/CHexagonScene.h"
+#include "games/hexagon/HexagonTags.h"
+#include "persistence/CFileRD.h"
+#include "tests/games/CasualGameScreen.h"
+
+using qe::Vec2;
+using qe::testing::NodeRef;
+
+namespace {
+
+class HexagonScreen : public CasualGameScreen {
+  protected:
+    void openGame(bool skipGuide = true) {
+        openFromHall(hall_tags::kHexagon, CHexagonScene::kTag, 17);
+        if (skipGuide) closeGuide(hexagon_names::kGuide);
+    }
+
+    CHexagonLayer* layer() const {
+        qe::Scene* s = driver.runningScene();
+        return s && s->getTag() == CHexagonScene::kTag
+                   ? dynamic_cast<CHexagonLayer*>(s->getChildByTag(CHexagonLayer::kTag))
+                   : nullptr;
+    }
+
+    std::string scoreText(int panel) const {
+        qe::ui::Widget* p = layer() ? qe::ui::Helper::seekWidgetByTag(layer(), panel) : nullptr;
+        qe::ui::Widget* t = p ? qe::ui::Helper::seekWidgetByName(p, hexagon_tags::kScoreText) : nullptr;
+        return t ? qe::testing::Driver::textOf(t).value_or("") : "<none>";
+    }
+
+    // Drags the shape of `slot` as a finger does so that its pattern origin lands on `anchor`:
+    // the finger takes the shape by its cell nearest the middle, the shape jumps above the finger,
+    // and follows it.
+    bool dragShape(int slot, int anchor) {
+        CHexagonLayer* l = layer();
+        CHexagonGroup* s = l ? l->offeredShape(slot) : nullptr;
+        if (!s) return false;
+        std::array<int, hexgame::kMaxShapeCells> cells{};
+        if (!l->game().board().fitsAt(hexgame::shapeDef(s->GetShapeId()), anchor, &cells)) return false;
+        const auto mine = s->shapeCells();
+        int pick = 0;
+        for (int i = 1; i < s->GetCount(); ++i)
+            if (std::abs(mine[i]->getPositionX()) < std::abs(mine[pick]->getPositionX())) pick = i;
+        const Vec2 cell = mine[pick]->getPosition();
+        const Vec2 touch = s->home + cell * CHexagonGroup::kOfferScale;
+        const Vec2 lifted{s->home.x, touch.y + 67.5f};
+        const Vec2 to = touch + (l->boardCellWorld(cells[pick]) - cell - lifted);
+        driver.drag(touch, to, 0.2f);
+        driver.step(2);
+        return true;
+    }
+
+    // Places the first offered shape that fits somewhere (slots in order, anchors in row order).
+    bool placeAny() {
+        CHexagonLayer* l = layer();
+        if (!l) return false;
+        for (int slot = 0; slot < 3; ++slot) {
+            CHexagonGroup* s = l->offeredShape(slot);
+            if (!s) continue;
+            for (int a = 0; a < hexgame::kBoardCells; ++a)
+                if (l->game().board().fitsAt(hexgame::shapeDef(s->GetShapeId()), a))
+                    return dragShape(slot, a);
+        }
+        return false;
+    }
+
+    // Plays until nothing fits; returns the placements made.
+    int playToTheEnd() {
+        int placed = 0;
+        for (; placed < 400 && layer() && !layer()->gameOverRunning(); ++placed) {
+            if (!placeAny()) break;
+        }
+        return placed;
+    }
+
+    void writeSave(const std::vector<uint8_t>& bytes) {
+        CFileRD file(CHexagonLayer::kSaveFile);
+        ASSERT_TRUE(file.Write(bytes.data(), int(bytes.size()), false));
+    }
+
+    // The game saves through the background writer: wait (a bounded while) for the record to show
+    // `canContinue`.
+    bool savedWith(int canContinue) {
+        for (int i = 0; i < 200; ++i) {
+            if (readSave().canContinue == canContinue) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+
+    hexgame::HexData readSave() {
+        CFileRD file(CHexagonLayer::kSaveFile);
+        char* buffer = nullptr;
+        int length = 0;
+        hexgame::HexData d;
+        if (file.Read(buffer, length)) {
+            EXPECT_TRUE(hexgame::decodeHexData(buffer, length, d));
+        }
+        CFileRD::ReleaseBuff(buffer);
+        return d;
+    }
+};
+
+TEST_F(HexagonScreen, GuideFirstThenAWholeGameWithTheReviveAndTheGameOverPopup) {
+    openGame(false);
+    ASSERT_NE(driver.findNode(byName(hexagon_names::kGuide)), nullptr) << "the first visit shows the guide";
+    EXPECT_FALSE(desktop->snapshot().bannerVisible);
+    closeGuide(hexagon_names::kGuide);
+    EXPECT_TRUE(desktop->snapshot().bannerVisible);
+    EXPECT_FALSE(store().getBoolForKey(CHexagonLayer::kGuideKey, true));
+    setGold(150);
+
+    const int placed = playToTheEnd();
+    EXPECT_GT(placed, 5);
+    ASSERT_TRUE(layer()->gameOverRunning());
+    EXPECT_TRUE(savedWith(0)) << "the last placement saved that nothing fits";
+    const int scoreBefore = layer()->game().score();
+    EXPECT_EQ(scoreText(hexagon_tags::kScorePanel), std::to_string(scoreBefore));
+    EXPECT_NE(driver.findNode(byName(hexagon_names::kGameOverPicture)), nullptr);
+
+    // The revive comes 3 s later; paying offers three single cells.
+    driver.advance(3.1f);
+    ASSERT_NE(child<CPopAlive>(layer()), nullptr);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kAccept)));
+    driver.step(3);
+    EXPECT_EQ(gold(), 50);
+    ASSERT_FALSE(layer()->gameOverRunning());
+    for (int slot = 0; slot < 3; ++slot) {
+        ASSERT_NE(layer()->offeredShape(slot), nullptr);
+        EXPECT_EQ(layer()->offeredShape(slot)->GetShapeId(), 0);
+    }
+    EXPECT_TRUE(savedWith(1)) << "a player leaving now finds the revived board";
+
+    // The next dead end goes straight to the game-over popup.
+    playToTheEnd();
+    ASSERT_TRUE(layer()->gameOverRunning());
+    driver.advance(3.1f);
+    EXPECT_EQ(child<CPopAlive>(layer()), nullptr) << "one revive per game";
+    CFreeOver* over = child<CFreeOver>(driver.runningScene());
+    ASSERT_NE(over, nullptr);
+    const int score = layer()->game().score();
+    EXPECT_EQ(over->getScore(), score);
+    EXPECT_EQ(gold(), 50 + score / 100);
+    EXPECT_EQ(store().getIntegerForKey(CHexagonLayer::kBestKey, 0), score);
+
+    driver.advance(1.2f);  // the panel slides in
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_over_tags::kPlayAgain)));
+    driver.step(3);
+    EXPECT_EQ(layer()->game().score(), 0);
+    EXPECT_TRUE(layer()->game().board().isEmpty());
+    EXPECT_EQ(scoreText(hexagon_tags::kScorePanel), "0");
+    EXPECT_EQ(scoreText(hexagon_tags::kBestPanel), std::to_string(score));
+    EXPECT_FALSE(CHexagonLayer::reviveOffered());
+}
+
+TEST_F(HexagonScreen, DecliningTheReviveEndsTheGameAndTheNextVisitStartsAfresh) {
+    openGame();
+    playToTheEnd();
+    driver.advance(3.1f);
+    ASSERT_NE(child<CPopAlive>(layer()), nullptr);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kDecline)));
+    driver.step(3);
+    ASSERT_NE(child<CFreeOver>(driver.runningScene()), nullptr);
+    const int best = layer()->game().bestScore();
+    relaunch();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
+    ASSERT_TRUE(waitScene(hall_tags::kScene));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kHexagon)));
+    ASSERT_TRUE(waitScene(CHexagonScene::kTag));
+    driver.step(2);
+    EXPECT_TRUE(layer()->game().board().isEmpty());
+    EXPECT_EQ(layer()->game().score(), 0);
+    EXPECT_EQ(layer()->game().bestScore(), best);
+    EXPECT_FALSE(CHexagonLayer::reviveOffered());
+}
+
+TEST_F(HexagonScreen, LeavingMidGameKeepsBoardScoreAndOffer) {
+    openGame();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(placeAny());
+    CHexagonLayer* l = layer();
+    const int score = l->game().score();
+    ASSERT_GT(score, 0);
+    std::vector<int> colours;
+    for (int i = 0; i < hexgame::kBoardCells; ++i) colours.push_back(l->game().board().colourAt(i));
+    std::vector<int> offer;
+    for (int s = 0; s < 3; ++s) offer.push_back(l->game().typeInSlot(s));
+
+    // A drag cut short by the background, then the player quits.
+    CHexagonGroup* shape = nullptr;
+    for (int s = 0; s < 3 && !shape; ++s) shape = l->offeredShape(s);
+    ASSERT_NE(shape, nullptr);
+    driver.press(shape->home);
+    driver.move(shape->home + Vec2{0, 300});
+    driver.enterBackground();
+    driver.enterForeground();
+    driver.release(shape->home + Vec2{0, 300});
+    driver.step(10);
+    relaunch();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
+    ASSERT_TRUE(waitScene(hall_tags::kScene));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kHexagon)));
+    ASSERT_TRUE(waitScene(CHexagonScene::kTag));
+    driver.step(2);
+    l = layer();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->game().score(), score);
+    EXPECT_EQ(scoreText(hexagon_tags::kScorePanel), std::to_string(score));
+    for (int i = 0; i < hexgame::kBoardCells; ++i) {
+        EXPECT_EQ(l->game().board().colourAt(i), colours[i]) << i;
+        EXPECT_EQ(l->hexMap()->placedAt(i) != nullptr, colours[i] != 0) << i;
+    }
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(l->game().typeInSlot(s), offer[s]) << s;
+        EXPECT_EQ(l->offeredShape(s) != nullptr, offer[s] >= 0) << s;
+    }
+    EXPECT_TRUE(placeAny()) << "the resumed game plays on";
+}
+
+TEST_F(HexagonScreen, DamagedSaveFilesStartAFreshGameAndKeepTheBest) {
+    hexgame::HexData good;
+    good.canContinue = 1;
+    good.score = 40;
+    good.offeredShapes = {{{1, 0}, {-1, -1}, {-1, -1}}};
+    good.mapCells[0] = {0, 0, 3};
+    const auto goodBytes = hexgame::encodeHexData(good);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {
+        {"short", std::vector<uint8_t>(goodBytes.begin(), goodBytes.begin() + 100)},
+        {"too long", std::vector<uint8_t>(800, 0)},
+    };
+    {
+        hexgame::HexData bad = good;
+        bad.mapCells[1] = {5, 8, 2};
+        const auto b = hexgame::encodeHexData(bad);
+        cases.push_back({"cell outside the map", std::vector<uint8_t>(b.begin(), b.end())});
+    }
+    std::mutex lock;
+    std::vector<std::string> lines;
+    qe::setLogSink([&](qe::LogLevel, std::string_view text) {
+        std::lock_guard<std::mutex> g(lock);
+        lines.emplace_back(text);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProcessState();
+        TetrisConfig::resetInstance();
+        store().setIntegerForKey(CHexagonLayer::kBestKey, 77);
+        store().setBoolForKey(CHexagonLayer::kGuideKey, false);
+        store().flush();
+        writeSave(c.bytes);
+        lines.clear();
+        openGame();
+        EXPECT_TRUE(layer()->game().board().isEmpty());
+        EXPECT_EQ(layer()->game().score(), 0);
+        EXPECT_EQ(scoreText(hexagon_tags::kBestPanel), "77");
+        EXPECT_EQ(layer()->game().offeredCount(), 3);
+        bool logged = false;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            for (const auto& l : lines) logged |= l.find("hex.data") != std::string::npos;
+        }
+        EXPECT_TRUE(logged);
+        driver.shutdown();
+        app.reset();
+    }
+    qe::setLogSink(nullptr);
+}
+
+TEST_F(HexagonScreen, PropsWithTheBoardOverlay) {
+    store().setBoolForKey(CHexagonLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    CHexagonLayer* l = layer();
+    setGold(250);
+    // Removing a cell on an empty board does nothing and costs nothing.
+    l->playGameCallBack(nullptr, 4);
+    EXPECT_EQ(gold(), 250);
+    EXPECT_EQ(driver.findNode(byName(hexagon_names::kClip)), nullptr);
+
+    // Adding a cell: the overlay darkens all but the board; a tap on a free cell places it.
+    l->playGameCallBack(nullptr, 3);
+    EXPECT_EQ(gold(), 150);
+    ASSERT_NE(driver.findNode(byName(hexagon_names::kClip)), nullptr);
+    EXPECT_FALSE(l->shapesTakeTouches());
+    driver.tap({360, 200});  // outside the board: nothing happens, the overlay stays
+    EXPECT_NE(driver.findNode(byName(hexagon_names::kClip)), nullptr);
+    const int centre = hexgame::boardIndex(4, 4);
+    driver.tap(l->boardCellWorld(centre));
+    driver.advance(0.6f);
+    EXPECT_EQ(l->game().board().colourAt(centre), 1);
+    EXPECT_NE(l->hexMap()->placedAt(centre), nullptr);
+    EXPECT_EQ(l->game().score(), 1);
+    EXPECT_EQ(driver.findNode(byName(hexagon_names::kClip)), nullptr);
+
+    // Removing it again.
+    l->playGameCallBack(nullptr, 4);
+    EXPECT_EQ(gold(), 50);
+    driver.tap(l->boardCellWorld(centre));
+    driver.advance(1.0f);
+    EXPECT_FALSE(l->game().board().occupied(centre));
+    EXPECT_EQ(l->hexMap()->placedAt(centre), nullptr);
+    EXPECT_EQ(driver.findNode(byName(hexagon_names::kClip)), nullptr);
+
+    // New shapes, then too little gold for anything.
+    l->playGameCallBack(nullptr, 2);
+    EXPECT_EQ(gold(), 50);
+    EXPECT_TRUE(toasted(Ln_NoGold));
+    l->playGameCallBack(nullptr, 3);
+    EXPECT_EQ(driver.findNode(byName(hexagon_names::kClip)), nullptr);
+    setGold(100);
+    l->playGameCallBack(nullptr, 2);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(l->game().offeredCount(), 3);
+}
+
+TEST_F(HexagonScreen, PauseAndBackKeys) {
+    store().setBoolForKey(CHexagonLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hexagon_tags::kPause)));
+    driver.step(2);
+    ASSERT_NE(child<CFreePause>(layer()), nullptr);
+    EXPECT_FALSE(layer()->shapesTakeTouches());
+    driver.pressBack();
+    driver.step(2);
+    EXPECT_EQ(child<CFreePause>(layer()), nullptr) << "the back key closes the pause popup";
+    EXPECT_EQ(sceneTag(), CHexagonScene::kTag);
+    EXPECT_TRUE(layer()->shapesTakeTouches());
+    driver.pressBack();
+    EXPECT_TRUE(waitScene(hall_tags::kScene)) << "then leads back to the hall";
+}
+
+}  // namespace
