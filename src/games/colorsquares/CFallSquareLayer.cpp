@@ -21,11 +21,12 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
+#include "games/blocks/FloatingPoints.h"
 #include "games/colorsquares/CColorSquare.h"
 #include "games/colorsquares/FallSquareTags.h"
 #include "games/common/CFreeOver.h"
-#include "games/common/CFreePause.h"
 #include "games/common/CGuideUI.h"
+#include "games/falling/CTetrisPause.h"
 #include "games/falling/TetrisConfig.h"
 #include "games/hall/logic/GameSet.h"
 #include "games/hexagon/CasualScreen.h"
@@ -478,7 +479,7 @@ void CFallSquareLayer::finishTurn() {
 
 void CFallSquareLayer::risingNumber(int removed) {
     const int value = removed == 3 ? 15 : removed * 5 + 5;
-    casualscreen::floatingPoints(this, value, CalcPostionByXY(3, 3), {20, 0});
+    showFloatingPoints(this, value, CalcPostionByXY(3, 3), 6);
 }
 
 void CFallSquareLayer::UpdateUiShow(int score, int best, int level, int visibleRows, int storedRows) {
@@ -582,16 +583,21 @@ void CFallSquareLayer::openPause() {
     if (over_ || paused_ || guide_) return;
     PauseGame(true);
     holdLeft_ = holdRight_ = holdDown_ = -1;
-    CFreePause* popup = CFreePause::create(this, [this](Node*, int code) {
+    // Answers: 0 continue, 1 new game; home (2) leaves for the hall by itself. The popup may
+    // have changed the control layout.
+    CTetrisPause* popup = CTetrisPause::create(kPopupDepth, [this](Node*, int code) {
+        SetPlayMode(TetrisConfig::instance()->getPlayMode());
         if (code == 1)
             NewGame();
-        else
+        else if (code == 0)
             PauseGame(false);
     });
-    if (popup)
-        addChild(popup, kPopupDepth);
-    else
+    if (!popup) {
         PauseGame(false);
+        return;
+    }
+    popup->setScore(game_.score());
+    addChild(popup, kPopupDepth);
 }
 
 void CFallSquareLayer::showGuide() {

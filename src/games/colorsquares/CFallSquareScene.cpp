@@ -1,6 +1,7 @@
 #include "games/colorsquares/CFallSquareScene.h"
 
 #include "games/colorsquares/CFallSquareLayer.h"
+#include "games/falling/CTetrisPause.h"
 #include "games/hexagon/CasualScreen.h"
 
 CFallSquareScene* CFallSquareScene::create() {
@@ -19,6 +20,8 @@ bool CFallSquareScene::init() {
     CFallSquareLayer* layer = CFallSquareLayer::create();
     if (!layer) return false;
     addChild(layer);
-    casualscreen::addBackKey(this, layer, [layer] { layer->PauseGame(false); });
+    casualscreen::addBackKey(
+        this, layer, [](qe::Node* n) { return dynamic_cast<CTetrisPause*>(n) != nullptr; },
+        [layer] { layer->PauseGame(false); });
     return true;
 }

@@ -23,6 +23,8 @@
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/TextAtlas.h"
+#include "games/blocks/CFreePropPopup.h"
+#include "games/blocks/FloatingPoints.h"
 #include "games/common/CFreeOver.h"
 #include "games/common/CFreePause.h"
 #include "games/common/CGuideUI.h"
@@ -31,7 +33,6 @@
 #include "games/hexagon/CHexagon.h"
 #include "games/hexagon/CHexagonMap.h"
 #include "games/hexagon/CasualScreen.h"
-#include "games/hexagon/HexagonProps.h"
 #include "games/hexagon/HexagonSound.h"
 #include "games/hexagon/HexagonTags.h"
 #include "host/Kestrin.h"
@@ -263,7 +264,7 @@ void CHexagonLayer::playFrames(const char* name, const Vec2& at, Node* parent) {
 }
 
 void CHexagonLayer::AddScore(int points, const Vec2& position) {
-    casualscreen::floatingPoints(this, points, position, {0, 20});
+    showFloatingPoints(this, points, position, 6);
     // The model has counted the points already (placing and the props score there).
     SetCurScore();
     SetHighestScore();
@@ -615,18 +616,15 @@ void CHexagonLayer::onPause() {
 
 void CHexagonLayer::onPropRefresh() {
     if (popupOpen() || overRunning_) return;
-    hexagonprops::open(this, hexagonprops::Prop::Refresh,
-                       [this](Node* n, int code) { playGameCallBack(n, code); });
+    addPopup(CFreePropRefresh::create([this](Node* n, int code) { playGameCallBack(n, code); }));
 }
 
 void CHexagonLayer::onPropDelCell() {
     if (popupOpen() || overRunning_) return;
-    hexagonprops::open(this, hexagonprops::Prop::DelCell,
-                       [this](Node* n, int code) { playGameCallBack(n, code); });
+    addPopup(CFreeDelCell::create([this](Node* n, int code) { playGameCallBack(n, code); }));
 }
 
 void CHexagonLayer::onPropAddCell() {
     if (popupOpen() || overRunning_) return;
-    hexagonprops::open(this, hexagonprops::Prop::AddCell,
-                       [this](Node* n, int code) { playGameCallBack(n, code); });
+    addPopup(CFreeAddCell::create([this](Node* n, int code) { playGameCallBack(n, code); }));
 }

@@ -1,5 +1,6 @@
 #include "games/hexagon/CHexagonScene.h"
 
+#include "games/common/CFreePause.h"
 #include "games/hexagon/CHexagonLayer.h"
 #include "games/hexagon/CasualScreen.h"
 
@@ -19,6 +20,7 @@ bool CHexagonScene::init() {
     CHexagonLayer* layer = CHexagonLayer::create();
     if (!layer) return false;
     addChild(layer);
-    casualscreen::addBackKey(this, layer, nullptr);
+    casualscreen::addBackKey(
+        this, layer, [](qe::Node* n) { return dynamic_cast<CFreePause*>(n) != nullptr; }, nullptr);
     return true;
 }

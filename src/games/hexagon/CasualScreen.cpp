@@ -11,13 +11,12 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
-#include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
-#include "games/common/CFreePause.h"
 #include "games/common/CasualNav.h"
+#include "games/common/CasualPopup.h"
 #include "net/GameBaseInfo.h"
 #include "net/NetOper.h"
 
@@ -48,20 +47,6 @@ ui::Widget* addLayout(Node* layer, const char* file, int z) {
     return ui;
 }
 
-void floatingPoints(Node* parent, int points, const Vec2& at, const Vec2& drift) {
-    LabelAtlas* label = LabelAtlas::create(PUB_strformat("%d", points), "common/number2.png", 24, 34, '0');
-    if (!label || !parent) return;
-    label->setAnchorPoint({0.5f, 0.5f});
-    label->setPosition(at);
-    label->setOpacity(0);
-    parent->addChild(label, 6);
-    label->runAction(Sequence::create(
-        FadeIn::create(0.05f), Spawn::create(ScaleTo::create(0.3f, 2.f), MoveBy::create(0.3f, {30, 80})),
-        Spawn::create(MoveBy::create(0.2f, drift), DelayTime::create(0.1f)),
-        Spawn::create(ScaleTo::create(0.1f, 0.8f), MoveBy::create(0.1f, {15, 40}), FadeOut::create(0.1f)),
-        RemoveSelf::create()));
-}
-
 void submitScore(int gameId, int best, int score) {
     _best_value value{};
     value.category = gameId;
@@ -73,13 +58,14 @@ void submitScore(int gameId, int best, int score) {
     CGameBaseInfo::SendCmdForGetScoreRank(gameId, 0, score, '1', "rank");
 }
 
-void addBackKey(Scene* scene, Node* layer, std::function<void()> resumed) {
+void addBackKey(Scene* scene, Node* layer, std::function<bool(Node*)> isPause,
+                std::function<void()> resumed) {
     if (!scene || !layer) return;
     auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [layer, resumed](EventKeyboard::KeyCode code, Event*) {
+    keys->onKeyReleased = [layer, isPause, resumed](EventKeyboard::KeyCode code, Event*) {
         if (int(code) != 6 && int(code) != 7) return;
         for (Node* child : layer->getChildren())
-            if (auto* pause = dynamic_cast<CFreePause*>(child)) {
+            if (auto* pause = dynamic_cast<CasualPopup*>(child); pause && isPause(child)) {
                 pause->close();
                 if (resumed) resumed();
                 return;

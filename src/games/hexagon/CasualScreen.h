@@ -1,6 +1,6 @@
 #pragma once
 // What the hexagon and colour squares screens build the same way: the night-sky background,
-// the top layout, the floating points label, the best-score submission and the back key.
+// the top layout, the best-score submission and the back key.
 #include <functional>
 #include <string>
 
@@ -21,14 +21,12 @@ void addBackground(qe::Node* layer);
 // The layout file laid over the visible area (design 720 x 1280, centred, top aligned) at depth
 // `z`; null, with a log line, when the file is missing.
 qe::ui::Widget* addLayout(qe::Node* layer, const char* file, int z);
-// The rising points of a clear ("common/number2.png"): fades in, grows to 2 while rising,
-// drifts by `drift`, then shrinks and fades away.
-void floatingPoints(qe::Node* parent, int points, const qe::Vec2& at, const qe::Vec2& drift);
 // Submits max(best, score) as the game's best value (hurdle 0, table "rank", higher is better)
 // and asks the ranking server how this score ranks.
 void submitScore(int gameId, int best, int score);
-// The back key (6 or 7) on the scene: closes the pause popup over `layer` (then `resumed`),
-// else goes back to the hall.
-void addBackKey(qe::Scene* scene, qe::Node* layer, std::function<void()> resumed);
+// The back key (6 or 7) on the scene: closes the pause popup over `layer` (the child for which
+// `isPause` holds; then `resumed`), else goes back to the hall.
+void addBackKey(qe::Scene* scene, qe::Node* layer, std::function<bool(qe::Node*)> isPause,
+                std::function<void()> resumed);
 
 }  // namespace casualscreen

@@ -10,8 +10,9 @@
 #include "games/colorsquares/CFallSquareScene.h"
 #include "games/colorsquares/FallSquareTags.h"
 #include "games/common/CFreeOver.h"
-#include "games/common/CFreePause.h"
 #include "games/common/CasualPopupTags.h"
+#include "games/falling/CTetrisPause.h"
+#include "games/falling/TetrisTags.h"
 #include "tests/games/CasualGameScreen.h"
 
 using colorsquares::Stage;
@@ -175,21 +176,21 @@ TEST_F(FallSquareScreen, PauseStopsTheFallAndTheBackKeyResumesThenLeaves) {
     openGame();
     driver.pressKey(int(qe::KeyCode::KEY_P));
     driver.step(2);
-    ASSERT_NE(child<CFreePause>(layer()), nullptr);
+    ASSERT_NE(child<CTetrisPause>(layer()), nullptr);
     ASSERT_TRUE(layer()->isPaused());
     const int row = layer()->well().groupRow();
     driver.advance(3.f);
     EXPECT_EQ(layer()->well().groupRow(), row) << "nothing falls while paused";
     driver.pressBack();
     driver.step(2);
-    EXPECT_EQ(child<CFreePause>(layer()), nullptr);
+    EXPECT_EQ(child<CTetrisPause>(layer()), nullptr);
     EXPECT_FALSE(layer()->isPaused());
     driver.advance(2.f);
     EXPECT_LT(layer()->well().groupRow(), row);
     // The pause button, then a new game from the popup.
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(fallsquare_tags::kPause)));
     driver.step(2);
-    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kNewGame)));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kReplay)));
     driver.step(2);
     EXPECT_FALSE(layer()->isPaused());
     EXPECT_EQ(layer()->well().groupRow(), colorsquares::kGroupStartRow);
