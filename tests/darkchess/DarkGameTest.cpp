@@ -48,8 +48,11 @@ TEST(DarkDeal, CountsAreExactAndEveryCellIsUniform) {
             ++count[size_t(b.code(cell))];
             ++seen[size_t(cell)][size_t(b.code(cell))];
         }
-        for (int code = 8; code <= 22; ++code)
-            if (isPiece(code)) ASSERT_EQ(count[size_t(code)], kDealCount[size_t(pieceType(code))]) << code;
+        for (int code = 8; code <= 22; ++code) {
+            if (isPiece(code)) {
+                ASSERT_EQ(count[size_t(code)], kDealCount[size_t(pieceType(code))]) << code;
+            }
+        }
     }
     for (int cell = 0; cell < kCells; ++cell)
         for (int code = 8; code <= 22; ++code) {
