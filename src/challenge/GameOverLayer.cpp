@@ -71,6 +71,14 @@ void GameOverLayer::onNext() {
     Director::getInstance()->replaceScene(PlayUIWs::createScene());
 }
 
+void GameOverLayer::showEndReason(const std::string& text) {
+    ui::Widget* panel = widget(tags::kInfoPanel);
+    auto* line = ui::Text::create(text, "", 24);
+    line->setTextColor(Color4B{232, 92, 64, 255});
+    line->setPosition(Vec2{300.f, 566.f});
+    (panel ? panel : root)->addChild(line, 5);
+}
+
 void GameOverLayer::setStepAndTimeTextLabel(const std::string& time, int steps) {
     size_t colon = time.find(':');
     std::string minutes = colon == std::string::npos ? time : time.substr(0, colon);

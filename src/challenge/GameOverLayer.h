@@ -6,16 +6,18 @@ class PlayUIWs;
 // The result panel of a finished game: back to the menu (65), play again (66), next (129),
 // share (773), comment (1000). model = result (0 lost, 1 won, 2 draw); kind 0 xiangqi, 1 dark chess.
 class GameOverLayer : public BaseModelLayer {
-public:
+  public:
     static GameOverLayer* create(const std::string& layout, PlayUIWs* layer, int result, int kind) {
         return createPanel<GameOverLayer>(layout, layer, result, kind);
     }
     bool setup(const std::string& layout, PlayUIWs* layer, int result, int kind);
+    // A line under the result saying why the game ended (e.g. a perpetual check).
+    void showEndReason(const std::string& text);
     void setStepAndTimeTextLabel(const std::string& time, int steps);
     // Shows the game-over screenshot on picture 76 when the play layer saved one.
     void changeUISpot();
 
-protected:
+  protected:
     bool initPanel(qe::ui::Widget* root) override;
     void onNext();
     PlayUIWs* play = nullptr;

@@ -1,6 +1,8 @@
 #include "challenge/HelpAndShare.h"
 
+#include "app/AppLang.h"
 #include "app/StartUI.h"
+#include "challenge/SharePageTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -13,6 +15,21 @@
 #include "host/Kestrin.h"
 
 using namespace qe;
+namespace tags = sharepage_tags;
+
+namespace {
+constexpr const char* kBoardShot = "share.jpg";
+constexpr const char* kFramedShot = "shareRes.jpg";
+
+std::string writable(const char* name) {
+    return FileUtils::getInstance().getWritablePath() + name;
+}
+
+void shareFramedShot(int platform) {
+    kestrin::common::shareImageByPlat(platform, writable(kFramedShot), Ln_Share_Content,
+                                      StartUI::shareResultHandler());
+}
+}  // namespace
 
 bool HelpAndShare::setup(const std::string& layout, PlayUIWs* layer) {
     play = layer;
@@ -25,41 +42,48 @@ bool HelpAndShare::initPanel(ui::Widget* r) {
     // The board alone, then (next frame) the board framed by the share page.
     r->setVisible(false);
     if (play && play->getFullScrennSprt()) play->getFullScrennSprt()->setVisible(false);
-    Director::getInstance()->captureRegion("share.jpg",
-                                           Rect{play->getOffsetPos() + Vec2{0.f, 86.f}, play->getBoardSize()});
+    // The board itself: its own rectangle on the screen (banner offset included), so both back
+    // ranks are whole and no bar of the screen comes along.
+    Size board = play->getBoardSize();
+    Vec2 corner = play->getBoardPos() - Vec2{board.width / 2, board.height / 2};
+    Director::getInstance()->captureRegion(kBoardShot, Rect{corner, board});
     if (play && play->getFullScrennSprt()) play->getFullScrennSprt()->setVisible(true);
     r->setVisible(true);
-    for (int tag : {16, 14})
+    for (int tag : {tags::kShareFirst, tags::kShareSecond})
         if (ui::Widget* b = widget(tag)) b->setVisible(false);
     scheduleOnce([this](float) { afterFirstShot(); }, 0.f, "shot2");
-    wireButton(16, [this] {
-        kestrin::common::shareImageByPlat(22, FileUtils::getInstance().getWritablePath() + "shareRes.jpg", "",
-                                          StartUI::shareResultHandler());
+    wireButton(tags::kShareFirst, [this] {
+        shareFramedShot(22);
         closeNextFrame();
     });
-    wireButton(14, [this] {
-        kestrin::common::shareImageByPlat(23, FileUtils::getInstance().getWritablePath() + "shareRes.jpg", "",
-                                          StartUI::shareResultHandler());
+    wireButton(tags::kShareSecond, [this] {
+        shareFramedShot(23);
         closeNextFrame();
     });
-    wireButton(17, [this] { closeNextFrame(); });
+    wireButton(tags::kClose, [this] { closeNextFrame(); });
     return true;
 }
 
 void HelpAndShare::afterFirstShot() {
-    ui::Widget* panel4 = widget(4);
-    if (auto* pic = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(panel4 ? panel4 : root, 19)))
-        pic->loadTexture(FileUtils::getInstance().getWritablePath() + "share.jpg");
-    ui::Widget* panel7 = widget(7);
-    if (auto* pic = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(panel7 ? panel7 : root, 20)))
+    ui::Widget* boardPanel = widget(tags::kBoardPanel);
+    if (auto* pic = dynamic_cast<ui::ImageView*>(
+            ui::Helper::seekWidgetByTag(boardPanel ? boardPanel : root, tags::kBoardPicture)))
+        pic->loadTexture(writable(kBoardShot));
+    ui::Widget* bannerPanel = widget(tags::kBannerPanel);
+    if (auto* pic = dynamic_cast<ui::ImageView*>(
+            ui::Helper::seekWidgetByTag(bannerPanel ? bannerPanel : root, tags::kBannerPicture)))
         pic->loadTexture("menu/baidu.png");
+    // The page is still fading in: shown whole for the picture (and from now on), or the framed
+    // picture would hold the bare play screen.
+    root->stopAllActions();
+    root->setOpacity(255);
     Director::getInstance()->captureRegion(
-        "shareRes.jpg", Rect{play->getOffsetPos() + Vec2{0.f, 130.f}, play->getBoardSize() + Size{0.f, 308.f}});
-    for (int tag : {16, 14}) {
+        kFramedShot, Rect{play->getOffsetPos() + Vec2{0.f, 130.f}, play->getBoardSize() + Size{0.f, 308.f}});
+    for (int tag : {tags::kShareFirst, tags::kShareSecond}) {
         if (ui::Widget* b = widget(tag)) {
             b->setVisible(true);
-            b->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f),
-                                                                DelayTime::create(0.5f))));
+            b->runAction(RepeatForever::create(Sequence::create(
+                ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f), DelayTime::create(0.5f))));
         }
     }
 }
@@ -67,4 +91,6 @@ void HelpAndShare::afterFirstShot() {
 void HelpAndShare::onExit() {
     BaseModelLayer::onExit();
     KestrinAd::showBanner(1);
+    auto* cache = Director::getInstance()->getTextureCache();
+    for (const char* shot : {kBoardShot, kFramedShot}) cache->removeTextureForKey(writable(shot));
 }

@@ -1,5 +1,8 @@
 #include "challenge/HeroRank.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "challenge/HeroRankTags.h"
 #include "common/PubUtil.h"
 #include "engine/scene/Sprite.h"
@@ -22,6 +25,24 @@ ui::TextAtlas* number(int value) {
     return ui::TextAtlas::create(PUB_strformat("%d", value), "herorank/number.png", 42, 65, "0");
 }
 }  // namespace
+
+void HeroRank::wireSlider(ui::ListView* list) {
+    auto* slider = dynamic_cast<ui::Slider*>(ui::Helper::seekWidgetByName(root, herorank_tags::kSlider));
+    if (!slider) return;
+    slider->setPercent(0);
+    // The slider drives the list (0 the top row, 100 the last) and follows it when it is dragged.
+    slider->addEventListener([list](Ref* sender, ui::Slider::EventType type) {
+        if (type == ui::Slider::EventType::ON_PERCENTAGE_CHANGED)
+            list->jumpToPercentVertical(float(static_cast<ui::Slider*>(sender)->getPercent()));
+    });
+    list->addEventListener([list, slider](Ref*, ui::ScrollView::EventType type) {
+        if (type != ui::ScrollView::EventType::SCROLLING) return;
+        float range = list->getInnerContainerSize().height - list->getContentSize().height;
+        if (range <= 0) return;
+        float fromTop = list->getInnerContainerPosition().y + range;  // 0 at the top
+        slider->setPercent(int(std::lround(std::clamp(fromTop / range, 0.f, 1.f) * 100.f)));
+    });
+}
 
 int HeroRank::winRate(int wins, int losses, int draws) {
     int total = wins + losses + draws;
@@ -61,5 +82,6 @@ bool HeroRank::initPanel(ui::Widget*) {
         row->addChild(line, 1);
         list->pushBackCustomItem(row);
     }
+    wireSlider(list);
     return true;
 }

@@ -3,4 +3,5 @@
 namespace herorank_tags {
 inline constexpr int kClose = 45;
 inline constexpr const char* kList = "list";
+inline constexpr const char* kSlider = "slider";
 }  // namespace herorank_tags

@@ -1,5 +1,6 @@
 #include "challenge/MenuLayer.h"
 
+#include "app/AppLang.h"
 #include "app/ButtonClick.h"
 #include "app/SoundManager.h"
 #include "app/StartUI.h"
@@ -41,10 +42,7 @@ bool MenuLayer::initPanel(ui::Widget*) {
         closeNextFrame();
         play->popStartUIScene();
     });
-    wireButton(tags::kClose, [this] {
-        resumeOnClose = true;
-        close();
-    });
+    wireButton(tags::kClose, [this] { close(); });
     wireButton(tags::kSwapSides, [this] { swapSides(); });
     wireButton(tags::kShare, [this] {
         ui::Widget* share = ui::LayoutReader::createFromFile("menu/menu_share.json");
@@ -52,15 +50,12 @@ bool MenuLayer::initPanel(ui::Widget*) {
         addChild(share, 10, tags::kSharePanel);
         if (ui::Widget* closeBtn = ui::Helper::seekWidgetByTag(share, menu_share_tags::kClose)) {
             closeBtn->setTouchEnabled(true);
-            onClick(closeBtn, [this] {
-                resumeOnClose = true;
-                close();
-            });
+            onClick(closeBtn, [this] { close(); });
         }
         for (int tag : menu_share_tags::kPlatforms) {
             if (ui::Widget* b = ui::Helper::seekWidgetByTag(share, tag)) {
                 b->setTouchEnabled(true);
-                onClick(b, [] { StartUI::shareMyGame(""); });
+                onClick(b, [] { StartUI::shareMyGame(Ln_Share_Content); });
             }
         }
     });
@@ -120,10 +115,11 @@ void MenuLayer::onExit() {
     if (handedOver || play->isLeaving()) return;
     handedOver = true;
     if (swapped) {
-        play->setBtnDown(false);
+        // isRoleChange stops what the old sides searched and lets the new side to move go on.
         play->isRoleChange(redKind, blackKind);
-    } else if (resumeOnClose) {
-        play->setBtnDown(false);
-        play->curRole()->movePiece();
+    } else {
+        // Closed by its button, through the share page or any other way: the game goes on (a
+        // search the menu stopped starts again; one still running is left alone).
+        play->resumeTurn();
     }
 }

@@ -51,6 +51,7 @@ bool SetUpLayer::initPanel(ui::Widget*) {
     wireButton(tags::kOpenLevels, [fadeIn] { fadeIn(tags::kLevelPanel); });
     wireButton(tags::kHideLevels, [this] {
         if (ui::Widget* p = widget(tags::kLevelPanel)) p->setVisible(false);
+        if (levelsOnly) closeNextFrame();
     });
     wireButton(tags::kHideSides, [this] {
         if (ui::Widget* p = widget(tags::kSidePanel)) p->setVisible(false);
@@ -80,6 +81,17 @@ void SetUpLayer::chooseLevel(int newLevel) {
     showPicture(widget(tags::kOpenLevels), kLevelPictures[level]);
     if (play) play->setLoadTextureForModel(level);
     if (ui::Widget* p = widget(tags::kLevelPanel)) p->setVisible(false);
+    if (levelsOnly) closeNextFrame();
+}
+
+void SetUpLayer::openOnLevels() {
+    levelsOnly = true;
+    if (ui::Widget* body = widget(tags::kSetupBody)) body->setVisible(false);
+    if (ui::Widget* list = widget(tags::kLevelPanel)) {
+        list->setVisible(true);
+        list->setOpacity(0);
+        list->runAction(FadeIn::create(2.0f));
+    }
 }
 
 void SetUpLayer::showSides() {

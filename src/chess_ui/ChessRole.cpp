@@ -7,7 +7,9 @@
 
 ChessRole::ChessRole(ChessRoleHost* host, int kind) : roleKind(kind), layer(host) {}
 
-ChessRole::~ChessRole() { waitForWorker(); }
+ChessRole::~ChessRole() {
+    waitForWorker();
+}
 
 void ChessRole::getRoleInfo(_st_role_info_& info) const {
     info.roleKind = roleKind.load();
@@ -34,13 +36,23 @@ void ChessRole::subCurStep() {
 
 void ChessRole::movePiece() {
     if (!isComputer()) return;
+    if (thinking.load()) {
+        QE_LOGW("movePiece: this side is still searching; no second search");
+        return;
+    }
     startTime.store(static_cast<int>(PUB_GetCurrentTimeMS()));
     moveDone_.store(false);
     startWorker();
 }
 
+void ChessRole::restartSearch() {
+    if (thinking.load()) return;
+    moveDone_.store(false);
+    startWorker();
+}
+
 void ChessRole::hintToMove() {
-    if (hinted.load() || !isHuman()) return;
+    if (hinted.load() || !isHuman() || thinking.load()) return;
     layer->setHintLimit(layer->getHintLimit() - 1);
     layer->setHintedLimit(layer->getHintedLimit() + 1);
     if (layer->getHintLimit() < 0 && !layer->getNoLimit()) {
@@ -67,7 +79,9 @@ void ChessRole::moveDone() {
         opp->moving.store(false);
     }
     bool wasHinted = hinted.load();
-    if (isComputer() || wasHinted) {
+    // A side that was the computer when its clock started (the sides were swapped meanwhile)
+    // still has its clock to stop.
+    if (isComputer() || wasHinted || clock.load()) {
         layer->stopClockAction();
         clock.store(false);
     }
@@ -82,8 +96,8 @@ void ChessRole::waitForWorker() {
 }
 
 void ChessRole::startWorker() {
-    // A worker that already returned is reaped here; one still running is waited for, which the
-    // play layer never lets happen (it only restarts a side after its move has been picked up).
+    // A worker that already returned is reaped here; callers never start one while the last
+    // still runs (movePiece and restartSearch refuse), so this join does not wait.
     waitForWorker();
     thinking.store(true);
     worker = std::thread([this] {
@@ -94,10 +108,15 @@ void ChessRole::startWorker() {
 
 void ChessRole::ThinkingToMove() {
     std::lock_guard<std::mutex> lock(searchMutex);
+    if (s_gate) s_gate([this] { return layer->isExitThread(); });
     SearchEngineWsMD* engine = layer->getSearchEngineWs();
     if (!engine) {
         QE_LOGE("ThinkingToMove: no engine");
         return;
     }
+    int now = s_running.fetch_add(1) + 1;
+    for (int most = s_mostAtOnce.load(); now > most && !s_mostAtOnce.compare_exchange_weak(most, now);) {
+    }
     engine->ResponseMove();
+    s_running.fetch_sub(1);
 }

@@ -8,6 +8,7 @@
 // computes, so two searches of one side never overlap. Unlike a detached thread, the worker is
 // kept and joined: a play layer must be able to wait for it before freeing engine and position.
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -18,7 +19,7 @@ class SearchEngineWsMD;
 
 // What a role needs from the layer that owns it (the xiangqi play layer implements it).
 class ChessRoleHost {
-public:
+  public:
     virtual ~ChessRoleHost() = default;
     virtual SearchEngineWsMD* getSearchEngineWs() = 0;
     virtual class ChessRole* getOppositeRole(const class ChessRole* role) = 0;
@@ -35,10 +36,12 @@ public:
     virtual void stopClockAction() = 0;
     virtual void setUnSelectTexture() = 0;
     virtual void setBtnDown(bool value) = 0;
+    // The stop request a running search polls (undo, menu, leaving).
+    virtual bool isExitThread() { return false; }
 };
 
 class ChessRole : public SearchSideRole {
-public:
+  public:
     ChessRole(ChessRoleHost* layer, int kind);
     ~ChessRole() override;
 
@@ -65,8 +68,11 @@ public:
     void getRoleInfo(_st_role_info_& info) const;
     void setRoleInfo(const _st_role_info_& info);
 
-    // Starts the computer's reply when this side is the computer; nothing for a human.
+    // Starts the computer's reply when this side is the computer; nothing for a human, nothing
+    // while this side's worker still runs (returns at once either way).
     void movePiece();
+    // Starts the stopped search of this side again (a hint the menu interrupted): not charged.
+    void restartSearch();
     // A hint search for a human side (nothing when already hinted or a computer).
     void hintToMove();
     // Bookkeeping after this side's move.
@@ -76,10 +82,21 @@ public:
 
     // True while a worker is computing for this side.
     bool isThinking() const { return thinking.load(); }
+
+    // Searches running at once (over every side of every game) and the most seen since the
+    // last reset: the play screen never lets it pass one.
+    static int runningSearches() { return s_running.load(); }
+    static int mostSearchesAtOnce() { return s_mostAtOnce.load(); }
+    static void resetSearchCount() { s_mostAtOnce.store(s_running.load()); }
+    // Tests hold a worker at the start of its search to interrupt the game with the search in
+    // flight. The gate returns when it opens or when stopRequested() turns true; install it
+    // before any worker starts.
+    using SearchGate = std::function<void(const std::function<bool()>& stopRequested)>;
+    static void setSearchGate(SearchGate gate) { s_gate = std::move(gate); }
     // Waits for a running worker to return (the caller has set the stop flags first).
     void waitForWorker();
 
-protected:
+  protected:
     void ThinkingToMove();
     void startWorker();
 
@@ -96,14 +113,18 @@ protected:
 
     std::thread worker;
     std::atomic<bool> thinking{false};
+
+    static inline std::atomic<int> s_running{0};
+    static inline std::atomic<int> s_mostAtOnce{0};
+    static inline SearchGate s_gate;
 };
 
 class RedChessRole : public ChessRole {
-public:
+  public:
     RedChessRole(ChessRoleHost* layer, int kind) : ChessRole(layer, kind) {}
 };
 
 class BLKChessRole : public ChessRole {
-public:
+  public:
     BLKChessRole(ChessRoleHost* layer, int kind) : ChessRole(layer, kind) {}
 };

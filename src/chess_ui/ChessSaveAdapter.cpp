@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "persistence/SaveFileManager.h"
 #include "rules/PositionStructMD.h"
+#include "rules/PositionTables.h"
 #include "search/SearchEngineWsMD.h"
 
 namespace ChessSaveAdapter {
@@ -25,14 +26,14 @@ bool saveChessDataFile(PlayUIWs* layer) {
     // A move still sliding is saved as not made yet: piece back on its source, the captured one
     // back on the destination, so the record matches the side to move.
     if (const _move_pccapture* sliding = layer->getSlidingMove()) {
-        int src = sliding->mv & 255, dst = (sliding->mv >> 8) & 255;
+        int src = rules::moveSrc(sliding->mv), dst = rules::moveDst(sliding->mv);
         rec.board[src] = rec.board[dst];
         rec.board[dst] = static_cast<uint8_t>(sliding->pcCaptured);
     }
     // Only what the interface thread owns is read: the sprites, the shown side to move and the
     // undo stack. The position itself may be mid-search on the worker (a save when the
     // application goes to the background), so it is never looked at here.
-    rec.side = layer->getSideToMove();
+    rec.side = layer->getSettledSideToMove();
     layer->getPlayInfo(rec.playInfo);
     layer->getRedChessRole()->getRoleInfo(rec.redRole);
     layer->getBlkChessRole()->getRoleInfo(rec.blackRole);
@@ -56,9 +57,14 @@ void readChessDataFile(PlayUIWs* layer) {
     }
     pos->Startup(layer, rec.board.data());
     if (rec.side == 1) pos->ChangeSide();
+    // The board and its side to move are the truth; a record written with a move, hint or undo
+    // in flight carries flags that would leave the game unplayable, so the turn starts afresh.
+    rec.playInfo.sideToMove = pos->side;
+    rec.playInfo.touched = true;
     layer->setPlayInfo(rec.playInfo);
     layer->setRedRoleInfo(rec.redRole);
     layer->setBlackRoleInfo(rec.blackRole);
+    layer->settleRoles();
     layer->setSearchInfo(rec.searchInfo);
     for (const _move_pccapture& m : rec.moves) layer->appendUndoRecord(m);
     layer->showUndoLaatSelFrame();

@@ -72,6 +72,15 @@ const char* kLevelLabels[8] = {"",
                                "playui/levellabel/dfzj.png",
                                "playui/levellabel/trhy.png"};
 
+// The side that lost by perpetual check at a repetition (RepStatus bits: 2 the side to move
+// checked throughout, 4 its opponent did), or -1 when nobody did or both did.
+int perpetualChecker(int rep, int sideToMove) {
+    if (rep <= 0) return -1;
+    bool toMoveChecked = (rep & 2) != 0, lastMoverChecked = (rep & 4) != 0;
+    if (toMoveChecked == lastMoverChecked) return -1;
+    return toMoveChecked ? sideToMove : 1 - sideToMove;
+}
+
 // Day of the month in local time, the unit of the daily prop limits.
 int getDay() {
     return Clock::get().localDate().day;
@@ -389,7 +398,8 @@ void PlayUIWs::changeBlackAndRedChess(float angle) {
 }
 
 void PlayUIWs::changePlayIcon() {
-    sideToMove = posStruct ? posStruct->side : 0;
+    // The position's side belongs to a running search; every caller comes here between searches.
+    sideToMove.store(posStruct ? posStruct->side : 0);
     ui::Widget* icon = ui::Helper::seekWidgetByTag(playBkWidget, tags::kTurnIcon);
     if (auto* image = dynamic_cast<ui::ImageView*>(icon))
         image->loadTexture(sideToMove == 1 ? "playui/blackj.png" : "playui/reds.png");
@@ -506,8 +516,10 @@ void PlayUIWs::onButton(int tag) {
             break;
         case tags::kLevelButton:
             if (!getChildByTag(tags::kSetUpLayer)) {
-                if (SetUpLayer* setup = SetUpLayer::create("setup/setup_1.json", this))
+                if (SetUpLayer* setup = SetUpLayer::create("setup/setup_1.json", this)) {
+                    setup->openOnLevels();
                     addChild(setup, 100, tags::kSetUpLayer);
+                }
             }
             break;
         case tags::kBackButton:
@@ -647,6 +659,17 @@ void PlayUIWs::chessMoveDone(Node* node, bool startNext) {
         else
             result = curRole()->isHuman() ? 0 : 1;
         movingNode = nullptr;
+        GameOver(result);
+        ended = true;
+    } else if (int loser = perpetualChecker(rep, posStruct->side); loser >= 0) {
+        // One side gave check throughout the repetition: that side loses, as the search scores it.
+        int result;
+        if (players)
+            result = loser;  // as a mate: 1 when black loses
+        else
+            result = (loser == 0 ? redChessRole : blkChessRole)->isHuman() ? 0 : 1;
+        movingNode = nullptr;
+        endReason = 1;
         GameOver(result);
         ended = true;
     } else if (rep > 0) {
@@ -899,7 +922,8 @@ void PlayUIWs::checkFinishUndo(Node*, int mv, int plies, int index) {
         if (plies == 1) {
             posStruct->ChangeSide();
         }
-        sideToMove = posStruct->side;
+        // The side to move is settled before the computer may start thinking: its worker reads it.
+        changePlayIcon();
         ChessRole* role = curRole();
         if (role->isHuman()) {
             touched = true;
@@ -910,7 +934,6 @@ void PlayUIWs::checkFinishUndo(Node*, int mv, int plies, int index) {
             undo.store(false);
             role->movePiece();
         }
-        changePlayIcon();
     }
     if (index == plies) {
         if (plies != 1 && !undoStack.empty()) {
@@ -985,6 +1008,13 @@ bool PlayUIWs::isLevelChange(int level) {
         role->moveDone();
         return false;
     }
+    if (movingNode) {
+        // The sliding move is the engine's last move, made on the position when the slide ends:
+        // the new engine comes after it, as after a search.
+        g_bChangeLevel.store(true);
+        searchEngineWs->setChangeLevel(true);
+        return false;
+    }
     if (role->isHuman() && role->getHinted()) {
         btnDown.store(true);
         role->moveDone();
@@ -1002,14 +1032,58 @@ void PlayUIWs::setLoadTextureForModel(int level) {
 }
 
 void PlayUIWs::isRoleChange(int redKind, int blackKind) {
+    bool changed = redKind != redChessRole->getRoleKind() || blackKind != blkChessRole->getRoleKind();
+    if (changed && !movingNode) {
+        // Whatever was searched was searched for the old sides: a found move would be played for
+        // a side that is now the human's, a stopped one would leave its clock running.
+        stopSearchAndWait();
+        cmputerMove.store(false);
+        settleRoles();
+    }
     redChessRole->setRoleKind(redKind);
     blkChessRole->setRoleKind(blackKind);
     bool humanBlackVsComputer = redKind == 0 && blackKind == 1;
     changeBlackAndRedChess(humanBlackVsComputer ? 180.f : 0.f);
     ChessRole* role = curRole();
     if (role->isComputer() && role->getFinishSearch()) role->setMoving(true);
-    role->movePiece();
+    resumeTurn();
     if (role->isHuman()) touched = true;
+}
+
+void PlayUIWs::settleRoles() {
+    for (ChessRole* role : {redChessRole.get(), blkChessRole.get()}) {
+        // moveDone() also gives back a borrowed hint level and stops the clock animation.
+        role->moveDone();
+        role->setHinted(false);
+        role->setClock(false);
+    }
+    stopClockAction();
+}
+
+void PlayUIWs::resumeTurn() {
+    if (leaving || !searchEngineWs || searchEngineWs->getGameOver()) return;
+    if (undo.load() || movingNode) return;  // the slide's end starts the next turn
+    ChessRole* role = curRole();
+    if (!role) return;
+    if (role->isThinking()) {
+        if (!btnDown.load()) return;  // a live search: its move arrives through the frame poll
+        // A search told to stop gives up within a node: let it return before deciding.
+        waitForWorkers();
+    }
+    btnDown.store(false);
+    if (cmputerMove.load() || (role->getFinishSearch() && !role->getMoveDone())) return;
+    if (role->isComputer()) {
+        role->movePiece();
+    } else if (role->getHinted()) {
+        role->restartSearch();
+    } else {
+        touched = true;
+    }
+}
+
+int PlayUIWs::getSettledSideToMove() const {
+    // Undo slides run newest ply first; the oldest one taken back names the side to move after.
+    return pendingUndo.empty() ? sideToMove.load() : pendingUndo.back().side;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1019,8 +1093,9 @@ void PlayUIWs::GameOver(int result) {
     pause();
     ScreenShotSave();
     searchEngineWs->setGameOver(true);
-    if (result == 2) {
-        RoleGameOver(2);
+    if (result == 2 || endReason == 1) {
+        // A draw accepted or a perpetual check decided by the rule: nothing to take back.
+        RoleGameOver(result);
         return;
     }
     clock.setLongGame(false);
@@ -1094,6 +1169,7 @@ void PlayUIWs::gameOverAfterComment() {
     int steps = curRole()->getCurStep() + ((gameResult == 1 || gameResult == 2) ? 1 : 0);
     panel->setStepAndTimeTextLabel(getStringTime(static_cast<int>(clock.seconds())), steps);
     addChild(panel, 20, tags::kResultPanel);
+    if (endReason == 1) panel->showEndReason("长将判负 / Perpetual check loses");
     panel->changeUISpot();
 }
 
@@ -1122,12 +1198,22 @@ void PlayUIWs::ScreenShotSave() {
 }
 
 void PlayUIWs::replayGame() {
-    if (redChessRole->getClock() || blkChessRole->getClock()) return;
+    if (leaving) return;
+    // A thinking computer no longer refuses the new game (the player could be left with no way
+    // on): its search is stopped first.
+    if (redChessRole->getClock() || blkChessRole->getClock() || isComputerThinking()) {
+        stopSearchAndWait();
+        cmputerMove.store(false);
+        settleRoles();
+    }
     SaveFileManager::getInstance()->setNewGame(true);
     Scene* next = chanllenge ? createSceneByChanllege(strFile)
                   : players  ? createPlayersScene()
                              : createScene();
-    if (next) Director::getInstance()->replaceScene(next);
+    if (!next) return;
+    btnDown.store(true);
+    leaving = true;
+    Director::getInstance()->replaceScene(next);
     KestrinAd::showInterstitial(1);
 }
 
@@ -1145,7 +1231,7 @@ void PlayUIWs::getPlayInfo(_st_play_info& info) const {
     info.players = players;
     info.drawImprove = drawImprove;
     info.pieceRaised = pieceRaised;
-    info.sideToMove = sideToMove;
+    info.sideToMove = getSettledSideToMove();
 }
 
 void PlayUIWs::setPlayInfo(const _st_play_info& info) {
@@ -1160,7 +1246,7 @@ void PlayUIWs::setPlayInfo(const _st_play_info& info) {
     drawImprove = info.drawImprove;
     // No sprite is raised after loading, so a stored raise would only block the next selection.
     pieceRaised = false;
-    sideToMove = info.sideToMove;
+    sideToMove.store(info.sideToMove);
     // A move interrupted by the save cannot be resumed: the loaded position is the whole truth.
     undo.store(false);
     cmputerMove.store(false);

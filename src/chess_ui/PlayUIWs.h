@@ -121,7 +121,9 @@ class PlayUIWs : public qe::Layer, public SearchPlayLayer, public ChessRoleHost,
     int getGameResult() const { return gameResult; }
     bool getRoateChess() const { return roateChess; }
     bool isLeaving() const { return leaving; }
-    int getSideToMove() const { return sideToMove; }
+    int getSideToMove() const { return sideToMove.load(); }
+    // The side to move once the undo slides under way have ended (what a save must record).
+    int getSettledSideToMove() const;
     // The move being animated, or null.
     const _move_pccapture* getSlidingMove() const { return movingNode ? &pendingMove : nullptr; }
     bool getFirstStatis() const { return firstStatis; }
@@ -209,6 +211,15 @@ class PlayUIWs : public qe::Layer, public SearchPlayLayer, public ChessRoleHost,
     // Waits for both roles' workers to return (the caller has set the stop flags if it must not
     // wait for a whole search).
     void waitForWorkers();
+    // Lets the side to move go on after a panel closed or the sides changed: a search that was
+    // stopped starts again (a hint is not charged twice), a running one is left alone, a found
+    // move is left to the frame poll. Never starts a second search.
+    void resumeTurn();
+    // Puts both roles in the settled state of a turn not yet begun (a restored game, a change of
+    // sides): no search, no move or hint in flight, no clock.
+    void settleRoles();
+    // How the finished game ended: 0 mate or an accepted result, 1 perpetual check.
+    int getEndReason() const { return endReason; }
 
     // Number of finished games of the same kind in a row (rating prompt every second one).
     static int s_finishedGames;
@@ -265,8 +276,11 @@ class PlayUIWs : public qe::Layer, public SearchPlayLayer, public ChessRoleHost,
     bool drawImprove = false;
     bool pieceRaised = false;
     int gameResult = 0;
+    int endReason = 0;
     bool playersMode = false;
-    int sideToMove = 0;
+    // Read by the worker (getCurChessRole); written on the interface thread only while no
+    // search runs.
+    std::atomic<int> sideToMove{0};
     SoundLayer* soundLayer = nullptr;
     bool soundPanelShown = false;
     qe::Vec2 boardPos;

@@ -1,159 +1,13 @@
 // Whole xiangqi games played through the headless driver, the way a player plays them: the
 // application starts, the start menu opens the board, touches move pieces, the computer answers
 // from its worker thread, games end, save files are written and resumed.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
-
-#include "app/AppEntry.h"
-#include "app/SoundManager.h"
-#include "app/StartUITags.h"
-#include "challenge/GameOverTags.h"
-#include "challenge/KillOkOrUndoTags.h"
-#include "challenge/NewGameTags.h"
-#include "challenge/SetUpTags.h"
-#include "chess_ui/BoardGeometry.h"
-#include "chess_ui/PieceSprites.h"
-#include "chess_ui/PlayUITags.h"
-#include "chess_ui/PlayUIWs.h"
-#include "economy/MyUserHelper.h"
-#include "engine/core/Clock.h"
-#include "engine/event/EventListener.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/SettingsStore.h"
-#include "engine/scene/Scene.h"
-#include "engine/testing/Driver.h"
+#include "challenge/SetUpLayer.h"
 #include "engine/ui/Widget.h"
-#include "persistence/LockManager.h"
-#include "persistence/SaveFileManager.h"
-#include "rules/Notation.h"
-#include "rules/PositionStructMD.h"
-#include "rules/PositionTables.h"
-#include "search/SearchEngineWsMD.h"
-#include "search/SearchState.h"
-#include "tests/chess_ui/SavedGameFixture.h"
-
-using qe::testing::Driver;
-using qe::testing::NodeRef;
+#include "tests/chess_ui/ChessGameFixture.h"
 
 namespace {
 
-NodeRef tagRef(int tag) {
-    return NodeRef::ofTag(tag);
-}
-
-int square(const char* iccs) {  // "h2" -> board square
-    int col = iccs[0] - 'a' + 3;
-    int row = 12 - (iccs[1] - '0');
-    return row * 16 + col;
-}
-
-class ChessGame : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-chess-XXXXXX";
-        dir = mkdtemp(tmpl);
-        qe::FileUtils::getInstance().setWritablePath(dir);
-        resetProcessState();
-        // Short budgets keep the suite fast; the weakest level answers in milliseconds.
-        qe::SettingsStore::getInstance().setIntegerForKey("playMode", 1);
-        qe::SettingsStore::getInstance().setBoolForKey("firststart", true);  // no first-game guide
-        qe::SettingsStore::getInstance().flush();
-    }
-
-    void TearDown() override {
-        driver.shutdown();
-        app.reset();
-        resetProcessState();
-        std::filesystem::remove_all(dir);
-    }
-
-    static void resetProcessState() {
-        qe::SettingsStore::resetInstance();
-        SaveFileManager::resetInstance();
-        LockManager::resetInstance();
-        ns_common::MyUserHelper::resetInstance();
-        SoundManager::getInstance()->reload();
-        g_nPlayModel = 0;
-    }
-
-    void launch() {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir;
-        app = createAppDelegate(options);
-        Driver::Options o;
-        o.realtime = true;  // the computer thinks on a real thread
-        ASSERT_TRUE(driver.start(*app, o));
-        ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == startui_tags::kStartScene; }, 2.f));
-    }
-
-    int sceneTag() const {
-        qe::Scene* s = driver.runningScene();
-        return s ? s->getTag() : -1;
-    }
-
-    PlayUIWs* play() const {
-        qe::Scene* s = driver.runningScene();
-        if (!s || s->getTag() != playui_tags::kPlayScene) return nullptr;
-        return dynamic_cast<PlayUIWs*>(s->getChildByTag(playui_tags::kPlayLayer));
-    }
-
-    void openGame(int buttonTag) {
-        ASSERT_TRUE(driver.tapWidget(tagRef(buttonTag)));
-        ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f)) << "the board did not open";
-        driver.advance(0.5f);
-    }
-
-    // Design point of a board square as the player sees it: the piece layer's own turn (when the
-    // human plays black) carries the square to the other side of the screen.
-    qe::Vec2 pointOf(int sq) {
-        return play()->getPieceLayer()->convertToWorldSpace(chessboard::indexToPos(sq));
-    }
-
-    void humanMove(const char* iccs) {
-        driver.tap(pointOf(square(iccs)));
-        driver.tap(pointOf(square(iccs + 2)));
-    }
-
-    bool waitForHumanTurn(float seconds) {
-        return driver.waitUntil(
-            [&] {
-                PlayUIWs* p = play();
-                return p && p->curRole()->isHuman() && !p->isComputerThinking() &&
-                       p->getSlidingMove() == nullptr;
-            },
-            seconds);
-    }
-
-    void writeSavedGame(const char* fen, int level) {
-        std::string error;
-        ASSERT_TRUE(::writeSavedGame(fen, 3, &error)) << error;
-        qe::SettingsStore::getInstance().setIntegerForKey("playMode", level);
-        qe::SettingsStore::getInstance().flush();
-    }
-
-    // The human opens with the central cannon and waits for the computer's answer.
-    void playOpeningAndAnswer() {
-        humanMove("h2e2");
-        ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f))
-            << "the computer did not answer";
-        ASSERT_TRUE(waitForHumanTurn(5.f));
-    }
-
-    bool fileExists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
-
-    std::string dir;
-    std::unique_ptr<qe::ApplicationDelegate> app;
-    Driver driver;
-};
+using namespace chessgame;
 
 TEST_F(ChessGame, HumanMovesAndTheComputerAnswers) {
     launch();
@@ -331,17 +185,21 @@ TEST_F(ChessGame, LevelChosenWhileTheComputerThinksTakesEffectAfterItsMove) {
 TEST_F(ChessGame, PlayingBlackTurnsTheBoardAndTheComputerOpens) {
     launch();
     openGame(startui_tags::kComputerGame);
-    ASSERT_TRUE(
-        driver.tapWidget(tagRef(playui_tags::kLevelButton)));  // the level button opens the setup panel
+    ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kLevelButton)));  // the level label opens its list
     ASSERT_TRUE(
         driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kSetUpLayer) != nullptr; }, 2.f));
-    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kOpenSides)));  // open the sides panel
-    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kRedSide))) << "red side";
-    EXPECT_EQ(play()->getRedChessRole()->getRoleKind(), 1) << "both sides to the computer is refused";
-    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kBlackSide)));  // black becomes human
-    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kRedSide)));    // now red may become the computer
-    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kHideSides)));  // hide the sides panel
-    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kClose)));      // close: the choice reaches the game
+    auto* setup = dynamic_cast<SetUpLayer*>(play()->getChildByTag(playui_tags::kSetUpLayer));
+    ASSERT_NE(setup, nullptr);
+    EXPECT_FALSE(setup->getRoot()->getChildByTag(setup_tags::kSetupBody)->isVisible())
+        << "only the level list";
+    EXPECT_TRUE(driver.findTouchableWidget(tagRef(setup_tags::kLevelButtons[3])) != nullptr);
+    setup->toggleSide(true);
+    EXPECT_EQ(setup->getRedKind(), 1) << "both sides to the computer is refused";
+    setup->toggleSide(false);                                        // black becomes human
+    setup->toggleSide(true);                                         // now red may become the computer
+    ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kHideLevels)));  // the panel closes with the list
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kSetUpLayer) == nullptr; }, 1.f));
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 20.f))
         << "the computer opens as red";
     EXPECT_TRUE(play()->getRoateChess());
@@ -355,73 +213,7 @@ TEST_F(ChessGame, PlayingBlackTurnsTheBoardAndTheComputerOpens) {
 // Random taps, mostly on the board, with the back key now and then, on the fixed frame step:
 // every frame waits for the computer's worker and the clock is a fake one that moves one frame
 // per frame, so a failing run replays exactly from the seed it prints (QELVAR_SOAK_SEED).
-class RandomTouchSoak : public ChessGame {
-  protected:
-    void launchOnFixedStep() {
-        qe::Clock::install(fakeClock);
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir;
-        app = createAppDelegate(options);
-        ASSERT_TRUE(driver.start(*app));
-        ASSERT_TRUE(waitFrames([&] { return sceneTag() == startui_tags::kStartScene; }, 120));
-    }
-    void TearDown() override {
-        ChessGame::TearDown();
-        qe::Clock::install(nullptr);
-    }
-
-    // One frame, then the worker (if one started) runs to its end before the next frame.
-    void frame() {
-        driver.step(1);
-        if (PlayUIWs* p = play()) p->waitForWorkers();
-        fakeClock->advanceMs(17);
-    }
-    bool waitFrames(const std::function<bool()>& done, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
-    }
-    void tapAt(const qe::Vec2& p) {
-        driver.press(p);
-        frame();
-        driver.release(p);
-        frame();
-    }
-    void tapTag(int tag) {
-        if (qe::ui::Widget* w = driver.findTouchableWidget(tagRef(tag)))
-            tapAt(w->convertToWorldSpace(
-                qe::Vec2{w->getContentSize().width / 2, w->getContentSize().height / 2}));
-    }
-
-    // Every piece sprite stands on the square its tag names, with the piece the board holds there,
-    // and every piece of the board has its sprite.
-    void expectSpritesMatchTheBoard(PlayUIWs* p) {
-        const PositionStructMD* pos = p->getPosStruct();
-        int sprites = 0, pieces = 0;
-        for (qe::Node* child : p->getPieceLayer()->getChildren()) {
-            int pc = PieceSprites::codeOf(child);
-            if (pc == 0) continue;
-            ++sprites;
-            int sq = child->getTag();
-            ASSERT_TRUE(sq > 0 && sq < 256) << "sprite tag " << sq;
-            EXPECT_EQ(pos->ucpcSquares[sq], pc) << "the sprite tagged " << sq << " shows another piece";
-            // On its point, or raised above it when it is the selected piece.
-            qe::Vec2 d = child->getPosition() - chessboard::indexToPos(sq);
-            qe::Vec2 r = d - PieceSprites::raiseOffset(p->getRoateChess());
-            bool onPoint = std::abs(d.x) + std::abs(d.y) < 1.f;
-            bool raised =
-                child == p->getSearchEngineWs()->getSelNode() && std::abs(r.x) + std::abs(r.y) < 1.f;
-            EXPECT_TRUE(onPoint || raised) << "the sprite tagged " << sq << " stands elsewhere";
-        }
-        for (int sq = 0; sq < 256; ++sq) pieces += pos->ucpcSquares[sq] != 0;
-        EXPECT_EQ(sprites, pieces);
-    }
-
-    std::shared_ptr<qe::FakeClock> fakeClock = std::make_shared<qe::FakeClock>();
-};
+using RandomTouchSoak = FixedStepGame;
 
 TEST_F(RandomTouchSoak, RandomTouchesNeverBreakTheGame) {
     uint32_t seed = 20261223;
@@ -470,6 +262,35 @@ TEST_F(RandomTouchSoak, RandomTouchesNeverBreakTheGame) {
         movesSeen = std::max(movesSeen, p->getUndoStack().size());
     }
     EXPECT_GT(movesSeen, 0u) << "the random taps played some moves";
+}
+
+// A side that only checks, round and round, loses at the repetition (the rule the search
+// plays by); the game does not offer the draw it offers for a plain repetition.
+using PerpetualCheck = FixedStepGame;
+
+TEST_F(PerpetualCheck, LosesForTheSoleChecker) {
+    // Red's rook checks from i9 and i8 in turn; black's king can only step between e9 and e8.
+    writeSavedGame("4k4/8R/4b4/9/9/9/9/9/9/3K5 w", 1);
+    launchOnFixedStep();
+    tapTag(startui_tags::kComputerGame);
+    ASSERT_TRUE(waitFrames([&] { return play() != nullptr; }, 180));
+    play()->isRoleChange(1, 1);  // both sides played by touch
+    const char* cycle[] = {"i8i9", "e9e8", "i9i8", "e8e9"};
+    // The result panel, or the rating dialog in its place every second finished game.
+    auto ended = [&] { return play()->getSearchEngineWs()->getGameOver(); };
+    for (int ply = 0; ply < 16 && !ended(); ++ply) {
+        size_t before = play()->getUndoStack().size();
+        tapAt(pointOf(square(cycle[ply % 4])));
+        tapAt(pointOf(square(cycle[ply % 4] + 2)));
+        ASSERT_TRUE(waitFrames(
+            [&] { return ended() || (play()->getUndoStack().size() > before && play()->isSettled()); }, 60))
+            << "ply " << ply;
+    }
+    ASSERT_TRUE(ended()) << "the perpetual check was not ruled";
+    EXPECT_EQ(play()->getEndReason(), 1);
+    EXPECT_EQ(play()->getGameResult(), 0) << "red, the checker, loses";
+    EXPECT_EQ(play()->getChildByTag(playui_tags::kDrawOffer), nullptr)
+        << "no draw offer for a perpetual check";
 }
 
 }  // namespace
