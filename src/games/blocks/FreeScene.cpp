@@ -470,8 +470,8 @@ void FreeScene::returnHeld() {
     held_ = -1;
     if (slot.panel) {
         slot.panel->setLocalZOrder(30);
-        slot.panel->runAction(Sequence::create(
-            Spawn::create(MoveTo::create(0.1f, slot.home), ScaleTo::create(0.1f, kOfferScale)), nullptr));
+        slot.panel->runAction(MoveTo::create(0.1f, slot.home));
+        slot.panel->runAction(ScaleTo::create(0.1f, kOfferScale));
     }
     if (guideActive_ && guideHand_) guideHand_->runAction(FadeIn::create(0.4f));
     busy_ = false;

@@ -1,0 +1,346 @@
+// Block placing as a player meets it, through the headless driver: the guided first game,
+// dragging shapes until the game ends, the revive, the props, and the saved game surviving a
+// relaunch, the background and damaged files.
+#include <cmath>
+#include <fstream>
+
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "games/blocks/FreeScene.h"
+#include "games/blocks/FreeSceneTags.h"
+#include "games/blocks/PropConfig.h"
+#include "games/common/CPopAlive.h"
+#include "games/common/CasualPopupTags.h"
+#include "games/falling/TetrisConfig.h"
+#include "games/hall/HallTags.h"
+#include "persistence/CFileRD.h"
+#include "tests/games/CasualAppFixture.h"
+
+using qe::testing::NodeRef;
+namespace tags = free_scene_tags;
+
+namespace {
+
+class FreeE2E : public CasualAppFixture {
+  protected:
+    void SetUp() override {
+        CasualAppFixture::SetUp();
+        PropConfig::resetInstance();
+        TetrisConfig::resetInstance();
+    }
+    void TearDown() override {
+        CasualAppFixture::TearDown();
+        PropConfig::resetInstance();
+        TetrisConfig::resetInstance();
+    }
+
+    // From the start menu through the hall into block placing.
+    void openFree(bool skipGuide = true) {
+        if (!app) launch();
+        if (skipGuide) {
+            store().setBoolForKey("stf_isGuide", false);
+            store().flush();
+        }
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
+        ASSERT_TRUE(waitScene(hall_tags::kScene));
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kBlockPlacing)));
+        ASSERT_TRUE(waitScene(tags::kLayerTag));
+        driver.advance(1.1f);  // the fade from the hall takes no touches
+        ASSERT_TRUE(driver.waitUntil([&] { return free() && !free()->isBusy(); }, 3.f));
+    }
+
+    // The revive offer is open over the game.
+    bool reviveShown() const {
+        for (qe::Node* n : free()->getChildren())
+            if (dynamic_cast<CPopAlive*>(n)) return true;
+        return false;
+    }
+
+    // Places first-fit shapes until the game is over; declines a revive offer unless told to
+    // expect none. False when a revive was offered while none was expected.
+    bool playUntilOver(bool reviveExpected) {
+        for (int moves = 0; moves < 400 && !free()->isOver(); ++moves) {
+            if (reviveShown()) {
+                if (!reviveExpected) return false;
+                driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kDecline));
+                driver.step(2);
+                continue;
+            }
+            bool moved = false;
+            for (int k = 1; k <= 3 && !moved; ++k) {
+                BoardCell at;
+                if (!firstFit(k, at)) continue;
+                const int before = free()->game().score;
+                dragTo(k, at);
+                EXPECT_GT(free()->game().score, before) << "move " << moves;
+                moved = true;
+            }
+            if (moved)
+                driver.waitUntil([&] { return !free()->isBusy() || free()->isOver(); }, 5.f);
+            else
+                driver.advance(0.5f);
+        }
+        return free()->isOver();
+    }
+
+    FreeScene* free() const {
+        qe::Scene* s = driver.runningScene();
+        return s && s->getTag() == tags::kLayerTag
+                   ? dynamic_cast<FreeScene*>(s->getChildByTag(tags::kLayerTag))
+                   : nullptr;
+    }
+
+    // Drags the shape of `slot` so that it lands with its origin on `origin`, as a finger does.
+    void dragTo(int slot, BoardCell origin) {
+        FreeScene* f = free();
+        const Shapes* s = f->game().offered(slot);
+        ASSERT_NE(s, nullptr);
+        const qe::Vec2 home = f->slotHome(slot);
+        const float vw = qe::Director::getInstance()->getVisibleSize().width;
+        const float left = vw / 2 - 360 + 240.f * float(slot - 1);
+        const qe::Vec2 press{std::clamp(home.x + 10, left + 1, left + 239), home.y + 5};
+        const float offset = press.x - home.x;
+        const float h = float(s->height(FreeBoard::kPitch));
+        const float lift = h > 126 ? std::trunc(h * 0.56f * 0.5f) : std::trunc(126 * 0.56f);
+        const qe::Vec2 panel =
+            f->boardOrigin() + qe::Vec2{float(FreeBoard::kInset + FreeBoard::kPitch * origin.column),
+                                        float(FreeBoard::kInset + FreeBoard::kPitch * origin.row)};
+        const qe::Vec2 to{panel.x + offset, panel.y - lift};
+        driver.press(press);
+        driver.step();
+        for (int i = 1; i <= 6; ++i) {
+            driver.move(press + (to - press) * (float(i) / 6));
+            driver.step();
+        }
+        driver.release(to);
+        driver.step();
+    }
+
+    // The first origin where the shape of `slot` fits, or false.
+    bool firstFit(int slot, BoardCell& at) const {
+        const Shapes* s = free()->game().offered(slot);
+        if (!s) return false;
+        for (int r = 0; r < FreeBoard::kRows; ++r)
+            for (int c = 0; c < FreeBoard::kColumns; ++c)
+                if (free()->game().board.moveIsSuccess(*s, r, c)) {
+                    at = {r, c};
+                    return true;
+                }
+        return false;
+    }
+
+    void waitIdle() {
+        ASSERT_TRUE(driver.waitUntil([&] { return free() && !free()->isBusy(); }, 3.f));
+    }
+
+    std::string dataJson() const {
+        CFileRD f("data.json");
+        char* buf = nullptr;
+        int len = 0;
+        f.Read(buf, len);
+        std::string text = buf && len > 0 ? std::string(buf, size_t(len)) : std::string();
+        if (buf) CFileRD::ReleaseBuff(buf);
+        return text;
+    }
+    void putDataJson(const std::string& text) const {
+        CFileRD f("data.json");
+        f.Write(text.data(), int(text.size()), false);
+    }
+    // A stored game whose holes, two in every row and every column, touch no other hole: only
+    // single cells fit, and one single completes no line.
+    static SAVE_DATA_VALUE singlesOnly(std::array<int, 3> ids, int score = 250, int best = 300) {
+        SAVE_DATA_VALUE v;
+        v.saved = true;
+        v.score = score;
+        v.bestScore = best;
+        for (int r = 0; r < FreeBoard::kRows; ++r)
+            for (int c = 0; c < FreeBoard::kColumns; ++c)
+                v.cells[size_t(r * 10 + c)] = (r + 2 * c) % 5 == 0 ? 0 : int8_t(1 + (r + c) % 5);
+        v.shapes = ids;
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST_F(FreeE2E, GuidedFirstGameThenShapesUntilGameOver) {
+    launch();
+    setGold(0);
+    openFree(false);
+    ASSERT_EQ(free()->guideStep(), 0);
+    EXPECT_NE(driver.findNode(NodeRef::parse(tags::kGuideHandName)), nullptr);
+    // A drop away from the step's target goes back to its slot.
+    dragTo(1, {5, 5});
+    waitIdle();
+    EXPECT_EQ(free()->game().offeredId(1), 2);
+    EXPECT_EQ(free()->guideStep(), 0);
+    // The wrong slot is not taken during the guide.
+    dragTo(2, {0, 5});
+    waitIdle();
+    EXPECT_EQ(free()->game().offeredId(2), 10);
+    const int expectScore[3] = {12, 12 + 14, 12 + 14 + 33};
+    for (int step = 0; step < FreeScene::kGuideSteps; ++step) {
+        dragTo(step + 1, freeGuideTarget(step));
+        waitIdle();
+        EXPECT_EQ(free()->game().score, expectScore[step]) << step;
+        driver.advance(1.f);
+    }
+    EXPECT_EQ(free()->guideStep(), -1);
+    EXPECT_FALSE(store().getBoolForKey("stf_isGuide", true));
+
+    // Play on: every move places the first offered shape that fits at its first place.
+    ASSERT_TRUE(playUntilOver(true));
+    const int score = free()->game().score;
+    EXPECT_EQ(gold(), score / 100);
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return driver.findNode(NodeRef::ofTag(free_over_tags::kScore)); }, 3.f));
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(free_over_tags::kScore)).value_or(""), std::to_string(score));
+    // The saved record is cleared, the best kept.
+    SAVE_DATA_VALUE v;
+    std::string why;
+    ASSERT_EQ(decodeFreeSave(dataJson(), v, why), FreeSaveStatus::Ok);
+    EXPECT_FALSE(v.saved);
+    EXPECT_EQ(v.bestScore, free()->game().bestScore);
+    // Play again starts an empty board in the same layer.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_over_tags::kPlayAgain)));
+    waitIdle();
+    EXPECT_FALSE(free()->isOver());
+    EXPECT_FALSE(free()->game().board.anyFilled());
+    EXPECT_EQ(free()->game().score, 0);
+}
+
+TEST_F(FreeE2E, SavedGameSurvivesRelaunchBackgroundAndAnInterruptedDrag) {
+    openFree();
+    BoardCell at;
+    ASSERT_TRUE(firstFit(1, at));
+    dragTo(1, at);
+    waitIdle();
+    const auto board = free()->game().board.cells;
+    const int score = free()->game().score;
+    const std::array<int, 3> ids{free()->game().offeredId(1), free()->game().offeredId(2),
+                                 free()->game().offeredId(3)};
+    ASSERT_GT(score, 0);
+    // A drag interrupted by the background: the shape is dropped or returned, never lost.
+    const qe::Vec2 home = free()->slotHome(2);
+    driver.press({std::clamp(home.x + 10, 241.f, 479.f), home.y + 5});
+    driver.move({300, 600});
+    driver.enterBackground();
+    driver.enterForeground();
+    driver.release({300, 600});
+    waitIdle();
+    EXPECT_EQ(free()->game().offeredId(2), ids[1]);
+
+    relaunch();
+    openFree();
+    EXPECT_EQ(free()->game().board.cells, board);
+    EXPECT_EQ(free()->game().score, score);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(free()->game().offeredId(k), ids[size_t(k - 1)]) << k;
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(tags::kScoreLabel)).value_or(""), std::to_string(score));
+}
+
+TEST_F(FreeE2E, DamagedSavesStartFreshAndKeepTheBest) {
+    const std::string hundred = [] {
+        std::string s = "[0";
+        for (int i = 1; i < 100; ++i) s += ",1";
+        return s + "]";
+    }();
+    const std::string cases[] = {
+        "{\"stf_bSave\":true,\"st_currentScore\":5,\"st_bestScore\":77,\"stf_arrays\":[1,1,1],\"stf_"
+        "shapeId\":[1,2,3]}",
+        "{\"stf_bSave\":true,\"st_currentScore\":5,\"st_bestScore\":77,\"stf_arrays\":" + hundred +
+            ",\"stf_shapeId\":[1,99,3]}",
+        "{\"stf_bSave\":true,\"st_currentScore\":5,\"st_bestScore\":77,\"stf_arrays\":" + hundred +
+            ",\"stf_shapeId\":[1]}",
+    };
+    launch();
+    for (const std::string& text : cases) {
+        putDataJson(text);
+        openFree();
+        EXPECT_FALSE(free()->game().board.anyFilled()) << text;
+        EXPECT_EQ(free()->game().score, 0) << text;
+        EXPECT_EQ(free()->game().bestScore, 77) << text;
+        for (int k = 1; k <= 3; ++k) EXPECT_NE(free()->game().offeredId(k), 0);
+        driver.pressBack();
+        ASSERT_TRUE(waitScene(hall_tags::kScene));
+        driver.pressBack();
+        ASSERT_TRUE(waitScene(0));
+    }
+}
+
+TEST_F(FreeE2E, PropsCostGoldAndStopAtThreeUses) {
+    launch();
+    setGold(450);
+    openFree();
+    // New shapes.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kRefreshButton)));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_prop_tags::kConfirm)));
+    waitIdle();
+    EXPECT_EQ(gold(), 350);
+    // Add a cell: the mask, a tap on an empty cell, the effect, then colour 1.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kAddCellButton)));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_prop_tags::kConfirm)));
+    driver.step();
+    EXPECT_EQ(free()->propMode(), 1);
+    EXPECT_NE(driver.findNode(NodeRef::parse(tags::kPropMaskName)), nullptr);
+    const qe::Vec2 cell = free()->boardOrigin() + qe::Vec2{2 + 63 * 4 + 30, 2 + 63 * 7 + 30};
+    driver.tap(cell);
+    driver.step(20);
+    EXPECT_EQ(free()->propMode(), 0);
+    EXPECT_EQ(free()->game().board.colour(7, 4), 1);
+    EXPECT_EQ(gold(), 250);
+    EXPECT_EQ(PropConfig::instance()->getAddCell(), 1);
+    // Remove it again with the hammer.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kDelCellButton)));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_prop_tags::kConfirm)));
+    driver.step();
+    driver.tap(cell);
+    driver.step(30);
+    EXPECT_EQ(free()->game().board.colour(7, 4), 0);
+    EXPECT_EQ(gold(), 150);
+    EXPECT_EQ(PropConfig::instance()->getDelCell(), 1);
+    // The counters survive a relaunch (they live in PropConfig.dat until the game ends).
+    relaunch();
+    PropConfig::resetInstance();
+    EXPECT_EQ(PropConfig::instance()->getDelCell(), 1);
+    // Too little gold: a toast and nothing else.
+    setGold(99);
+    openFree();
+    const int before = free()->game().offeredId(1);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kRefreshButton)));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_prop_tags::kConfirm)));
+    driver.step(2);
+    EXPECT_TRUE(toasted("Not Gold Enough"));
+    EXPECT_EQ(gold(), 99);
+    EXPECT_EQ(free()->game().offeredId(1), before);
+    EXPECT_EQ(free()->propMode(), 0);
+}
+
+TEST_F(FreeE2E, DeadEndOffersOneReviveThenEnds) {
+    launch();
+    setGold(250);
+    putDataJson(encodeFreeSave(singlesOnly({1, 2, 2})));
+    openFree();
+    // The single fits; afterwards the dominoes fit nowhere: the end mark, 3 s, the revive offer.
+    BoardCell at;
+    ASSERT_TRUE(firstFit(1, at));
+    dragTo(1, at);
+    EXPECT_NE(driver.findNode(NodeRef::parse(tags::kEndMarkName)), nullptr);
+    ASSERT_TRUE(driver.waitUntil([&] { return reviveShown(); }, 5.f));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kAccept)));
+    waitIdle();
+    EXPECT_EQ(gold(), 150);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(free()->game().offeredId(k), 1);
+    // The next dead end goes straight to game over.
+    ASSERT_TRUE(playUntilOver(false));
+    EXPECT_FALSE(reviveShown());
+    EXPECT_EQ(gold(), 150 + free()->game().score / 100);
+}
+
+TEST_F(FreeE2E, AResumedDeadEndEndsWithoutAMove) {
+    launch();
+    putDataJson(encodeFreeSave(singlesOnly({2, 0, 35}, 250, 300)));
+    openFree();
+    ASSERT_TRUE(driver.waitUntil([&] { return free()->isOver(); }, 5.f));
+    EXPECT_EQ(gold(), 2);  // a score of 250 pays 2 gold
+    EXPECT_EQ(free()->game().bestScore, 300);
+}
