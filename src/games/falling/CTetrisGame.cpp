@@ -19,6 +19,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
 #include "games/blocks/FloatingPoints.h"
+#include "games/common/CasualPopup.h"
 #include "games/falling/CCellSprite.h"
 #include "games/falling/CTetrisChoose.h"
 #include "games/falling/CTetrisOver.h"
@@ -45,6 +46,8 @@ constexpr const char* kOverSound = "sound/s_gameover.wav";
 constexpr int kDepthGhost = 4;
 constexpr int kDepthCell = 5;
 constexpr int kDepthEffect = 6;
+// Popups go over everything the layer draws (its buttons sit at 10).
+constexpr int kDepthPopup = CasualPopup::kDepth;
 
 std::vector<ShapeWeight> tetrisShapes() {
     std::vector<ShapeWeight> list;
@@ -136,9 +139,9 @@ void CTetrisGame::initUI() {
         });
         addChild(pause, 10, tags::kPause);
     }
-    if (ui::ImageView* t = title(this, "TetrisGame/CTGcurscore.png", 0))
+    if (ui::ImageView* t = title(this, "TetrisGame/CTGcurscore.png", -1))
         t->setPosition(Vec2{230, vs.height - 45});
-    if (ui::ImageView* t = title(this, "TetrisGame/CTGhighscore.png", 0))
+    if (ui::ImageView* t = title(this, "TetrisGame/CTGhighscore.png", -1))
         t->setPosition(Vec2{420, vs.height - 45});
     scoreLabel_ = numberLabel(this, tags::kScoreLabel);
     if (scoreLabel_) scoreLabel_->setPosition(Vec2{230, vs.height - 100});
@@ -264,7 +267,7 @@ void CTetrisGame::startGame() {
         if (logic_.runState == Logic::kPaused) {
             if (CTetrisChoose* choose =
                     CTetrisChoose::create([this](Node* n, int code) { playGameCallBack(n, code); }))
-                addChild(choose, z_ + 1);
+                addChild(choose, kDepthPopup);
             return;
         }
     }
@@ -328,7 +331,7 @@ bool CTetrisGame::pauseGame() {
     if (CTetrisPause* pause =
             CTetrisPause::create(z_, [this](Node* n, int code) { playGameCallBack(n, code); })) {
         pause->setScore(logic_.score);
-        addChild(pause, z_ + 1);
+        addChild(pause, kDepthPopup);
     }
     return true;
 }
@@ -388,7 +391,7 @@ void CTetrisGame::processGameOver() {
     ns_common::MyUserHelper::getInstance()->changeUserGold(gold);
     if (CTetrisOver* over =
             CTetrisOver::create(logic_.score, gold, [this](Node* n, int c) { playGameCallBack(n, c); }))
-        addChild(over, z_ + 1);
+        addChild(over, kDepthPopup);
 }
 
 void CTetrisGame::onGameOver() {
