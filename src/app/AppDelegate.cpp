@@ -14,6 +14,8 @@
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/View.h"
 #include "engine/scene/Scene.h"
+#include "games/colorsquares/CFallSquareLayer.h"
+#include "games/colorsquares/CFallSquareScene.h"
 #include "games/falling/CTetrisGame.h"
 #include "games/falling/CTetrisGameScene.h"
 #include "games/hall/logic/GameItem.h"
@@ -100,6 +102,9 @@ void AppDelegate::applicationDidEnterBackground() {
     // Falling blocks pause (with the pause panel) while the application is away.
     if (auto* tetris = dynamic_cast<CTetrisGameScene*>(Director::getInstance()->getRunningScene()))
         if (CTetrisGame* game = tetris->game()) game->setPauseStat();
+    // So do the falling colour squares.
+    if (auto* squares = dynamic_cast<CFallSquareScene*>(Director::getInstance()->getRunningScene()))
+        if (CFallSquareLayer* layer = squares->layer()) layer->openPause();
     if (PlayUIWs* play = runningPlayLayer()) {
         play->savePlayInfo();
         if (play->getFirstStatis()) {

@@ -95,7 +95,7 @@ void addFrame(Canvas& c, int i) {
 
 // A guide page: the hall's night sky, a title ribbon, a diagram and text lines, page dots.
 void guidePage(Canvas& c, const Lang& l, const char* zhTitle, const char* enTitle,
-               const std::vector<const char*>& zh, const std::vector<const char*>& en, int number, int count,
+               const std::vector<const char*>& zh, const std::vector<const char*>& en, int number,
                const std::function<void(Canvas&)>& diagram) {
     cairo_t* cr = c.cr();
     c.linear(0, 0, 0, c.h(), hex(0x1B1240), hex(0x3A2A7A));
@@ -123,12 +123,8 @@ void guidePage(Canvas& c, const Lang& l, const char* zhTitle, const char* enTitl
     for (size_t i = 0; i < lines.size(); ++i)
         c.text(lines[i], f, c.fitSize(lines[i], f, l.zh ? 40 : 34, c.w() - 80), c.w() / 2.0, 1000 + 64.0 * i,
                hex(0xF6E7C6), &outline, 3);
-    c.text(l.pick("点击继续", "Tap to continue"), f, 26, c.w() / 2.0, 1200, hex(0xFFFFFF, 0.6));
-    for (int i = 1; i <= count; ++i) {
-        c.circle(c.w() / 2.0 + (i - (count + 1) / 2.0) * 30, 1240, i == number ? 9 : 6);
-        c.set(hex(0xFFE27A, i == number ? 0.95 : 0.35));
-        cairo_fill(cr);
-    }
+    // The guide draws its page dots below this line.
+    c.text(l.pick("点击继续", "Tap to continue"), f, 26, c.w() / 2.0, 1150, hex(0xFFFFFF, 0.6));
 }
 
 // The hexagon board diagram: 61 cells centred at (cx, cy) with cell radius r; `colourOf(a, b)`
@@ -323,13 +319,13 @@ void addHexSquarePictures(std::vector<Picture>& out) {
     };
     for (size_t i = 0; i < hexPages.size(); ++i)
         addLocalized(out, "guide_hex/" + std::to_string(i + 1) + ".png", 720, 1280,
-                     [p = hexPages[i], i, n = hexPages.size()](Canvas& c, const Lang& l) {
-                         guidePage(c, l, p.zhTitle, p.enTitle, p.zh, p.en, int(i + 1), int(n), p.diagram);
+                     [p = hexPages[i], i](Canvas& c, const Lang& l) {
+                         guidePage(c, l, p.zhTitle, p.enTitle, p.zh, p.en, int(i + 1), p.diagram);
                      });
     for (size_t i = 0; i < colorPages.size(); ++i)
         addLocalized(out, "guide_color/" + std::to_string(i + 1) + ".jpg", 720, 1280,
-                     [p = colorPages[i], i, n = colorPages.size()](Canvas& c, const Lang& l) {
-                         guidePage(c, l, p.zhTitle, p.enTitle, p.zh, p.en, int(i + 1), int(n), p.diagram);
+                     [p = colorPages[i], i](Canvas& c, const Lang& l) {
+                         guidePage(c, l, p.zhTitle, p.enTitle, p.zh, p.en, int(i + 1), p.diagram);
                      });
 }
 

@@ -20,6 +20,7 @@ bool CFallSquareScene::init() {
     CFallSquareLayer* layer = CFallSquareLayer::create();
     if (!layer) return false;
     addChild(layer);
+    layer_ = layer;
     casualscreen::addBackKey(
         this, layer, [](qe::Node* n) { return dynamic_cast<CTetrisPause*>(n) != nullptr; },
         [layer] { layer->PauseGame(false); });

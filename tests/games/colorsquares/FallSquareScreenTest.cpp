@@ -194,6 +194,16 @@ TEST_F(FallSquareScreen, PauseStopsTheFallAndTheBackKeyResumesThenLeaves) {
     driver.step(2);
     EXPECT_FALSE(layer()->isPaused());
     EXPECT_EQ(layer()->well().groupRow(), colorsquares::kGroupStartRow);
+    // Going to the background pauses with the popup; the player resumes from it.
+    driver.step(5);
+    driver.enterBackground();
+    driver.enterForeground();
+    driver.step(2);
+    ASSERT_NE(child<CTetrisPause>(layer()), nullptr);
+    EXPECT_TRUE(layer()->isPaused());
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kContinue)));
+    driver.step(2);
+    EXPECT_FALSE(layer()->isPaused());
     driver.pressBack();
     EXPECT_TRUE(waitScene(hall_tags::kScene));
 }

@@ -337,6 +337,36 @@ TEST_F(HexagonScreen, PropsWithTheBoardOverlay) {
     EXPECT_EQ(l->game().offeredCount(), 3);
 }
 
+TEST_F(HexagonScreen, ADropOverATakenCellSendsTheShapeBack) {
+    store().setBoolForKey(CHexagonLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    ASSERT_TRUE(placeAny());
+    CHexagonLayer* l = layer();
+    int taken = -1;
+    for (int i = 0; i < hexgame::kBoardCells && taken < 0; ++i)
+        if (l->game().board().occupied(i)) taken = i;
+    CHexagonGroup* shape = nullptr;
+    for (int s = 0; s < 3 && !shape; ++s) shape = l->offeredShape(s);
+    ASSERT_NE(shape, nullptr);
+    const int slot = shape->slot;
+    const int score = l->game().score();
+    // The shape's first cell over the taken cell.
+    const Vec2 cell = shape->shapeCells()[0]->getPosition();
+    const Vec2 touch = shape->home + cell * CHexagonGroup::kOfferScale;
+    const Vec2 lifted{shape->home.x, touch.y + 67.5f};
+    driver.drag(touch, touch + (l->boardCellWorld(taken) - cell - lifted), 0.2f);
+    driver.step(12);
+    EXPECT_EQ(l->offeredShape(slot), shape);
+    EXPECT_EQ(l->game().score(), score);
+    EXPECT_FLOAT_EQ(shape->getScale(), CHexagonGroup::kOfferScale);
+    EXPECT_NEAR(shape->getPositionX(), shape->home.x, 0.01);
+    EXPECT_NEAR(shape->getPositionY(), shape->home.y, 0.01);
+    CHexagonGroup* ghost = shape->shadow();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_FALSE(ghost->isVisible());
+}
+
 TEST_F(HexagonScreen, PauseAndBackKeys) {
     store().setBoolForKey(CHexagonLayer::kGuideKey, false);
     store().flush();
