@@ -45,10 +45,12 @@ void diagram(Canvas& c, const Page& p, double top, double height) {
     double left = (c.w() - 8 * step) / 2.0, y0 = top + (height - (rows - 1) * step) / 2.0;
     auto px = [&](int col) { return left + col * step; };
     auto py = [&](int row) { return y0 + (row - p.fromRow) * step; };
-    c.roundRect(left - step * 0.6, y0 - step * 0.6, 8 * step + step * 1.2, (rows - 1) * step + step * 1.2, 14);
+    c.roundRect(left - step * 0.6, y0 - step * 0.6, 8 * step + step * 1.2, (rows - 1) * step + step * 1.2,
+                14);
     c.shadow(0, 4, 6, 0.35);
     cairo_clip_preserve(cr);
-    c.wood(left - step * 0.6, y0 - step * 0.6, 8 * step + step * 1.2, (rows - 1) * step + step * 1.2, kWood, 77);
+    c.wood(left - step * 0.6, y0 - step * 0.6, 8 * step + step * 1.2, (rows - 1) * step + step * 1.2, kWood,
+           77);
     cairo_reset_clip(cr);
     cairo_new_path(cr);
     c.set(hex(0x4A2A12, 0.9));
@@ -136,8 +138,10 @@ void page(Canvas& c, const Page& p, const Lang& lang, int number, int count) {
     Rgba outline = hex(0x3A0A05);
     c.text(t, f, size, c.w() / 2.0, 130, kGold, &outline, 3);
     double textTop = 960;
-    if (!p.men.empty() || !p.marks.empty()) diagram(c, p, 230, 700);
-    else decoration(c, p.blocks);
+    if (!p.men.empty() || !p.marks.empty())
+        diagram(c, p, 230, 700);
+    else
+        decoration(c, p.blocks);
     const auto& lines = lang.zh ? p.zhLines : p.enLines;
     double s = lang.zh ? 40 : 36;  // one size for the whole text, the widest line decides
     for (const char* line : lines) s = std::min(s, c.fitSize(line, f, s, c.w() - 100));
@@ -199,7 +203,19 @@ std::vector<Page> rulePages() {
          {"横竖直走，步数不限", "不能越过其他棋子"},
          {"Moves any distance along a line,", "but never jumps over a piece."},
          {{2, 6, 12}, {2, 3, 21}},
-         {{2, 4}, {2, 5}, {2, 7}, {2, 8}, {2, 9}, {0, 6}, {1, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 6}, {8, 6},
+         {{2, 4},
+          {2, 5},
+          {2, 7},
+          {2, 8},
+          {2, 9},
+          {0, 6},
+          {1, 6},
+          {3, 6},
+          {4, 6},
+          {5, 6},
+          {6, 6},
+          {7, 6},
+          {8, 6},
           {2, 3}},
          2,
          9},
@@ -251,18 +267,26 @@ std::vector<Page> firstGamePages() {
 
 std::vector<Page> darkChessPages() {
     return {
-        {"暗棋", "Dark Chess",
+        {"暗棋",
+         "Dark Chess",
          {"棋子全部背面朝上，每步翻开一子或走一子", "先翻出的颜色就是你的颜色"},
-         {"All pieces start face down: turn one over or move one.", "The first piece you turn gives your colour."},
-         {}, {}},
-        {"吃子", "Captures",
+         {"All pieces start face down: turn one over or move one.",
+          "The first piece you turn gives your colour."},
+         {},
+         {}},
+        {"吃子",
+         "Captures",
          {"帅仕相车马依次大吃小，只能吃相邻的子", "兵卒只吃兵卒和帅将，帅将不能吃兵卒"},
-         {"King, advisor, elephant, chariot, horse: higher takes lower", "next to it; soldiers take soldiers and kings only."},
-         {}, {}},
-        {"炮", "Cannon",
+         {"King, advisor, elephant, chariot, horse: higher takes lower",
+          "next to it; soldiers take soldiers and kings only."},
+         {},
+         {}},
+        {"炮",
+         "Cannon",
          {"炮隔一个棋子吃子，距离不限", "吃光对方的棋子就赢了"},
          {"The cannon captures over exactly one piece,", "at any distance. Take every enemy piece to win."},
-         {}, {}},
+         {},
+         {}},
     };
 }
 
@@ -278,7 +302,10 @@ const ModeGuide kModes[] = {
      "Place the blocks; a full row or column clears."},
     {"guide_clear", "消除模式", "Clear Mode", "消除棋盘上所有预置的方块即可过关",
      "Clear every block set on the board to pass."},
-    {"guide_time", "限时模式", "Time Mode", "在时间用完之前得到尽可能多的分数", "Score as much as you can before time runs out."},
+    {"guide_time", "限时模式", "Time Mode", "在时间用完之前得到尽可能多的分数",
+     "Score as much as you can before time runs out."},
+    {"guide_clean", "消灭星星", "Star Pop", "点击两颗以上相连的同色星星即可消除",
+     "Tap two or more touching stars of one colour to pop them."},
 };
 
 }  // namespace
@@ -287,21 +314,36 @@ void addGuidePictures(std::vector<Picture>& out) {
     auto rules = rulePages();
     for (size_t i = 0; i < rules.size(); ++i)
         addLocalized(out, "newer/" + std::to_string(i + 1) + ".jpg", 720, 1280,
-                     [p = rules[i], i, n = rules.size()](Canvas& c, const Lang& l) { page(c, p, l, int(i + 1), int(n)); });
+                     [p = rules[i], i, n = rules.size()](Canvas& c, const Lang& l) {
+                         page(c, p, l, int(i + 1), int(n));
+                     });
     auto first = firstGamePages();
     for (size_t i = 0; i < first.size(); ++i)
         addLocalized(out, "guide/" + std::to_string(i + 1) + ".jpg", 720, 1280,
-                     [p = first[i], i, n = first.size()](Canvas& c, const Lang& l) { page(c, p, l, int(i + 1), int(n)); });
+                     [p = first[i], i, n = first.size()](Canvas& c, const Lang& l) {
+                         page(c, p, l, int(i + 1), int(n));
+                     });
     auto dark = darkChessPages();
     for (size_t i = 0; i < dark.size(); ++i)
         addLocalized(out, "playui/darkchess/help/" + std::to_string(i + 1) + ".jpg", 720, 1280,
-                     [p = dark[i], i, n = dark.size()](Canvas& c, const Lang& l) { page(c, p, l, int(i + 1), int(n)); });
+                     [p = dark[i], i, n = dark.size()](Canvas& c, const Lang& l) {
+                         page(c, p, l, int(i + 1), int(n));
+                     });
     for (const auto& m : kModes) {
         Page one{m.zhMode, m.enMode, {m.zhRule}, {m.enRule}, {}, {}, 0, 9, true};
-        Page two{m.zhMode, m.enMode, {"道具可以帮助你渡过难关", "得分越高，排名越靠前"},
-                 {"Items help you out of a tight spot.", "Higher scores climb the ranking."}, {}, {}, 0, 9, true};
-        addLocalized(out, std::string(m.folder) + "/1.jpg", 720, 1280, [one](Canvas& c, const Lang& l) { page(c, one, l, 1, 2); });
-        addLocalized(out, std::string(m.folder) + "/2.jpg", 720, 1280, [two](Canvas& c, const Lang& l) { page(c, two, l, 2, 2); });
+        Page two{m.zhMode,
+                 m.enMode,
+                 {"道具可以帮助你渡过难关", "得分越高，排名越靠前"},
+                 {"Items help you out of a tight spot.", "Higher scores climb the ranking."},
+                 {},
+                 {},
+                 0,
+                 9,
+                 true};
+        addLocalized(out, std::string(m.folder) + "/1.jpg", 720, 1280,
+                     [one](Canvas& c, const Lang& l) { page(c, one, l, 1, 2); });
+        addLocalized(out, std::string(m.folder) + "/2.jpg", 720, 1280,
+                     [two](Canvas& c, const Lang& l) { page(c, two, l, 2, 2); });
     }
 }
 

@@ -36,13 +36,19 @@ int main(int argc, char** argv) {
             }
             into = argv[++i];
         };
-        if (a == "--sans") value(sans);
-        else if (a == "--kai") value(kai);
-        else if (a == "--only") value(only);
-        else if (a == "--list") list = true;
-        else if (!a.empty() && a[0] != '-') out = a;
+        if (a == "--sans")
+            value(sans);
+        else if (a == "--kai")
+            value(kai);
+        else if (a == "--only")
+            value(only);
+        else if (a == "--list")
+            list = true;
+        else if (!a.empty() && a[0] != '-')
+            out = a;
         else {
-            std::fprintf(stderr, "usage: assetgen OUTDIR [--sans FONT] [--kai FONT] [--only TEXT] [--list]\n");
+            std::fprintf(stderr,
+                         "usage: assetgen OUTDIR [--sans FONT] [--kai FONT] [--only TEXT] [--list]\n");
             return 2;
         }
     }
@@ -60,6 +66,7 @@ int main(int argc, char** argv) {
     addGuidePictures(pictures);
     addCasualPictures(pictures);
     addHexSquarePictures(pictures);
+    addStarsPictures(pictures);
     std::vector<Sound> sounds;
     addSounds(sounds);
     auto keep = [&](const std::string& path) { return only.empty() || path.find(only) != std::string::npos; };
@@ -90,8 +97,10 @@ int main(int argc, char** argv) {
                 p.draw(c);
                 std::string path = out + p.path;
                 bool jpg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
-                if (!(jpg ? c.saveJpg(path) : c.savePng(path))) failed = true;
-                else ++written;
+                if (!(jpg ? c.saveJpg(path) : c.savePng(path)))
+                    failed = true;
+                else
+                    ++written;
             }
         });
     }
@@ -102,8 +111,10 @@ int main(int argc, char** argv) {
     int soundCount = 0;
     for (const auto& s : sounds) {
         if (!keep(s.path)) continue;
-        if (!writeWav(out + s.path, s.synth(kSampleRate), kSampleRate)) failed = true;
-        else ++soundCount;
+        if (!writeWav(out + s.path, s.synth(kSampleRate), kSampleRate))
+            failed = true;
+        else
+            ++soundCount;
     }
     auto end = std::chrono::steady_clock::now();
     releaseFonts();
@@ -113,7 +124,9 @@ int main(int argc, char** argv) {
         for (const auto& p : pictures) manifest << p.path << "\n";
         for (const auto& s : sounds) manifest << s.path << "\n";
     }
-    auto ms = [](auto a, auto b) { return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count()); };
+    auto ms = [](auto a, auto b) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
+    };
     std::printf("assetgen: %d pictures in %lld ms, %d sounds in %lld ms, into %s\n", pictureCount,
                 ms(start, picturesDone), soundCount, ms(picturesDone, end), out.c_str());
     return failed ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
@@ -19,6 +20,8 @@
 #include "games/hall/HallTags.h"
 #include "games/hall/logic/GameSet.h"
 #include "games/hexagon/CHexagonScene.h"
+#include "games/stars/PlayScene.h"
+#include "games/stars/logic/StarMode.h"
 #include "host/Kestrin.h"
 
 using namespace qe;
@@ -210,7 +213,14 @@ void StartScene::ColorModeCallBack(Ref*, TouchType type) {
 void StartScene::CleanModeCallBack(Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     CurGameSet = GAME_SET_MODE_CLEAN;
-    openGame(nullptr, Entry::Black);  // HALL-GAME star popping: PlayScene::createScene()
+    if (SettingsStore::getInstance().getIntegerForKey("SaveLevel", 0) > 0) {
+        Is_Continue = true;
+    } else {
+        Is_Continue = false;
+        Cur_Level = 1;
+    }
+    openGame(PlayScene::createScene(), Entry::Black);  // HALL-GAME star popping
+    kestrin::common::onEvent("gamemode", "standard");
 }
 
 void StartScene::HexCallBack(Ref*, TouchType type) {

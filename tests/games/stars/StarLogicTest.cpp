@@ -385,7 +385,9 @@ TEST_F(StarGameTest, EachItemWithTooLittleAndEnoughGold) {
         SCOPED_TRACE(int(c.item));
         storage = MemoryStorage{};
         auto g = playing(stripes());
-        if (c.item == StarGame::kUndo) ASSERT_TRUE(removeAt(*g, 0, 0));
+        if (c.item == StarGame::kUndo) {
+            ASSERT_TRUE(removeAt(*g, 0, 0));
+        }
         auto use = [&]() {
             switch (c.item) {
                 case StarGame::kLucky:

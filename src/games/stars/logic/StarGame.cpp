@@ -13,28 +13,28 @@ namespace {
 // A level past this (or a target past int) can only come from a damaged store.
 constexpr int kMaxLevel = 10000;
 
-const GAME_ITEM& itemRow(StarGame::Item item) {
-    switch (item) {
-        case StarGame::kMagicColor:
-            return GAME_ITEM_MAGICCOLOR;
-        case StarGame::kLucky:
-            return GAME_ITEM_LUCKY;
-        case StarGame::kRefresh:
-            return GAME_ITEM_REFRESH;
-        case StarGame::kUndo:
-            return GAME_ITEM_UNDO;
-        case StarGame::kBreak:
-            return GAME_ITEM_BREAK;
-        default:
-            return GAME_ITEM_RETRY;
-    }
-}
-
 bool multipleOf5(int v) {
     return v >= 0 && v % 5 == 0;
 }
 
 }  // namespace
+
+const GAME_ITEM& StarGame::itemRow(Item item) {
+    switch (item) {
+        case kMagicColor:
+            return GAME_ITEM_MAGICCOLOR;
+        case kLucky:
+            return GAME_ITEM_LUCKY;
+        case kRefresh:
+            return GAME_ITEM_REFRESH;
+        case kUndo:
+            return GAME_ITEM_UNDO;
+        case kBreak:
+            return GAME_ITEM_BREAK;
+        default:
+            return GAME_ITEM_RETRY;
+    }
+}
 
 ScrambledInt::ScrambledInt() : key_(std::random_device{}() | 1u), stored_(key_) {}
 
@@ -236,6 +236,7 @@ StarGame::LevelEnd StarGame::levelEnd() {
 }
 
 StarGame::Verdict StarGame::judge() {
+    checkPassLevel();
     if (levelPassed_) {
         ++Cur_Level;
         Cur_LevelScore = total();

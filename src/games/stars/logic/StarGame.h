@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "games/hall/logic/GameItem.h"
 #include "games/stars/logic/StarBoard.h"
 
 // The settings store and the data file "standard.data", as the game sees them.
@@ -101,6 +102,8 @@ class StarGame {
     };
 
     StarGame(StarStorage& storage, StarWallet& wallet, StarRandom random);
+    // The catalogue row of an item.
+    static const GAME_ITEM& itemRow(Item item);
 
     // ---- level flow ----
     // The start of a level: resumes the saved game when Is_Continue is set (a damaged or
