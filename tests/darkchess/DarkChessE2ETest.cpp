@@ -25,6 +25,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/testing/Driver.h"
 #include "persistence/CFileRD.h"
 #include "persistence/LockManager.h"
@@ -252,6 +253,29 @@ TEST_F(DarkChess, PlaysAWholeGameAgainstTheComputer) {
     EXPECT_FALSE(play()->getBGameOver());
     EXPECT_EQ(play()->getChildByName("gameover"), nullptr);
     EXPECT_EQ(play()->getGame().getBoard().faceDownCount(), kCells);
+}
+
+TEST_F(DarkChess, TheNewDealAndSoundButtons) {
+    launch();
+    openDark();
+    DarkRandom rng(8);
+    playTurns(3, rng);
+    driver.advance(2.f);
+    ASSERT_NE(driver.labelText(NodeRef::ofTag(playui_dark_tags::kSecondsText)).value_or("00"), "00");
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_dark_tags::kNewDealButton)));
+    EXPECT_EQ(play()->getGame().getBoard().faceDownCount(), kCells);
+    EXPECT_FALSE(play()->getGame().colorsDecided());
+    EXPECT_FALSE(play()->getWaitAI());
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(playui_dark_tags::kSecondsText)).value_or(""), "00");
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(playui_dark_tags::kMinutesText)).value_or(""), "00");
+    EXPECT_FALSE(play()->getSelSprt()->isVisible()) << "no turn marker before the colours are decided";
+    // The sound button shows its panel; a tap on the board hides it again.
+    ASSERT_EQ(driver.findNode(NodeRef::ofTag(playui_dark_tags::kSoundPanel)), nullptr);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_dark_tags::kSoundButton)));
+    EXPECT_NE(driver.findNode(NodeRef::ofTag(playui_dark_tags::kSoundPanel)), nullptr);
+    tapCell(20);
+    EXPECT_EQ(driver.findNode(NodeRef::ofTag(playui_dark_tags::kSoundPanel)), nullptr);
+    EXPECT_EQ(play()->getGame().getActions().size(), 1u) << "the same tap turned a piece over";
 }
 
 TEST_F(DarkChess, LeavingBeforeAnyTurnOverRemovesTheSave) {
