@@ -79,7 +79,7 @@ void TempAnqiUILayer::clickAnqiModeBtn(Node* startMenu) {
 
 TempAnqiUILayer* TempAnqiUILayer::create(const std::string& layout) {
     auto* layer = new TempAnqiUILayer();
-    if (layer->init(layout)) {
+    if (layer->initPreview(layout)) {
         layer->autorelease();
         return layer;
     }
@@ -87,7 +87,7 @@ TempAnqiUILayer* TempAnqiUILayer::create(const std::string& layout) {
     return nullptr;
 }
 
-bool TempAnqiUILayer::init(const std::string& layout) {
+bool TempAnqiUILayer::initPreview(const std::string& layout) {
     if (!Layer::init()) return false;
     if (ui::Widget* art = ui::LayoutReader::createFromFile(layout)) {
         addChild(art, 0);

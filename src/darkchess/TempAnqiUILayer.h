@@ -8,7 +8,7 @@
 class TempAnqiUILayer : public qe::Layer {
   public:
     static TempAnqiUILayer* create(const std::string& layout);
-    bool init(const std::string& layout);
+    bool initPreview(const std::string& layout);
 
     // Button 275 of the start menu: the dark-chess guide on the very first use ("anqifirststart"),
     // which opens the game when it closes; otherwise clickAnqiModeBtn.
