@@ -24,46 +24,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/net/ChildProcess.h"
 #include "net/CmdManager.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Child {
-    pid_t pid = -1;
-    std::string firstLine;
-};
-
-// Runs argv with stdout on a pipe; returns after the first line (or at exit).
-Child spawn(const std::vector<std::string>& args) {
-    int fds[2];
-    Child c;
-    if (::pipe(fds) != 0) return c;
-    c.pid = ::fork();
-    if (c.pid == 0) {
-        ::dup2(fds[1], 1);
-        ::close(fds[0]);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    char ch;
-    while (::read(fds[0], &ch, 1) == 1 && ch != '\n') c.firstLine += ch;
-    ::close(fds[0]);
-    return c;
-}
-
-void stopChild(Child& c) {
-    if (c.pid <= 0) return;
-    ::kill(c.pid, SIGTERM);
-    int st;
-    ::waitpid(c.pid, &st, 0);
-    c.pid = -1;
-}
+using benchnet::Child;
+using benchnet::spawn;
+using benchnet::stopChild;
 
 std::string run(const std::string& cmd) {
     std::string out;
@@ -134,7 +104,8 @@ Result load(uint16_t port, int clients, double seconds, double totalRate) {
             for (uint64_t n = 0;; ++n) {
                 if (interval > 0) {
                     std::this_thread::sleep_until(next);
-                    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+                    next +=
+                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
                 }
                 auto t0 = Clock::now();
                 if (t0 >= end) break;
@@ -175,10 +146,11 @@ double pct(const std::vector<double>& v, double p) {
 }
 
 void report(const char* name, const Result& r) {
-    std::printf("%-34s %9.0f req/s  (%llu requests, %llu failed, %.1f s)  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n",
-                name, r.requests / r.seconds, static_cast<unsigned long long>(r.requests),
-                static_cast<unsigned long long>(r.failures), r.seconds, pct(r.latMs, 0.5), pct(r.latMs, 0.99),
-                r.latMs.empty() ? 0 : r.latMs.back());
+    std::printf(
+        "%-34s %9.0f req/s  (%llu requests, %llu failed, %.1f s)  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n",
+        name, r.requests / r.seconds, static_cast<unsigned long long>(r.requests),
+        static_cast<unsigned long long>(r.failures), r.seconds, pct(r.latMs, 0.5), pct(r.latMs, 0.99),
+        r.latMs.empty() ? 0 : r.latMs.back());
 }
 
 }  // namespace
@@ -191,14 +163,22 @@ int main(int argc, char** argv) {
     std::string rankd = RANKD_BINARY;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
-        else if (a == "--clients" && i + 1 < argc) clients = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--rate" && i + 1 < argc) rate = std::atof(argv[++i]);
-        else if (a == "--rankd" && i + 1 < argc) rankd = argv[++i];
-        else if (a == "--no-redis") redis = false;
-        else if (a == "--port" && i + 1 < argc) fixedPort = static_cast<unsigned>(std::atoi(argv[++i]));
+        if (a == "--seconds" && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else if (a == "--clients" && i + 1 < argc)
+            clients = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--rate" && i + 1 < argc)
+            rate = std::atof(argv[++i]);
+        else if (a == "--rankd" && i + 1 < argc)
+            rankd = argv[++i];
+        else if (a == "--no-redis")
+            redis = false;
+        else if (a == "--port" && i + 1 < argc)
+            fixedPort = static_cast<unsigned>(std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: bench_net [--seconds N] [--clients N] [--rate R] [--rankd PATH] [--no-redis] [--port P]\n");
+            std::fprintf(stderr,
+                         "usage: bench_net [--seconds N] [--clients N] [--rate R] [--rankd PATH] "
+                         "[--no-redis] [--port P]\n");
             return 2;
         }
     }
@@ -208,16 +188,18 @@ int main(int argc, char** argv) {
     Child server;
     unsigned port = fixedPort, app = 0;
     if (!fixedPort) server = spawn({rankd, "--port", "0", "--appinfo-port", "0", "--db", dir + "/bench.db"});
-    if (!fixedPort && std::sscanf(server.firstLine.c_str(), "rankd ready port=%u appinfo=%u", &port, &app) != 2) {
+    if (!fixedPort &&
+        std::sscanf(server.firstLine.c_str(), "rankd ready port=%u appinfo=%u", &port, &app) != 2) {
         std::fprintf(stderr, "bench_net: rankd did not start (%s)\n", server.firstLine.c_str());
         stopChild(server);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         return 1;
     }
-    std::printf("rankd on loopback, %d clients, one connection per request "
-                "(SetMissionPoints + SearchRankOnce alternating), %u cores\n",
-                clients, std::thread::hardware_concurrency());
+    std::printf(
+        "rankd on loopback, %d clients, one connection per request "
+        "(SetMissionPoints + SearchRankOnce alternating), %u cores\n",
+        clients, std::thread::hardware_concurrency());
     Result flat = load(static_cast<uint16_t>(port), clients, seconds, 0);
     report("rankd flat out", flat);
     Result paced = load(static_cast<uint16_t>(port), clients, seconds, rate);
@@ -226,20 +208,27 @@ int main(int argc, char** argv) {
     report(name, paced);
     stopChild(server);
 
-    if (redis && std::system("command -v redis-server >/dev/null && command -v redis-benchmark >/dev/null") == 0) {
+    if (redis &&
+        std::system("command -v redis-server >/dev/null && command -v redis-benchmark >/dev/null") == 0) {
         uint16_t rp = freePort();
         std::string ps = std::to_string(rp);
         Child r = spawn({"sh", "-c",
-                         "redis-server --port " + ps + " --bind 127.0.0.1 --save '' --appendonly no --daemonize no "
-                         "--dir " + dir + " >/dev/null 2>&1 & echo started; wait"});
-        for (int i = 0; i < 50 && run("redis-cli -p " + ps + " ping 2>/dev/null").find("PONG") == std::string::npos;
-             ++i)
+                         "redis-server --port " + ps +
+                             " --bind 127.0.0.1 --save '' --appendonly no --daemonize no "
+                             "--dir " +
+                             dir + " >/dev/null 2>&1 & echo started; wait"});
+        for (int i = 0;
+             i < 50 && run("redis-cli -p " + ps + " ping 2>/dev/null").find("PONG") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::string c = std::to_string(clients);
         std::printf("redis-benchmark ZADD, %d clients, keep-alive:\n%s", clients,
-                    run("redis-benchmark -p " + ps + " -c " + c + " -n 400000 -t zadd -q 2>&1 | tr '\\r' '\\n' | tail -n 2").c_str());
+                    run("redis-benchmark -p " + ps + " -c " + c +
+                        " -n 400000 -t zadd -q 2>&1 | tr '\\r' '\\n' | tail -n 2")
+                        .c_str());
         std::printf("redis-benchmark ZADD, %d clients, new connection per request (-k 0):\n%s", clients,
-                    run("redis-benchmark -p " + ps + " -c " + c + " -n 100000 -k 0 -t zadd -q 2>&1 | tr '\\r' '\\n' | tail -n 2").c_str());
+                    run("redis-benchmark -p " + ps + " -c " + c +
+                        " -n 100000 -k 0 -t zadd -q 2>&1 | tr '\\r' '\\n' | tail -n 2")
+                        .c_str());
         run("redis-cli -p " + ps + " shutdown nosave >/dev/null 2>&1");
         stopChild(r);
     } else if (redis) {

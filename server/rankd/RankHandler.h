@@ -15,15 +15,22 @@ namespace rankd {
 constexpr int32_t kMaxListEntries = 1000;
 constexpr size_t kMaxRequestRecords = 1000;
 
+// The largest request body (header included) a command can be valid with, so the server can
+// refuse a longer length before reading it. Unknown commands get the size of the largest fixed
+// request: they are answered with result 7 like any other bad request.
+size_t maxRankRequestSize(uint32_t cmd);
+// The largest app-information request (the app list).
+size_t maxAppRequestSize();
+
 class RankHandler {
-public:
+  public:
     explicit RankHandler(RankStorage& storage) : m_storage(storage) {}
 
     // False: refuse and close; `why` says what was wrong (for the log line).
     bool handleRank(const uint8_t* body, size_t length, std::string& reply, std::string& why);
     bool handleAppInfo(const uint8_t* body, size_t length, std::string& reply, std::string& why);
 
-private:
+  private:
     RankStorage& m_storage;
 };
 

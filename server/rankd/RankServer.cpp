@@ -6,12 +6,14 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -22,7 +24,8 @@ namespace rankd {
 namespace {
 
 int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -66,10 +69,38 @@ std::string peerOf(int fd) {
 struct Conn {
     bool app = false;
     bool writing = false;
+    bool headerChecked = false;
+    uint64_t seq = 0;      // accept order: the oldest connection is dropped first
+    int64_t deadline = 0;  // the connection is dropped when it is still open at this time
     std::string in;
     std::string out;
     size_t outPos = 0;
-    int64_t last = 0;
+};
+
+// Drop lines are worth reading one by one, but a flood of slow peers must not flood the log:
+// at most a few lines per second, then one line with the number left out.
+class DropLog {
+  public:
+    void line(const std::string& peer, const char* why, int64_t now) {
+        if (now - m_windowStart >= 1000) {
+            if (m_suppressed)
+                QE_LOGW("rankd: %llu more peers dropped without a line",
+                        static_cast<unsigned long long>(m_suppressed));
+            m_windowStart = now;
+            m_lines = 0;
+            m_suppressed = 0;
+        }
+        if (m_lines++ < kLinesPerSecond)
+            QE_LOGW("rankd: dropped %s: %s", peer.c_str(), why);
+        else
+            ++m_suppressed;
+    }
+
+  private:
+    static constexpr int kLinesPerSecond = 20;
+    int64_t m_windowStart = 0;
+    int m_lines = 0;
+    uint64_t m_suppressed = 0;
 };
 
 }  // namespace
@@ -79,21 +110,30 @@ struct RankServer::Worker {
     int wakeFd = -1;
     int listenFd = -1;
     int appFd = -1;
+    // Held so that, out of descriptors with no peer to drop, a pending connection can still be
+    // accepted and closed instead of leaving the listening socket readable for ever.
+    int reserveFd = -1;
+    size_t limit = 1;
+    uint64_t nextSeq = 0;
     std::thread thread;
     std::unordered_map<int, Conn> conns;
+    std::deque<std::pair<uint64_t, int>> order;  // (seq, fd) by accept; entries of closed ones are skipped
+    DropLog dropLog;
+    int64_t shortSince = 0;  // start of a descriptor shortage (0: none)
+    uint64_t shortDrops = 0;
     ~Worker() {
         for (auto& [fd, c] : conns) ::close(fd);
-        if (listenFd >= 0) ::close(listenFd);
-        if (appFd >= 0) ::close(appFd);
-        if (wakeFd >= 0) ::close(wakeFd);
-        if (epfd >= 0) ::close(epfd);
+        for (int fd : {listenFd, appFd, reserveFd, wakeFd, epfd})
+            if (fd >= 0) ::close(fd);
     }
 };
 
 RankServer::RankServer(RankStorage& storage, ServerOptions options)
     : m_storage(storage), m_handler(storage), m_opt(std::move(options)) {}
 
-RankServer::~RankServer() { stop(); }
+RankServer::~RankServer() {
+    stop();
+}
 
 // SO_REUSEPORT would let a second rankd silently share a port already in use; a plain bind
 // first finds that out.
@@ -121,11 +161,28 @@ bool RankServer::start() {
         if (threads <= 0) threads = 2;
         if (threads > 8) threads = 8;
     }
+    // Each connection is a descriptor; keep room for the listening sockets, epoll, the database
+    // (writer, readers, WAL) and the log.
+    int64_t limit = m_opt.maxConnections > 0 ? m_opt.maxConnections : 1;
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+        int64_t room = static_cast<int64_t>(lim.rlim_cur) - 64 - 8 * threads;
+        if (room < limit) {
+            QE_LOGW("rankd: descriptor limit %llu allows %lld connections, not %d",
+                    static_cast<unsigned long long>(lim.rlim_cur), static_cast<long long>(room),
+                    m_opt.maxConnections);
+            limit = room > threads ? room : threads;
+        }
+    }
+    m_limit = static_cast<int>(limit);
     for (int i = 0; i < threads; ++i) {
         auto w = std::make_unique<Worker>();
+        w->limit = static_cast<size_t>((limit + threads - 1) / threads);
+        w->reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         // The first socket fixes the port (it may be chosen by the kernel); the others join it.
         w->listenFd = listenOn(m_opt.listen, i == 0 ? m_opt.port : m_boundPort, m_opt.backlog, m_boundPort);
-        w->appFd = listenOn(m_opt.listen, i == 0 ? m_opt.appInfoPort : m_boundAppPort, m_opt.backlog, m_boundAppPort);
+        w->appFd = listenOn(m_opt.listen, i == 0 ? m_opt.appInfoPort : m_boundAppPort, m_opt.backlog,
+                            m_boundAppPort);
         w->epfd = ::epoll_create1(EPOLL_CLOEXEC);
         w->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (w->listenFd < 0 || w->appFd < 0 || w->epfd < 0 || w->wakeFd < 0) {
@@ -141,8 +198,8 @@ bool RankServer::start() {
         m_workers.push_back(std::move(w));
     }
     for (auto& w : m_workers) w->thread = std::thread(&RankServer::run, this, std::ref(*w));
-    QE_LOGI("rankd: ranking on %s:%u, app information on %s:%u, %d threads", m_opt.listen.c_str(), m_boundPort,
-            m_opt.listen.c_str(), m_boundAppPort, threads);
+    QE_LOGI("rankd: ranking on %s:%u, app information on %s:%u, %d threads, at most %d connections",
+            m_opt.listen.c_str(), m_boundPort, m_opt.listen.c_str(), m_boundAppPort, threads, m_limit);
     return true;
 }
 
@@ -157,28 +214,47 @@ void RankServer::stop() {
     for (auto& w : m_workers)
         if (w->thread.joinable()) w->thread.join();
     m_workers.clear();
-    QE_LOGI("rankd: stopped after %llu answers, %llu peers dropped", static_cast<unsigned long long>(m_served.load()),
+    QE_LOGI("rankd: stopped after %llu answers, %llu peers dropped",
+            static_cast<unsigned long long>(m_served.load()),
             static_cast<unsigned long long>(m_dropped.load()));
 }
 
 void RankServer::run(Worker& w) {
     const uint32_t key = m_opt.scrambleKey;
+    const int64_t timeout = m_opt.peerTimeoutMs;
     bool listening = true;
     int64_t drainDeadline = 0;
     int64_t lastSweep = nowMs();
     epoll_event events[128];
     char buf[16384];
 
-    auto drop = [&](int fd, const char* why) {
-        QE_LOGW("rankd: dropped %s: %s", peerOf(fd).c_str(), why);
-        m_dropped.fetch_add(1);
+    auto close = [&](int fd) {
         ::close(fd);  // also leaves the epoll set
         w.conns.erase(fd);
+        m_open.fetch_sub(1);
+    };
+    auto drop = [&](int fd, const char* why) {
+        w.dropLog.line(peerOf(fd), why, nowMs());
+        m_dropped.fetch_add(1);
+        close(fd);
     };
     auto finish = [&](int fd) {
-        ::close(fd);
-        w.conns.erase(fd);
+        close(fd);
         m_served.fetch_add(1);
+    };
+    // The oldest open connection: a valid request is answered within milliseconds, so whoever
+    // has been here longest is the slowest peer.
+    auto dropOldest = [&](const char* why) {
+        while (!w.order.empty()) {
+            auto [seq, fd] = w.order.front();
+            w.order.pop_front();
+            auto it = w.conns.find(fd);
+            if (it != w.conns.end() && it->second.seq == seq) {
+                drop(fd, why);
+                return true;
+            }
+        }
+        return false;
     };
     // Sends what is left of the answer; the connection ends once all of it is out.
     auto flush = [&](int fd, Conn& c) {
@@ -186,12 +262,12 @@ void RankServer::run(Worker& w) {
             ssize_t n = ::send(fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
             if (n > 0) {
                 c.outPos += static_cast<size_t>(n);
-                c.last = nowMs();
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
                 if (!c.writing) {
                     c.writing = true;
+                    c.deadline = nowMs() + timeout;
                     epoll_event ev{};
                     ev.events = EPOLLOUT;
                     ev.data.fd = fd;
@@ -210,7 +286,8 @@ void RankServer::run(Worker& w) {
             // the length and the body come in one receive whenever they arrived together.
             size_t want = sizeof buf;
             if (c.in.size() >= 4)
-                want = std::min(want, 4 + size_t(net::getU32(reinterpret_cast<const uint8_t*>(c.in.data()))) - c.in.size());
+                want = std::min(want, 4 + size_t(net::getU32(reinterpret_cast<const uint8_t*>(c.in.data()))) -
+                                          c.in.size());
             ssize_t n = ::recv(fd, buf, want, 0);
             if (n == 0) {
                 drop(fd, "closed mid-request");
@@ -221,31 +298,91 @@ void RankServer::run(Worker& w) {
                 drop(fd, "receive failed");
                 return;
             }
-            c.last = nowMs();
+            // The whole request is due within the time-out of its first byte, however it drips.
+            if (c.in.empty()) c.deadline = nowMs() + timeout;
             c.in.append(buf, static_cast<size_t>(n));
             if (c.in.size() < 4) continue;
             uint32_t len = net::getU32(reinterpret_cast<const uint8_t*>(c.in.data()));
-            if (len == 0 || len > net::kMaxBodySize) {
+            if (len == 0 ||
+                len > (c.app ? maxAppRequestSize() : maxRankRequestSize(net::CMD_SET_MISSION_POINTS))) {
                 drop(fd, "absurd length prefix");
                 return;
+            }
+            // Once the header is here, the length must fit its command: nothing longer than the
+            // largest valid request of that command is buffered.
+            if (!c.app && !c.headerChecked && c.in.size() >= 4 + net::kHeaderSize) {
+                uint8_t head[net::kHeaderSize];
+                std::memcpy(head, c.in.data() + 4, sizeof head);
+                SPEncrypt2_0_Decode(head, sizeof head, key);
+                if (len > maxRankRequestSize(net::getU32(head + 4))) {
+                    drop(fd, "request longer than its command allows");
+                    return;
+                }
+                c.headerChecked = true;
             }
             if (c.in.size() < 4 + size_t(len)) continue;
             c.in.resize(4 + size_t(len));
             auto* body = reinterpret_cast<uint8_t*>(c.in.data() + 4);
             SPEncrypt2_0_Decode(body, len, key);
             std::string reply, why;
-            bool ok = c.app ? m_handler.handleAppInfo(body, len, reply, why) : m_handler.handleRank(body, len, reply, why);
+            bool ok = c.app ? m_handler.handleAppInfo(body, len, reply, why)
+                            : m_handler.handleRank(body, len, reply, why);
             if (!ok) {
                 drop(fd, why.c_str());
                 return;
             }
-            c.in.clear();
+            std::string().swap(c.in);
             c.out.clear();
             net::putU32(c.out, static_cast<uint32_t>(reply.size()));
             c.out += reply;
             SPEncrypt2_0_Encrypt(reinterpret_cast<uint8_t*>(c.out.data() + 4), reply.size(), key);
             flush(fd, c);
             return;
+        }
+    };
+    // Out of descriptors: make room by dropping the oldest peer; with none to drop, take the
+    // pending connection on the reserve descriptor and close it, so the listening socket does
+    // not stay readable (and the loop spinning) while nothing can be accepted. Logged once per
+    // shortage.
+    auto shortOfDescriptors = [&](int listenFd) {
+        if (!w.shortSince) {
+            w.shortSince = nowMs();
+            w.shortDrops = 0;
+            QE_LOGW("rankd: out of descriptors (%s) with %zu connections open, dropping the oldest peers",
+                    std::strerror(errno), w.conns.size());
+        }
+        ++w.shortDrops;
+        if (dropOldest("out of descriptors")) return;
+        if (w.reserveFd >= 0) ::close(w.reserveFd);
+        int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c >= 0) ::close(c);
+        w.reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    };
+    auto acceptFrom = [&](int listenFd) {
+        for (int k = 0; k < 64; ++k) {
+            int c = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (c < 0) {
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    shortOfDescriptors(listenFd);
+                    continue;
+                }
+                break;
+            }
+            Conn conn;
+            conn.app = listenFd == w.appFd;
+            conn.seq = ++w.nextSeq;
+            conn.deadline = nowMs() + timeout;
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.fd = c;
+            if (::epoll_ctl(w.epfd, EPOLL_CTL_ADD, c, &ev) != 0) {
+                ::close(c);
+                continue;
+            }
+            w.order.emplace_back(conn.seq, c);
+            w.conns.emplace(c, std::move(conn));
+            m_open.fetch_add(1);
+            if (w.conns.size() > w.limit) dropOldest("connection limit reached");
         }
     };
 
@@ -258,7 +395,7 @@ void RankServer::run(Worker& w) {
             ::close(w.appFd);
             w.listenFd = w.appFd = -1;
             listening = false;
-            drainDeadline = nowMs() + m_opt.peerTimeoutMs;
+            drainDeadline = nowMs() + timeout;
         }
         if (!listening && (w.conns.empty() || nowMs() >= drainDeadline)) break;
         int n = ::epoll_wait(w.epfd, events, 128, 100);
@@ -270,21 +407,7 @@ void RankServer::run(Worker& w) {
                 continue;
             }
             if (fd == w.listenFd || fd == w.appFd) {
-                for (int k = 0; k < 64; ++k) {
-                    int c = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                    if (c < 0) break;
-                    Conn conn;
-                    conn.app = fd == w.appFd;
-                    conn.last = nowMs();
-                    epoll_event ev{};
-                    ev.events = EPOLLIN;
-                    ev.data.fd = c;
-                    if (::epoll_ctl(w.epfd, EPOLL_CTL_ADD, c, &ev) != 0) {
-                        ::close(c);
-                        continue;
-                    }
-                    w.conns.emplace(c, std::move(conn));
-                }
+                acceptFrom(fd);
                 continue;
             }
             auto it = w.conns.find(fd);
@@ -297,10 +420,22 @@ void RankServer::run(Worker& w) {
         int64_t now = nowMs();
         if (now - lastSweep >= 100) {
             lastSweep = now;
-            std::vector<int> slow;
+            std::vector<int> late;
             for (auto& [fd, c] : w.conns)
-                if (now - c.last >= m_opt.peerTimeoutMs) slow.push_back(fd);
-            for (int fd : slow) drop(fd, "silent past the time-out");
+                if (now >= c.deadline) late.push_back(fd);
+            for (int fd : late)
+                drop(fd, w.conns[fd].in.empty() ? "silent past the time-out" : "request not whole in time");
+            while (!w.order.empty()) {
+                auto it = w.conns.find(w.order.front().second);
+                if (it != w.conns.end() && it->second.seq == w.order.front().first) break;
+                w.order.pop_front();
+            }
+            if (w.shortSince && now - w.shortSince >= 1000) {
+                QE_LOGW("rankd: descriptor shortage over after %lld ms, %llu peers dropped or refused for it",
+                        static_cast<long long>(now - w.shortSince),
+                        static_cast<unsigned long long>(w.shortDrops));
+                w.shortSince = 0;
+            }
         }
     }
     std::vector<int> left;

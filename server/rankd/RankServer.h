@@ -19,13 +19,18 @@ struct ServerOptions {
     uint16_t port = 6600;         // 0: any free port (tests)
     uint16_t appInfoPort = 6505;  // 0: any free port
     uint32_t scrambleKey = 0;
-    int threads = 0;              // 0: one per core, at most 8
-    int peerTimeoutMs = 5000;     // a peer silent this long mid-request is dropped
+    int threads = 0;  // 0: one per core, at most 8
+    // A request must arrive whole within this long of its first byte (a connection that sends
+    // nothing, within this long of being accepted); the answer must be taken within this long.
+    int peerTimeoutMs = 5000;
+    // Open connections across all workers. A new connection beyond it drops the oldest one;
+    // the limit is lowered to what the descriptor limit leaves room for.
+    int maxConnections = 10000;
     int backlog = 1024;
 };
 
 class RankServer {
-public:
+  public:
     RankServer(RankStorage& storage, ServerOptions options);
     ~RankServer();
     RankServer(const RankServer&) = delete;
@@ -41,8 +46,12 @@ public:
     uint16_t appInfoPort() const { return m_boundAppPort; }
     uint64_t served() const { return m_served.load(); }
     uint64_t dropped() const { return m_dropped.load(); }
+    // Connections open right now, over all workers.
+    uint64_t open() const { return m_open.load(); }
+    // The connection limit in force (maxConnections, lowered to fit the descriptor limit).
+    int connectionLimit() const { return m_limit; }
 
-private:
+  private:
     struct Worker;
     void run(Worker& w);
 
@@ -56,6 +65,8 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<uint64_t> m_served{0};
     std::atomic<uint64_t> m_dropped{0};
+    std::atomic<uint64_t> m_open{0};
+    int m_limit = 0;
 };
 
 }  // namespace rankd

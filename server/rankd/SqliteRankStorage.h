@@ -1,11 +1,19 @@
 #pragma once
-// RankStorage on one SQLite file in WAL mode. One connection behind a mutex; every statement is
-// prepared once and bound, never built from request text. A write is committed before its
-// answer is sent, so an answered write survives a stop or a crash of the process.
+// RankStorage on one SQLite file in WAL mode. Writes go through one connection behind a mutex;
+// reads take a connection of their own from a small pool, so a slow read never holds up a write
+// or another read. Every statement is prepared once and bound, never built from request text.
+// A write is committed before its answer is sent, so an answered write survives a stop or a
+// crash of the process. The ranked order of every key is also kept in memory (RankOrderIndex):
+// positions, pages and counts cost a search there plus a bounded index range in SQLite, never a
+// walk over the entries ranked before.
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "server/rankd/RankOrderIndex.h"
 #include "server/rankd/RankStorage.h"
 
 struct sqlite3;
@@ -14,12 +22,13 @@ struct sqlite3_stmt;
 namespace rankd {
 
 class SqliteRankStorage : public RankStorage {
-public:
-    // ":memory:" gives a private in-memory store (tests, fuzzing).
+  public:
+    // ":memory:" gives a private in-memory store (tests, fuzzing); it has one connection, which
+    // reads share with writes.
     explicit SqliteRankStorage(const std::string& path);
     ~SqliteRankStorage() override;
 
-    bool ok() const override { return m_db != nullptr; }
+    bool ok() const override { return m_writer != nullptr; }
     int32_t createUser(int32_t gameId, const std::string& devId) override;
     bool checkUser(int32_t gameId, const std::string& devId, int32_t flag) override;
     bool userExists(int32_t flag) override;
@@ -43,27 +52,40 @@ public:
     bool addApp(const AppRow& app) override;
     bool setOpenApp(const std::string& package, uint8_t flag1, uint8_t flag2) override;
 
-private:
+  private:
+    struct Db;
     class Q;
-    sqlite3_stmt* prepare(const char* sql);
-    bool exec(const char* sql);
-    // Under m_mutex.
-    int keyOrder(const std::string& key);  // 1, 0, or -1 when the key is unknown
+    class Reader;
     struct Own {
         bool found = false;
-        int64_t score = 0;
-        int64_t seq = 0;
+        RankSlot slot;
         int32_t value = 0;
     };
-    Own own(const std::string& key, int32_t flag);
-    int64_t countAhead(const std::string& key, int64_t score, int64_t seq);
-    bool rows(const std::string& key, int64_t offset, int64_t limit, std::vector<RankRow>& out);
-    int giftCheck(int32_t flag, const std::string& code, int32_t* value, std::string* text);
+    // The in-memory order of one key; `lock` guards `index`.
+    struct KeyOrder {
+        std::shared_mutex lock;
+        RankOrderIndex index;
+    };
 
-    std::mutex m_mutex;
-    sqlite3* m_db = nullptr;
-    std::unordered_map<const char*, sqlite3_stmt*> m_stmts;
-    int64_t m_seq = 0;
+    std::unique_ptr<Db> openConnection(bool readOnly);
+    bool loadOrders();
+    KeyOrder* orderOf(const std::string& key);            // null while the key has no entries
+    KeyOrder& orderFor(const std::string& key);           // created when missing
+    static int keyOrder(Db& db, const std::string& key);  // 1, 0, or -1 when the key is unknown
+    static Own own(Db& db, const std::string& key, int32_t flag);
+    // `limit` rows from the entry at 1-based `position`, found in the key's order.
+    bool page(Db& db, const std::string& key, int64_t position, int64_t limit, std::vector<RankRow>& out);
+    static int giftCheck(Db& db, int32_t flag, const std::string& code, int32_t* value, std::string* text);
+
+    std::string m_path;
+    bool m_memory = false;
+    std::mutex m_mutex;  // writes (and, in memory, every use of the one connection)
+    std::unique_ptr<Db> m_writer;
+    int64_t m_seq = 0;  // under m_mutex
+    std::mutex m_poolMutex;
+    std::vector<std::unique_ptr<Db>> m_readers;  // idle reader connections, under m_poolMutex
+    std::shared_mutex m_ordersLock;              // guards the map (not the orders in it)
+    std::unordered_map<std::string, std::unique_ptr<KeyOrder>> m_orders;
 };
 
 }  // namespace rankd

@@ -27,7 +27,10 @@ void usage() {
         "  --scramble-key K     body scramble key word, decimal or 0x hex (default 0x%08X)\n"
         "  --seed FILE          load gift codes, chapters and apps from FILE (tab-separated)\n"
         "  --threads N          worker threads (default: one per core, at most 8)\n"
-        "  --peer-timeout MS    drop a peer silent this long mid-request (default 5000)\n"
+        "  --peer-timeout MS    a request must arrive whole within MS of its first byte, and its\n"
+        "                       answer be taken within MS (default 5000)\n"
+        "  --max-connections N  open connections; a new one beyond N drops the oldest (default 10000,\n"
+        "                       lowered to fit the descriptor limit)\n"
         "Prints \"rankd ready port=P appinfo=Q\" on stdout once listening; SIGTERM or SIGINT stops it.\n",
         net::kDefaultScrambleKey);
 }
@@ -76,6 +79,8 @@ int main(int argc, char** argv) {
             opt.threads = static_cast<int>(v);
         } else if (a == "--peer-timeout" && parseU32(value(), v, 3600000)) {
             opt.peerTimeoutMs = static_cast<int>(v);
+        } else if (a == "--max-connections" && parseU32(value(), v, 10000000)) {
+            opt.maxConnections = static_cast<int>(v);
         } else {
             std::fprintf(stderr, "rankd: bad option %s\n", a.c_str());
             usage();

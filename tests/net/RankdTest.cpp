@@ -2,9 +2,12 @@
 // the server's treatment of slow and broken peers and of shutdown.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "net/CmdManager.h"
 #include "server/rankd/RankHandler.h"
@@ -119,13 +122,13 @@ TEST_F(StorageFixture, MyPositionGivesTheStandingsAroundThePlayer) {
         int rank;
         std::vector<int32_t> positions;
     } cases[] = {
-        {1, range(1, 6)},                         // the leader: no row twice
-        {2, range(1, 7)},                         // ranked 2: the leaders are the neighbourhood
-        {6, range(1, 11)},                        // the windows touch
-        {9, join(range(1, 3), range(4, 14))},     // they meet exactly
-        {10, join(range(1, 3), range(5, 15))},    // a gap between them
+        {1, range(1, 6)},                       // the leader: no row twice
+        {2, range(1, 7)},                       // ranked 2: the leaders are the neighbourhood
+        {6, range(1, 11)},                      // the windows touch
+        {9, join(range(1, 3), range(4, 14))},   // they meet exactly
+        {10, join(range(1, 3), range(5, 15))},  // a gap between them
         {20, join(range(1, 3), range(15, 25))},
-        {29, join(range(1, 3), range(24, 30))},   // near the end: fewer below
+        {29, join(range(1, 3), range(24, 30))},  // near the end: fewer below
         {30, join(range(1, 3), range(25, 30))},
     };
     for (const Case& c : cases) {
@@ -146,6 +149,113 @@ TEST_F(StorageFixture, MyPositionGivesTheStandingsAroundThePlayer) {
     rows.clear();
     ASSERT_TRUE(s.myPosition(flags[0], "empty-key", rows));
     EXPECT_TRUE(rows.empty());
+}
+
+// Positions, pages and counts come from the in-memory order; they must match a plain sort of
+// what was stored, across blocks, after improvements, and after the file is opened again.
+TEST(RankdStorage, DeepPagesMatchTheStoredOrder) {
+    TempDir dir;
+    const std::string db = dir.file("deep.db");
+    const std::string key = "19_1_0_rank";
+    struct Entry {
+        int32_t flag, value;
+        int64_t seq;
+    };
+    std::vector<Entry> entries;
+    {
+        rankd::SqliteRankStorage s(db);
+        ASSERT_TRUE(s.ok());
+        unsigned seed = 7;
+        int64_t seq = 0;
+        std::vector<rankd::PointIn> batch;
+        for (int i = 0; i < 3000; ++i) {
+            int32_t flag = s.createUser(19, "d" + std::to_string(i));
+            seed = seed * 1103515245u + 12345u;
+            int32_t value = static_cast<int32_t>((seed >> 8) % 500);  // many ties
+            std::vector<int> codes;
+            ASSERT_TRUE(s.setPoints(flag, {rankd::PointIn{key, value, '1'}}, codes));
+            entries.push_back({flag, value, ++seq});
+        }
+        for (int i = 0; i < 3000; i += 7) {  // improvements move entries between blocks
+            entries[size_t(i)].value += 300;
+            entries[size_t(i)].seq = ++seq;
+            std::vector<int> codes;
+            ASSERT_TRUE(s.setPoints(entries[size_t(i)].flag,
+                                    {rankd::PointIn{key, entries[size_t(i)].value, '1'}}, codes));
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.value != b.value ? a.value > b.value : a.seq < b.seq;
+    });
+    rankd::SqliteRankStorage s(db);
+    ASSERT_TRUE(s.ok());
+    for (int32_t first : {1, 2, 511, 512, 513, 1500, 2990, 3000}) {
+        std::vector<RankRow> rows;
+        ASSERT_TRUE(s.top(key, first, 20, rows));
+        ASSERT_EQ(rows.size(), size_t(std::min(20, 3001 - first))) << first;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].position, first + int32_t(i));
+            EXPECT_EQ(rows[i].gameFlag, entries[size_t(first - 1) + i].flag) << first << "+" << i;
+        }
+    }
+    std::vector<RankRow> none;
+    ASSERT_TRUE(s.top(key, 3001, 10, none));
+    ASSERT_TRUE(s.top(key, INT32_MAX, 10, none));
+    EXPECT_TRUE(none.empty());
+    for (size_t at : {size_t(0), size_t(1234), size_t(2999)}) {
+        int32_t r[4];
+        ASSERT_TRUE(s.userRank(entries[at].flag, key, r));
+        EXPECT_EQ(r[1], int32_t(at + 1));
+        EXPECT_EQ(r[2], 3000);
+        std::vector<RankRow> standings;
+        ASSERT_TRUE(s.myPosition(entries[at].flag, key, standings));
+        bool own = false;
+        for (const RankRow& row : standings) own |= row.gameFlag == entries[at].flag && row.position == r[1];
+        EXPECT_TRUE(own) << at;
+        int32_t counts[3];
+        const int32_t score = entries[at].value;
+        ASSERT_TRUE(s.rankOnce(entries[at].flag, key, score, counts));
+        int32_t ahead = 0, level = 0;
+        for (const Entry& e : entries)
+            if (e.flag != entries[at].flag)
+                (e.value > score ? ahead : e.value == score ? level : ahead) += e.value >= score;
+        EXPECT_EQ(counts[0], ahead);
+        EXPECT_EQ(counts[2], level);
+        EXPECT_EQ(counts[0] + counts[1] + counts[2], 2999);
+    }
+}
+
+// Readers on their own connections while a writer keeps committing (also run under TSan).
+TEST(RankdStorage, ReadsDoNotWaitForWritesAndStayConsistent) {
+    TempDir dir;
+    rankd::SqliteRankStorage s(dir.file("rw.db"));
+    ASSERT_TRUE(s.ok());
+    std::vector<int32_t> flags;
+    for (int i = 0; i < 50; ++i) flags.push_back(s.createUser(19, "w" + std::to_string(i)));
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&] {
+            while (!done) {
+                std::vector<RankRow> rows;
+                if (!s.top("k", 1, 50, rows)) ++bad;
+                for (size_t i = 1; i < rows.size(); ++i)
+                    if (rows[i].value > rows[i - 1].value) ++bad;
+            }
+        });
+    for (int round = 0; round < 10; ++round)
+        for (size_t i = 0; i < flags.size(); ++i) {
+            std::vector<int> codes;
+            ASSERT_TRUE(s.setPoints(flags[i], {rankd::PointIn{"k", int32_t(round * 100 + i), '1'}}, codes));
+        }
+    done = true;
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(bad.load(), 0);
+    int32_t r[4];
+    ASSERT_TRUE(s.userRank(flags.back(), "k", r));
+    EXPECT_EQ(r[1], 1);
+    EXPECT_EQ(r[2], 50);
 }
 
 TEST_F(StorageFixture, GiftsAndReferees) {
@@ -225,9 +335,11 @@ TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {
         {"set with too many records", request(3, identity(flag, "dev") + std::string(24 * 1001, 'x')), 7},
         {"top from position 0", request(5, identity(flag, "dev") + std::string(8, '\0') + key), 7},
         {"near-by even count", request(6, identity(flag, "dev") + std::string("\x02\0\0\0", 4) + key), 7},
-        {"near-by negative count", request(6, identity(flag, "dev") + std::string("\xff\xff\xff\xff", 4) + key), 7},
+        {"near-by negative count",
+         request(6, identity(flag, "dev") + std::string("\xff\xff\xff\xff", 4) + key), 7},
         {"rank once with empty key", request(11, identity(flag, "dev") + std::string(20, '\0')), 7},
-        {"referee not digits", request(13, std::string("\x10\x27\0\0", 4) + "12a4" + std::string(60, '\0')), 7},
+        {"referee not digits", request(13, std::string("\x10\x27\0\0", 4) + "12a4" + std::string(60, '\0')),
+         7},
         {"referee without NUL", request(13, std::string("\x10\x27\0\0", 4) + nameNoNul), 7},
         {"gift for an unknown user", request(7, std::string(8, '\x01') + "CODE" + std::string(12, '\0')), 7},
     };
@@ -247,9 +359,11 @@ TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {
     // The app-information port refuses what is not exactly a known request.
     std::string reply, why;
     std::string shortList = std::string("\0\x01\x02\0", 4) + std::string(100, 'p');
-    EXPECT_FALSE(h.handleAppInfo(reinterpret_cast<const uint8_t*>(shortList.data()), shortList.size(), reply, why));
+    EXPECT_FALSE(
+        h.handleAppInfo(reinterpret_cast<const uint8_t*>(shortList.data()), shortList.size(), reply, why));
     std::string unknown = std::string("\0\x01\x03\0", 4) + std::string(132, 'p');
-    EXPECT_FALSE(h.handleAppInfo(reinterpret_cast<const uint8_t*>(unknown.data()), unknown.size(), reply, why));
+    EXPECT_FALSE(
+        h.handleAppInfo(reinterpret_cast<const uint8_t*>(unknown.data()), unknown.size(), reply, why));
 }
 
 TEST(RankdServer, DropsSlowAndBrokenPeersAndKeepsServing) {
@@ -284,6 +398,165 @@ TEST(RankdServer, DropsSlowAndBrokenPeersAndKeepsServing) {
     SUserCreateParam cu;
     net::copyText(cu.devId, "still-here");
     EXPECT_NE(mgr.CreateUser(cu), 0);
+}
+
+namespace {
+// True when the server closes `fd` within `ms` (what it sent before closing is ignored).
+bool closedWithin(int fd, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    char b[64];
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, 20) == 1 && ::recv(fd, b, sizeof b, MSG_DONTWAIT) <= 0) return true;
+    }
+    return false;
+}
+}  // namespace
+
+// A peer that keeps its connection alive with a byte now and then is cut off once its request
+// is overdue; a length longer than the command in the header can take is refused as soon as
+// the header arrives, before the body is buffered.
+TEST(RankdServer, DrippingAndOversizedRequestsAreCutOff) {
+    TempDir dir;
+    Rankd server(dir.file("r.db"), 300);
+    ASSERT_TRUE(server.started());
+    int drip = connectTo(server.port());
+    ASSERT_GE(drip, 0);
+    sendRaw(drip, std::string("\x50\0\0\0", 4));  // 80 bytes announced, one byte every 50 ms
+    bool closed = false;
+    for (int i = 0; i < 80 && !closed; ++i) {
+        sendRaw(drip, std::string(1, '\0'));
+        closed = closedWithin(drip, 50);
+    }
+    EXPECT_TRUE(closed) << "a dripping peer kept its connection for 4 s against a 300 ms deadline";
+    ::close(drip);
+
+    Rankd patient(dir.file("p.db"), 60000);
+    ASSERT_TRUE(patient.started());
+    struct Case {
+        const char* name;
+        uint32_t command;
+        uint32_t length;  // the length prefix
+    } cases[] = {
+        {"top with a set-points length", net::CMD_SEARCH_MULTI_POINTS, 24056},
+        {"create user, one byte long", net::CMD_CREATE_USER, 12 + 53},
+        {"set points beyond 1000 records", net::CMD_SET_MISSION_POINTS, 12 + 56 + 24 * 1001},
+        {"unknown command, 1 KiB", 99, 1024},
+    };
+    for (const Case& c : cases) {
+        std::string head;
+        net::putHeader(head, net::kKindRankRequest, c.command, c.length - 12);
+        std::string f = frame(head);
+        f.replace(0, 4, std::string(reinterpret_cast<const char*>(&c.length), 4));
+        int fd = connectTo(patient.port());
+        ASSERT_GE(fd, 0);
+        sendRaw(fd, f);
+        EXPECT_TRUE(closedWithin(fd, 3000)) << c.name;
+        ::close(fd);
+    }
+    // The largest valid request still goes through.
+    CCmdManager mgr;
+    ASSERT_TRUE(mgr.init("127.0.0.1", patient.port()));
+    SUserCreateParam cu;
+    cu.gameId = 19;
+    net::copyText(cu.devId, "big");
+    SPointSetParam set;
+    set.id.gameId = 19;
+    set.id.gameFlag = mgr.CreateUser(cu);
+    net::copyText(set.id.devId, "big");
+    for (int i = 0; i < 1000; ++i) {
+        SPointPerTab t;
+        t.value = i;
+        net::copyText(t.key, "19_" + std::to_string(i) + "_0_r");
+        set.points.push_back(t);
+    }
+    std::vector<eErrCode> codes;
+    EXPECT_EQ(mgr.SetMissionPoints(set, codes), ERR_SUCCESS);
+    EXPECT_EQ(codes.size(), 1000u);
+}
+
+// Beyond the connection limit the oldest connections go first; a valid client is answered.
+TEST(RankdServer, ConnectionLimitDropsTheOldestAndKeepsServing) {
+    TempDir dir;
+    Rankd server(dir.file("r.db"), 60000, 8);
+    ASSERT_TRUE(server.started());
+    std::vector<int> idle;
+    for (int i = 0; i < 24; ++i) {
+        int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        sendRaw(fd, std::string("\x50", 1));
+        idle.push_back(fd);
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.server().dropped() >= 16; }));
+    EXPECT_LE(server.server().open(), 8u);
+    EXPECT_TRUE(closedWithin(idle.front(), 1000));
+    CCmdManager mgr;
+    ASSERT_TRUE(mgr.init("127.0.0.1", server.port()));
+    SUserCreateParam cu;
+    net::copyText(cu.devId, "valid");
+    EXPECT_NE(mgr.CreateUser(cu), 0);
+    for (int fd : idle) ::close(fd);
+}
+
+// A server process out of descriptors (its limit lowered below what its connection limit
+// assumed) keeps answering: it drops the oldest peers instead of spinning on accept.
+TEST(RankdServer, OutOfDescriptorsKeepsServing) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(ready[0]);
+        rankd::SqliteRankStorage storage(":memory:");
+        rankd::ServerOptions o;
+        o.port = 0;
+        o.appInfoPort = 0;
+        o.threads = 1;
+        o.peerTimeoutMs = 60000;
+        o.scrambleKey = net::scrambleKey();
+        rankd::RankServer server(storage, o);
+        if (!server.start()) ::_exit(1);
+        int open = 0;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+            open += e.path().empty() ? 0 : 1;
+        rlimit lim{};
+        ::getrlimit(RLIMIT_NOFILE, &lim);
+        lim.rlim_cur = static_cast<rlim_t>(open + 16);
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+        uint16_t port = server.port();
+        [[maybe_unused]] ssize_t w = ::write(ready[1], &port, sizeof port);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            ::kill(pid, SIGKILL);
+            int status;
+            ::waitpid(pid, &status, 0);
+        }
+    } reap{pid};
+    uint16_t port = 0;
+    pollfd pf{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&pf, 1, 5000), 1);
+    ASSERT_EQ(::read(ready[0], &port, sizeof port), ssize_t(sizeof port));
+    ::close(ready[0]);
+    std::vector<int> idle;
+    for (int i = 0; i < 60; ++i) {
+        int fd = connectTo(port);
+        if (fd >= 0) idle.push_back(fd);
+    }
+    CCmdManager mgr;
+    ASSERT_TRUE(mgr.init("127.0.0.1", port));
+    int answered = 0;
+    for (int i = 0; i < 3; ++i) {
+        SUserCreateParam cu;
+        net::copyText(cu.devId, "valid" + std::to_string(i));
+        answered += mgr.CreateUser(cu) != 0;
+    }
+    EXPECT_EQ(answered, 3);
+    for (int fd : idle) ::close(fd);
 }
 
 TEST(RankdServer, StopFinishesARequestAlreadyUnderWay) {
@@ -326,8 +599,8 @@ TEST(RankdBinary, ServesAndStopsCleanlyOnSigterm) {
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::close(out[0]);
-        ::execl(RANKD_BINARY, "rankd", "--port", "0", "--appinfo-port", "0", "--db", db.c_str(), "--threads", "2",
-                static_cast<char*>(nullptr));
+        ::execl(RANKD_BINARY, "rankd", "--port", "0", "--appinfo-port", "0", "--db", db.c_str(), "--threads",
+                "2", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
