@@ -1,6 +1,8 @@
 #include "net/NetConfig.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "engine/platform/SettingsStore.h"
@@ -13,8 +15,18 @@ std::string g_fallback = kDefaultFallbackAddress;
 NetTimeouts g_timeouts;
 }  // namespace
 
-uint32_t scrambleKey() { return g_key.load(std::memory_order_relaxed); }
-void setScrambleKey(uint32_t key) { g_key.store(key, std::memory_order_relaxed); }
+int requestBudgetMs(const NetTimeouts& t, int requestLength) {
+    int64_t sum = int64_t(t.connectMs) + t.sendHeadMs + std::max(requestLength / 5, t.sendBodyMinMs) +
+                  t.recvHeadMs + t.recvBodyMinMs;
+    return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
+}
+
+uint32_t scrambleKey() {
+    return g_key.load(std::memory_order_relaxed);
+}
+void setScrambleKey(uint32_t key) {
+    g_key.store(key, std::memory_order_relaxed);
+}
 
 std::string fallbackAddress() {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -29,6 +29,11 @@ struct NetTimeouts {
     int recvBodyMinMs = 5000;
 };
 
+// The whole of one request (connect, send, receive) must end within the sum of its stages'
+// time-outs, counting the answer's body at its minimum: an answer that announces a huge length
+// and drips gets no more time than a small one (23 s with the defaults).
+int requestBudgetMs(const NetTimeouts& t, int requestLength);
+
 uint32_t scrambleKey();
 void setScrambleKey(uint32_t key);
 std::string fallbackAddress();

@@ -142,13 +142,13 @@ struct _cmd_res_my_position {
 };
 // Outcome of one best-value or dare-value submission that reached the server.
 struct _net_res_setvalue {
-    int type;     // 3 or 10
-    int result;   // SetMissionPoints' result
-    int count;    // entries sent
+    int type;    // 3 or 10
+    int result;  // SetMissionPoints' result
+    int count;   // entries sent
 };
 
 class CNetOper {
-public:
+  public:
     static CNetOper* GetInstance();
     ~CNetOper();
 
@@ -182,7 +182,7 @@ public:
     static std::string RankKey(int gameId, int category, int hurdle, const char* table, size_t maxLen = 15);
     static std::string CacheKey(int category, int hurdle, const char* table);
 
-private:
+  private:
     CNetOper() = default;
     void NetOperRun();
     void Dispatch(_net_oper_cmd& cmd);

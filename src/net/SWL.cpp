@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -15,22 +16,52 @@
 #include <cstring>
 #include <mutex>
 
-#include "net/VELClientLib.h"
 #include "engine/core/Log.h"
+#include "net/VELClientLib.h"
 
 namespace {
 std::mutex g_initMutex;
 int g_initCount = 0;
 
-void reportError(const char* function) { QE_LOGW("%s err, %s", function, std::strerror(errno)); }
+void reportError(const char* function) {
+    QE_LOGW("%s err, %s", function, std::strerror(errno));
+}
 
-bool wouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
+bool wouldBlock(int err) {
+    return err == EAGAIN || err == EWOULDBLOCK || err == EINTR;
+}
 
-// Waits up to `ms` (negative: forever) for `events` on fd; true when ready.
+std::atomic<bool> g_abort{false};
+
+// Waits up to `ms` (negative: forever) for `events` on fd; true when ready. Waits in short
+// slices so that an abort is seen at once.
 bool waitFor(int fd, short events, int ms) {
-    pollfd p{fd, events, 0};
-    int r = ::poll(&p, 1, ms);
-    return r > 0;
+    constexpr int kSlice = 20;
+    for (;;) {
+        if (g_abort.load()) return false;
+        int wait = ms < 0 || ms > kSlice ? kSlice : ms;
+        pollfd p{fd, events, 0};
+        int r = ::poll(&p, 1, wait);
+        if (r != 0) return r > 0;
+        if (ms >= 0) {
+            ms -= wait;
+            if (ms <= 0) return false;
+        }
+    }
+}
+
+// The time-out left of `timeoutMs` counted from `start`, cut to the deadline; 0 once spent
+// (or aborted), -1 for no limit at all.
+int remaining(uint32_t start, int timeoutMs, uint32_t deadline) {
+    if (g_abort.load()) return 0;
+    const uint32_t now = VEL_CLIENT_LIB::GetTickCount();
+    int64_t left = -1;
+    if (timeoutMs > 0) left = std::max<int64_t>(0, int64_t(timeoutMs) - int64_t(uint32_t(now - start)));
+    if (deadline) {
+        const int64_t toDeadline = std::max<int64_t>(0, int32_t(deadline - now));
+        left = left < 0 ? toDeadline : std::min(left, toDeadline);
+    }
+    return static_cast<int>(left);
 }
 
 bool addrToText(const sockaddr_in& sa, std::string& text) {
@@ -41,7 +72,9 @@ bool addrToText(const sockaddr_in& sa, std::string& text) {
 }
 }  // namespace
 
-CSWL_Sock_Handle::~CSWL_Sock_Handle() { CSWL_Sock_Handle::Release(); }
+CSWL_Sock_Handle::~CSWL_Sock_Handle() {
+    CSWL_Sock_Handle::Release();
+}
 
 bool CSWL_Sock_Handle::GetSockName(uint32_t& address, uint16_t& port) const {
     sockaddr_in sa{};
@@ -87,13 +120,10 @@ int CSWL_TCP_Handle::SendAll(const void* data, int length, int timeoutMs) {
             done += n;
             continue;
         }
-        // Would block: wait for room, but never past the time-out counted from the call's start.
-        int wait = -1;
-        if (timeoutMs > 0) {
-            uint32_t spent = VEL_CLIENT_LIB::GetTickCount() - start;
-            if (spent >= static_cast<uint32_t>(timeoutMs)) break;
-            wait = timeoutMs - static_cast<int>(spent);
-        }
+        // Would block: wait for room, but never past the time-out counted from the call's start
+        // nor past the request's deadline.
+        int wait = remaining(start, timeoutMs, m_deadline);
+        if (wait == 0) break;
         waitFor(m_fd, POLLOUT, wait);
     }
     return done;
@@ -125,12 +155,8 @@ int CSWL_TCP_Handle::RecvAll(void* buffer, int length, int timeoutMs) {
             last = VEL_CLIENT_LIB::GetTickCount();
             continue;
         }
-        int wait = -1;
-        if (timeoutMs > 0) {
-            uint32_t silent = VEL_CLIENT_LIB::GetTickCount() - last;
-            if (silent >= static_cast<uint32_t>(timeoutMs)) break;
-            wait = timeoutMs - static_cast<int>(silent);
-        }
+        int wait = remaining(last, timeoutMs, m_deadline);
+        if (wait == 0) break;
         waitFor(m_fd, POLLIN, wait);
     }
     return done;
@@ -150,6 +176,13 @@ bool CSWL_TCP_Handle::GetPeerName(std::string& text) const {
     socklen_t len = sizeof sa;
     if (m_fd < 0 || ::getpeername(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return false;
     return addrToText(sa, text);
+}
+
+void SWL_SetAbort(bool abort) {
+    g_abort.store(abort);
+}
+bool SWL_Aborted() {
+    return g_abort.load();
 }
 
 void SWL_Init() {
@@ -203,10 +236,8 @@ std::unique_ptr<CSWL_TCP_Handle> SWL_TCP_Connect1(uint16_t port, const char* add
         if (errno == EISCONN) {
             // already connected counts as success
         } else if (errno == EINPROGRESS || errno == EAGAIN || errno == EINTR) {
-            pollfd p{fd, POLLOUT, 0};
-            int r = ::poll(&p, 1, timeoutMs > 0 ? timeoutMs : -1);
-            if (r <= 0) {
-                errno = r == 0 ? ETIMEDOUT : errno;
+            if (!waitFor(fd, POLLOUT, timeoutMs > 0 ? timeoutMs : -1)) {
+                errno = ETIMEDOUT;
                 return fail("connect");
             }
             int err = 0;

@@ -8,7 +8,7 @@
 enum SWL_HandleType { SWL_HANDLE_TCP = 1 };
 
 class CSWL_Sock_Handle {
-public:
+  public:
     CSWL_Sock_Handle(int fd, SWL_HandleType type) : m_fd(fd), m_type(type) {}
     virtual ~CSWL_Sock_Handle();
     CSWL_Sock_Handle(const CSWL_Sock_Handle&) = delete;
@@ -26,13 +26,13 @@ public:
     int fd() const { return m_fd; }
     SWL_HandleType type() const { return m_type; }
 
-protected:
+  protected:
     int m_fd;
     SWL_HandleType m_type;
 };
 
 class CSWL_TCP_Handle : public CSWL_Sock_Handle {
-public:
+  public:
     enum State { STATE_CONNECTED = 1, STATE_LISTENING = 2 };
     CSWL_TCP_Handle(int fd, State state) : CSWL_Sock_Handle(fd, SWL_HANDLE_TCP), m_state(state) {}
 
@@ -47,12 +47,17 @@ public:
     virtual bool GetPeerName(uint32_t& address, uint16_t& port) const;
     virtual bool GetPeerName(std::string& text) const;
 
+    // An overall deadline (a GetTickCount value; 0: none): SendAll and RecvAll stop there
+    // whatever their own time-outs, so a peer that drips cannot stretch a request.
+    void SetDeadline(uint32_t tick) { m_deadline = tick; }
+
     State state() const { return m_state; }
     bool broken() const { return m_broken; }
 
-private:
+  private:
     State m_state;
     bool m_broken = false;
+    uint32_t m_deadline = 0;
 };
 
 // Reference-counted start and stop of the layer. The first SWL_Init makes the process ignore
@@ -60,6 +65,11 @@ private:
 void SWL_Init();
 void SWL_Quit();
 int SWL_InitCount();
+
+// While set, every wait of the layer (connect, send, receive) gives up within a few tens of
+// milliseconds: what leaving the game sets so that it never waits on a request under way.
+void SWL_SetAbort(bool abort);
+bool SWL_Aborted();
 
 // Connects to `address` (dotted IPv4) within `timeoutMs`; null on failure.
 std::unique_ptr<CSWL_TCP_Handle> SWL_TCP_Connect1(uint16_t port, const char* address, uint16_t localPort,

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "net/NetConfig.h"
 #include "net/NetProtocol.h"
 #include "net/SPEncrypt.h"
-#include "engine/core/Log.h"
+#include "net/VELClientLib.h"
 
 VELClient::VELClient(const std::string& host, uint16_t port) : m_host(host), m_port(port) {}
 
@@ -56,7 +57,8 @@ bool VELClient::SendAllData(const uint8_t* data, int length) {
     net::NetTimeouts t = net::timeouts();
     uint8_t head[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
     int bodyTimeout = std::max(length / 5, t.sendBodyMinMs);
-    if (m_handle->SendAll(head, 4, t.sendHeadMs) != 4 || m_handle->SendAll(data, length, bodyTimeout) != length) {
+    if (m_handle->SendAll(head, 4, t.sendHeadMs) != 4 ||
+        m_handle->SendAll(data, length, bodyTimeout) != length) {
         QE_LOGW("SendAllData err, short send");
         m_connected = false;
         return false;
@@ -96,7 +98,12 @@ bool VELClient::RecvAllData(std::vector<uint8_t>& answer) {
 bool VELClient::SendAndRecv(uint8_t* message, int length, std::vector<uint8_t>& answer) {
     answer.clear();
     if (!message || length < 0 || static_cast<uint32_t>(length) > net::kMaxBodySize) return false;
+    const uint32_t start = VEL_CLIENT_LIB::GetTickCount();
+    const int budget = net::requestBudgetMs(net::timeouts(), length);
     if (!Connect()) return false;
+    // Tick 0 means "no deadline" to the handle; the clock never reads 0 but a sum may wrap to it.
+    uint32_t deadline = start + static_cast<uint32_t>(budget);
+    m_handle->SetDeadline(deadline ? deadline : 1);
     uint32_t key = net::scrambleKey();
     SPEncrypt2_0_Encrypt(message, static_cast<size_t>(length), key);
     bool ok = SendAllData(message, length) && RecvAllData(answer);

@@ -2,7 +2,11 @@
 // leave the caller's outputs as they were, and free what was received (checked under ASan).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "net/CmdManager.h"
+#include "net/NetOper.h"
+#include "net/SWL.h"
 #include "tests/net/NetTestSupport.h"
 
 using namespace nettest;
@@ -13,17 +17,26 @@ namespace {
 std::string goodPayload(uint32_t cmd) {
     std::string p;
     switch (cmd) {
-        case net::CMD_CREATE_USER: net::putI32(p, 4242); break;
-        case net::CMD_SET_MISSION_POINTS: p.push_back('\0'); break;
-        case net::CMD_SEARCH_USER_RANK: for (int i = 0; i < 4; ++i) net::putI32(p, i); break;
+        case net::CMD_CREATE_USER:
+            net::putI32(p, 4242);
+            break;
+        case net::CMD_SET_MISSION_POINTS:
+            p.push_back('\0');
+            break;
+        case net::CMD_SEARCH_USER_RANK:
+            for (int i = 0; i < 4; ++i) net::putI32(p, i);
+            break;
         case net::CMD_SEARCH_MULTI_POINTS:
             net::putI32(p, 1);
             net::putI32(p, 2);
             net::putText(p, "n", 32);
             net::putI32(p, 1);
             break;
-        case net::CMD_SEARCH_RANK_ONCE: for (int i = 0; i < 3; ++i) net::putI32(p, 5); break;
-        default: break;
+        case net::CMD_SEARCH_RANK_ONCE:
+            for (int i = 0; i < 3; ++i) net::putI32(p, 5);
+            break;
+        default:
+            break;
     }
     return p;
 }
@@ -38,7 +51,9 @@ uint32_t cmdOf(const std::string& request) {
     return request.size() >= 8 ? net::getU32(reinterpret_cast<const uint8_t*>(request.data()) + 4) : 0;
 }
 
-void hold(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void hold(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 struct Fault {
     const char* name;
@@ -190,4 +205,67 @@ TEST(NetFault, ReceiveTimeOutCountsSilenceNotTotalTime) {
         ASSERT_TRUE(mgr.init("127.0.0.1", server.port()));
         EXPECT_EQ(mgr.CreateUser(SUserCreateParam{}), pause < 250 ? 4242 : 0) << pause;
     }
+}
+
+namespace {
+// Announces a 1 MiB answer and drips a byte every 50 ms for up to 10 s, noting whether the
+// client hung up while the drip was still going.
+struct DrippingServer {
+    std::atomic<bool> clientHungUp{false};
+    std::atomic<bool> connected{false};
+    ScriptedServer server{[this](int fd, const std::string&) {
+        connected = true;
+        std::string head;
+        net::putU32(head, net::kMaxBodySize);
+        sendRaw(fd, head);
+        for (int i = 0; i < 200; ++i) {
+            hold(50);
+            if (::send(fd, "x", 1, MSG_NOSIGNAL) <= 0) {
+                clientHungUp = true;
+                return;
+            }
+            pollfd pf{fd, POLLIN, 0};
+            char b;
+            if (::poll(&pf, 1, 0) == 1 && ::recv(fd, &b, 1, MSG_DONTWAIT) == 0) {
+                clientHungUp = true;
+                return;
+            }
+        }
+    }};
+};
+}  // namespace
+
+// However slowly the answer trickles, a request ends at its deadline (the stages' time-outs
+// summed), and stopping the net worker gives up the request under way instead of waiting.
+TEST(NetFault, ADrippingServerCannotStretchARequestOrHoldTheExit) {
+    useShortTimeouts(250);
+    {
+        DrippingServer drip;
+        CCmdManager mgr;
+        ASSERT_TRUE(mgr.init("127.0.0.1", drip.server.port()));
+        SRankParam once;
+        SRankResult rr;
+        EXPECT_EQ(mgr.SearchRankOnce(once, rr), ERR_FAILED);
+        EXPECT_TRUE(waitUntil([&] { return drip.clientHungUp.load(); }, 3000));
+    }
+    net::setTimeouts(net::NetTimeouts{});  // the real budget (23 s): the stop must not wait for it
+    {
+        DrippingServer drip;
+        CNetOper* op = CNetOper::GetInstance();
+        op->Reset();
+        ASSERT_TRUE(op->Start("127.0.0.1", drip.server.port()));
+        _net_oper_cmd cmd{};
+        cmd.type = NET_CMD_SCORE_RANK;
+        cmd.u.scoreRank.gameFlag = 10000;
+        std::strcpy(cmd.u.scoreRank.tabName, "rank");
+        cmd.u.scoreRank.order = '1';
+        op->PushCmd(cmd);
+        ASSERT_TRUE(waitUntil([&] { return drip.connected.load(); }));
+        op->Stop();
+        EXPECT_TRUE(waitUntil([&] { return drip.clientHungUp.load(); }, 3000));
+        // Stopped well inside the drip: the server was still sending when the client left.
+        EXPECT_FALSE(SWL_Aborted());
+        op->Reset();
+    }
+    useShortTimeouts();
 }
