@@ -97,7 +97,8 @@ std::string columnText(sqlite3_stmt* s, int col) {
 SettingsStore& SettingsStore::getInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
     auto& slot = instanceSlot();
-    if (!slot) slot = std::make_unique<SettingsStore>(FileUtils::getInstance().writablePathFor("settings.db"));
+    if (!slot)
+        slot = std::make_unique<SettingsStore>(FileUtils::getInstance().writablePathFor("settings.db"));
     return *slot;
 }
 
@@ -127,23 +128,38 @@ SettingsStore::~SettingsStore() {
 
 namespace {
 
-enum class OpenResult { Ok, Bad, Failed };
+enum class OpenResult { Ok, Bad, Busy, Failed };
+
+constexpr int kBusyMs = 2000;     // waiting for another program's lock at start (and per commit)
+constexpr int kLateBusyMs = 100;  // the same when a flush tries to read the file at last
+
+bool isBusy(sqlite3* db) {
+    const int rc = sqlite3_errcode(db) & 0xff;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
 
 // Opens the file and makes sure it is a healthy store of ours, creating the schema in an empty
-// one. Bad means the file exists but is not usable (foreign, wrong schema or damaged).
-OpenResult openChecked(const std::string& path, sqlite3*& db) {
+// one. Bad means the file exists but is not usable (foreign, wrong schema or damaged); Busy that
+// another program holds it locked past `busyMs`, which says nothing about its health.
+OpenResult openChecked(const std::string& path, sqlite3*& db, int busyMs) {
     db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QE_LOGE("settings: open failed, %s, %s", path.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         db = nullptr;
         return OpenResult::Failed;
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, busyMs);
     // close_v2: a statement still open in the caller's scope is finalized after the close.
     auto fail = [&](const char* why) {
+        if (isBusy(db)) {
+            QE_LOGW("settings: %s is locked by another program (%s)", path.c_str(), sqlite3_errmsg(db));
+            sqlite3_close_v2(db);
+            db = nullptr;
+            return OpenResult::Busy;
+        }
         QE_LOGW("settings: unreadable store %s (%s)", path.c_str(), why);
         sqlite3_close_v2(db);
         db = nullptr;
@@ -172,17 +188,20 @@ OpenResult openChecked(const std::string& path, sqlite3*& db) {
         char sql[256];
         std::snprintf(sql, sizeof sql,
                       "BEGIN;"
-                      "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT NOT NULL);"
+                      "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value "
+                      "TEXT NOT NULL);"
                       "PRAGMA application_id=%d;"
                       "PRAGMA user_version=1;"
                       "COMMIT;",
                       kApplicationId);
         if (!exec(db, sql)) {
+            const bool busy = isBusy(db);
             exec(db, "ROLLBACK");
             sqlite3_close_v2(db);
             db = nullptr;
-            return OpenResult::Failed;
+            return busy ? OpenResult::Busy : OpenResult::Failed;
         }
+        sqlite3_busy_timeout(db, kBusyMs);
         return OpenResult::Ok;
     }
     {
@@ -194,6 +213,7 @@ OpenResult openChecked(const std::string& path, sqlite3*& db) {
         Stmt s(db, "SELECT key, type, value FROM settings LIMIT 0");
         if (!s) return fail("wrong schema");
     }
+    sqlite3_busy_timeout(db, kBusyMs);
     return OpenResult::Ok;
 }
 
@@ -207,7 +227,14 @@ std::string asideName(const std::string& path) {
 }  // namespace
 
 bool SettingsStore::open() {
-    OpenResult r = openChecked(path_, db_);
+    OpenResult r = openChecked(path_, db_, kBusyMs);
+    if (r == OpenResult::Busy) {
+        // Locked is not damaged: keep the file, run on what is in memory and read it at a later
+        // flush, once the other program lets go.
+        QE_LOGW("settings: running on values in memory until %s can be read", path_.c_str());
+        waitingForFile_ = true;
+        return true;
+    }
     if (r == OpenResult::Bad) {
         std::string aside = asideName(path_);
         if (std::rename(path_.c_str(), aside.c_str()) != 0) {
@@ -218,14 +245,31 @@ bool SettingsStore::open() {
         std::string journal = path_ + "-journal";
         if (FileUtils::exists(journal)) std::rename(journal.c_str(), (aside + "-journal").c_str());
         QE_LOGW("settings: unreadable store moved to %s, starting a fresh one", aside.c_str());
-        r = openChecked(path_, db_);
+        r = openChecked(path_, db_, kBusyMs);
     }
     if (r != OpenResult::Ok) return false;
     load();
     return true;
 }
 
-void SettingsStore::load() {
+bool SettingsStore::openLate() {
+    // Called under flushMutex_. A short wait: this runs on the interface thread's flush.
+    sqlite3* db = nullptr;
+    if (openChecked(path_, db, kLateBusyMs) != OpenResult::Ok) return false;
+    db_ = db;
+    waitingForFile_ = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    // What the file holds was the player's before this launch; values made up meanwhile without
+    // seeing it (a fresh device id, say) must not replace it. Keys the file lacks stay pending.
+    std::set<std::string, std::less<>> found;
+    load(&found);
+    for (auto it = dirty_.begin(); it != dirty_.end();)
+        it = found.count(it->first) ? dirty_.erase(it) : std::next(it);
+    QE_LOGI("settings: %s read at last", path_.c_str());
+    return true;
+}
+
+void SettingsStore::load(std::set<std::string, std::less<>>* found) {
     Stmt s(db_, "SELECT key, type, value FROM settings");
     if (!s) return;
     int rc;
@@ -239,6 +283,7 @@ void SettingsStore::load() {
         Value v;
         v.type = static_cast<Value::Type>(type);
         v.text = columnText(s.s, 2);
+        if (found) found->insert(key);
         values_[std::move(key)] = std::move(v);
     }
     if (rc != SQLITE_DONE) QE_LOGE("settings: reading %s stopped, %s", path_.c_str(), sqlite3_errmsg(db_));
@@ -316,17 +361,25 @@ bool SettingsStore::hasKey(const char* key) const {
     return find(key) != nullptr;
 }
 
-void SettingsStore::setBoolForKey(const char* key, bool value) { set(key, Value::Bool, value ? "1" : "0"); }
-void SettingsStore::setIntegerForKey(const char* key, int value) { set(key, Value::Int, std::to_string(value)); }
+void SettingsStore::setBoolForKey(const char* key, bool value) {
+    set(key, Value::Bool, value ? "1" : "0");
+}
+void SettingsStore::setIntegerForKey(const char* key, int value) {
+    set(key, Value::Int, std::to_string(value));
+}
 void SettingsStore::setInt64ForKey(const char* key, int64_t value) {
     set(key, Value::Int64, std::to_string(value));
 }
 // 9 and 17 significant digits are what float and double need to read back bit-exact.
-void SettingsStore::setFloatForKey(const char* key, float value) { set(key, Value::Float, formatDouble(value, 9)); }
+void SettingsStore::setFloatForKey(const char* key, float value) {
+    set(key, Value::Float, formatDouble(value, 9));
+}
 void SettingsStore::setDoubleForKey(const char* key, double value) {
     set(key, Value::Double, formatDouble(value, 17));
 }
-void SettingsStore::setStringForKey(const char* key, const std::string& value) { set(key, Value::Text, value); }
+void SettingsStore::setStringForKey(const char* key, const std::string& value) {
+    set(key, Value::Text, value);
+}
 
 void SettingsStore::deleteValueForKey(const char* key) {
     if (!key) return;
@@ -347,9 +400,10 @@ bool SettingsStore::flush() {
         Value value;
     };
     std::vector<Entry> batch;
+    if (!db_ && waitingForFile_) openLate();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (dirty_.empty()) return true;
+        if (dirty_.empty()) return db_ != nullptr || !waitingForFile_;
         if (!db_) return false;
         batch.reserve(dirty_.size());
         for (const auto& [key, deleted] : dirty_)
@@ -367,7 +421,8 @@ bool SettingsStore::flush() {
             sqlite3_bind_text(st, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
             if (!e.deleted) {
                 sqlite3_bind_int(st, 2, e.value.type);
-                sqlite3_bind_text(st, 3, e.value.text.data(), static_cast<int>(e.value.text.size()), SQLITE_STATIC);
+                sqlite3_bind_text(st, 3, e.value.text.data(), static_cast<int>(e.value.text.size()),
+                                  SQLITE_STATIC);
             }
             ok = sqlite3_step(st) == SQLITE_DONE;
             sqlite3_reset(st);

@@ -2,11 +2,15 @@
 // The persistent key/value settings store: typed values under literal keys, kept in one SQLite
 // file in the writable directory ("settings.db"). Setters change an in-memory table at once; flush()
 // commits every change since the last flush in one transaction, so a kill at any moment leaves
-// either the old or the new batch. An unreadable store is renamed aside and a fresh one started.
+// either the old or the new batch. An unreadable store (one that fails its checks) is renamed
+// aside and a fresh one started. A store another program holds locked is not unreadable: the
+// store then runs on values in memory and reads the file at a later flush; values set before it
+// could be read give way to the file's own for the keys the file holds.
 // Thread-safe (the net worker writes identity values while the interface thread reads).
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 struct sqlite3;
@@ -14,7 +18,7 @@ struct sqlite3;
 namespace qe {
 
 class SettingsStore {
-public:
+  public:
     // The process-wide store, opened lazily in FileUtils' writable directory.
     static SettingsStore& getInstance();
     // Closes the process-wide store (pending changes are flushed) so the next getInstance()
@@ -48,7 +52,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     struct Value {
         enum Type { Bool, Int, Int64, Float, Double, Text } type = Text;
         std::string text;  // canonical text form; numbers are stored as text with their type
@@ -56,14 +60,16 @@ private:
     void set(const char* key, Value::Type type, std::string text);
     const Value* find(const char* key) const;
     bool open();
-    void load();
+    bool openLate();
+    void load(std::set<std::string, std::less<>>* found = nullptr);
 
     std::string path_;
-    sqlite3* db_ = nullptr;      // used by flush() under flushMutex_ only (and by open/close)
-    std::mutex flushMutex_;      // one flush at a time; readers and setters never wait for the disk
-    mutable std::mutex mutex_;   // guards values_ and dirty_
+    sqlite3* db_ = nullptr;     // used by flush() under flushMutex_ only (and by open/close)
+    std::mutex flushMutex_;     // one flush at a time; readers and setters never wait for the disk
+    mutable std::mutex mutex_;  // guards values_ and dirty_
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, bool, std::less<>> dirty_;  // key -> deleted?
+    bool waitingForFile_ = false;                     // locked at start, not read yet; under flushMutex_
 };
 
 }  // namespace qe

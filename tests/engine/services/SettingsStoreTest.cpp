@@ -1,5 +1,3 @@
-#include "engine/platform/SettingsStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -20,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 
 namespace fs = std::filesystem;
 using qe::SettingsStore;
@@ -27,7 +26,7 @@ using qe::SettingsStore;
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qelvar-settings-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -128,7 +127,7 @@ TEST_F(SettingsStoreTest, ReadsAcrossTypes) {
         double asDouble;
         bool asBool;
     } cases[] = {
-        {"12", 12, 12.0, true}, {"-3", -3, -3.0, true}, {"2.75", 2, 2.75, true},
+        {"12", 12, 12.0, true}, {"-3", -3, -3.0, true},  {"2.75", 2, 2.75, true},
         {"0", 0, 0.0, false},   {"abc", -1, -1.0, true}, {"12abc", -1, -1.0, true},
     };
     for (const auto& c : cases) {
@@ -211,8 +210,8 @@ std::string damagedStore(const std::string& path) {
 std::string foreignDatabase(const std::string& path) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE scores(name TEXT, value INTEGER); INSERT INTO scores VALUES('a', 1);", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE scores(name TEXT, value INTEGER); INSERT INTO scores VALUES('a', 1);",
+                 nullptr, nullptr, nullptr);
     sqlite3_close(db);
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -293,7 +292,8 @@ TEST_F(SettingsStoreTest, KillAtAnyMomentLeavesAWholeBatch) {
             for (bool first = true;; first = false) {
                 ++n;
                 for (int k = 0; k < kKeys; ++k)
-                    s.setStringForKey(("k" + std::to_string(k)).c_str(), std::to_string(n) + std::string(200, 'x'));
+                    s.setStringForKey(("k" + std::to_string(k)).c_str(),
+                                      std::to_string(n) + std::string(200, 'x'));
                 s.setInt64ForKey("batch", n);
                 s.flush();
                 if (first && ::write(ready[1], "r", 1) != 1) ::_exit(1);
@@ -315,7 +315,8 @@ TEST_F(SettingsStoreTest, KillAtAnyMomentLeavesAWholeBatch) {
         EXPECT_GT(batch, lastSeen) << "a committed batch was lost in trial " << trial;
         lastSeen = batch;
         for (int k = 0; k < kKeys; ++k)
-            ASSERT_EQ(s.getStringForKey(("k" + std::to_string(k)).c_str()), std::to_string(batch) + std::string(200, 'x'))
+            ASSERT_EQ(s.getStringForKey(("k" + std::to_string(k)).c_str()),
+                      std::to_string(batch) + std::string(200, 'x'))
                 << "trial " << trial << " key " << k;
     }
 }
@@ -345,3 +346,36 @@ TEST_F(SettingsStoreTest, ConcurrentWritersReadersAndFlushes) {
 }
 
 }  // namespace
+
+// Another program holding the file locked at start is not damage: nothing is moved aside, the
+// store runs on memory, and once the lock is gone a flush reads the file, whose values win over
+// ones made up meanwhile (the device id), while new keys are written.
+TEST_F(SettingsStoreTest, ALockedStoreIsKeptAndReadOnceFree) {
+    {
+        SettingsStore s(path_);
+        s.setStringForKey("DeviceId", "the-players-id");
+        s.setIntegerForKey("GameFlag", 10042);
+        ASSERT_TRUE(s.flush());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        SettingsStore s(path_);
+        EXPECT_TRUE(asideFiles().empty()) << log();
+        EXPECT_FALSE(s.hasKey("DeviceId"));
+        s.setStringForKey("DeviceId", "made-up-while-locked");
+        s.setIntegerForKey("SoundOn", 1);
+        EXPECT_FALSE(s.flush());  // still locked: nothing written, nothing lost
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(s.getStringForKey("DeviceId"), "the-players-id");
+        EXPECT_EQ(s.getIntegerForKey("GameFlag"), 10042);
+    }
+    sqlite3_close(other);
+    EXPECT_TRUE(asideFiles().empty());
+    SettingsStore again(path_);
+    EXPECT_EQ(again.getStringForKey("DeviceId"), "the-players-id");
+    EXPECT_EQ(again.getIntegerForKey("GameFlag"), 10042);
+    EXPECT_EQ(again.getIntegerForKey("SoundOn"), 1);
+}
