@@ -12,6 +12,7 @@ class Sprite;
 class CHexagon : public qe::Node {
   public:
     static CHexagon* create(int colour);
+    using qe::Node::init;
     bool init(int colour);
 
     // Replaces the picture with the one of `colour`, centred on the node.

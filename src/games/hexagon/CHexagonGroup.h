@@ -40,6 +40,7 @@ class CHexagonGroup : public qe::Node {
     static constexpr float kOfferScale = 0.55f;
     static constexpr const char* kShadowName = "NodeHintName";
 
+    using qe::Node::init;
     virtual bool init(int shapeType, int colour, NoFitFunc onNoFit);
     // A new shape of the same class with colour + 7: the dark shadow.
     virtual CHexagonGroup* clone() const = 0;
