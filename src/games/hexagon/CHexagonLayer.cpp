@@ -57,6 +57,7 @@ constexpr float kBoardLift = 45.f;
 constexpr int kPopupDepth = 100;
 constexpr int kAnimationDepth = 200;
 constexpr int kGuideDepth = 9999;
+constexpr const char* kGameOverKey = "hexGameOver";
 
 int readBest() {
     return SettingsStore::getInstance().getIntegerForKey(CHexagonLayer::kBestKey, 0);
@@ -308,6 +309,8 @@ void CHexagonLayer::ResetHex() {
 }
 
 void CHexagonLayer::Replay() {
+    // A new game from the pause popup while the game-over picture plays: no revive offer later.
+    unschedule(kGameOverKey);
     WriteData(false);
     if (map_) map_->clearPlaced();
     game_.reset(0, readBest());
@@ -372,7 +375,7 @@ void CHexagonLayer::GameOverCb(int) {
             else
                 Alive();
         },
-        kGameOverDelay, "hexGameOver");
+        kGameOverDelay, kGameOverKey);
 }
 
 void CHexagonLayer::Alive() {

@@ -367,6 +367,36 @@ TEST_F(HexagonScreen, ADropOverATakenCellSendsTheShapeBack) {
     EXPECT_FALSE(ghost->isVisible());
 }
 
+TEST_F(HexagonScreen, AResumedDeadEndEndsAtOnceAndANewGameFromPauseCancelsTheRevive) {
+    // Free cells that never touch and only four-cell shapes offered: nothing fits.
+    hexgame::HexData d;
+    d.canContinue = 1;
+    d.score = 30;
+    int n = 0;
+    for (int i = 0; i < hexgame::kBoardCells; ++i) {
+        const hexgame::CellRef c = hexgame::boardCell(i);
+        if ((c.row + c.col + std::max(0, c.row - hexgame::kBoardRadius)) % 3 == 0) continue;
+        d.mapCells[size_t(n++)] = {c.row, c.col, 4};
+    }
+    d.offeredShapes = {{{4, 0}, {12, 1}, {24, 2}}};
+    const auto bytes = hexgame::encodeHexData(d);
+    writeSave({bytes.begin(), bytes.end()});
+    store().setBoolForKey(CHexagonLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    EXPECT_EQ(layer()->game().score(), 30);
+    EXPECT_TRUE(layer()->gameOverRunning()) << "a stuck resumed board goes to the game over";
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hexagon_tags::kPause)));
+    driver.step(2);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kNewGame)));
+    driver.step(2);
+    driver.advance(3.5f);
+    EXPECT_EQ(child<CPopAlive>(layer()), nullptr);
+    EXPECT_FALSE(layer()->gameOverRunning());
+    EXPECT_TRUE(layer()->game().board().isEmpty());
+    EXPECT_TRUE(placeAny());
+}
+
 TEST_F(HexagonScreen, PauseAndBackKeys) {
     store().setBoolForKey(CHexagonLayer::kGuideKey, false);
     store().flush();
