@@ -38,8 +38,7 @@ size_t readAt(int fd, void* out, size_t n, off_t off) {
 
 }  // namespace
 
-CFileRD::CFileRD(const std::string& name)
-    : path_(qe::FileUtils::getInstance().writablePathFor(name)) {
+CFileRD::CFileRD(const std::string& name) : path_(qe::FileUtils::getInstance().writablePathFor(name)) {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0 && errno == ENOENT) fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) {
@@ -57,8 +56,8 @@ void CFileRD::loadLength() {
     struct stat st {};
     const long long size = ::fstat(fd_, &st) == 0 ? (long long)st.st_size : 0;
     if (len != 0 && (len < 0 || len > kMaxRecordLength || len > size - 4)) {
-        QE_LOGW("CFileRD: %s: record length %d does not fit the file (%lld bytes), no record", path_.c_str(), len,
-                size);
+        QE_LOGW("CFileRD: %s: record length %d does not fit the file (%lld bytes), no record", path_.c_str(),
+                len, size);
         len = 0;
     }
 }
@@ -66,7 +65,8 @@ void CFileRD::loadLength() {
 void CFileRD::followReplacement() {
     // Another store on the same file replaced it; read what is there now, as a store rewriting
     // the file in place would have let us.
-    struct stat mine {}, now {};
+    struct stat mine {
+    }, now{};
     if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::stat(path_.c_str(), &now) != 0) return;
     if (mine.st_ino == now.st_ino && mine.st_dev == now.st_dev) return;
     const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
@@ -85,7 +85,7 @@ CFileRD::~CFileRD() {
     if (writer_.joinable()) writer_.join();
     if (pending_) {
         pending_ = false;
-        Write(pendingBuff_.data(), pendingLen_, pendingScramble_);
+        writeRecord(pendingBuff_.data(), pendingLen_, pendingScramble_, pendingSeq_);
     }
     std::lock_guard<CPUB_Lock> lk(fileLock_);
     if (fd_ >= 0) ::close(fd_);
@@ -108,7 +108,19 @@ bool CFileRD::replaceFile(const std::vector<uint8_t>& bytes) {
 }
 
 bool CFileRD::Write(const void* data, int n, bool scramble) {
+    const uint64_t seq = ++submitted_;
+    {
+        // A queued record older than this one must not land after it.
+        std::lock_guard<CPUB_Lock> lk(pendingLock_);
+        if (pending_ && pendingSeq_ < seq) pending_ = false;
+    }
+    return writeRecord(data, n, scramble, seq);
+}
+
+bool CFileRD::writeRecord(const void* data, int n, bool scramble, uint64_t seq) {
     std::lock_guard<CPUB_Lock> lk(fileLock_);
+    // A newer record is already on disk (a synchronous write overtook this queued one).
+    if (seq < writtenSeq_) return true;
     if (fd_ < 0 || n < 0 || n > kMaxRecordLength || (n > 0 && !data)) return false;
     const size_t head = scramble ? 12 : 4;
     std::vector<uint8_t> bytes(head + size_t(n) + 4);
@@ -120,6 +132,7 @@ bool CFileRD::Write(const void* data, int n, bool scramble) {
     std::memcpy(bytes.data() + head + size_t(n), kEndMark, sizeof(kEndMark));
     if (!replaceFile(bytes)) return false;
     len = n;
+    writtenSeq_ = seq;
     return true;
 }
 
@@ -140,6 +153,7 @@ bool CFileRD::Write_v2(const void* data, int n, bool scramble) {
         // assign() keeps the buffer's capacity, so a steady stream of records allocates nothing.
         pendingBuff_.assign(static_cast<const char*>(data), static_cast<const char*>(data) + n);
         pendingLen_ = n;
+        pendingSeq_ = ++submitted_;
         pending_ = true;
     }
     pendingCv_.notify_one();
@@ -157,10 +171,11 @@ void CFileRD::writerLoop() {
         inFlight.swap(pendingBuff_);
         const int32_t n = pendingLen_;
         const bool scramble = pendingScramble_;
+        const uint64_t seq = pendingSeq_;
         pending_ = false;
         lk.unlock();
         // A failed write is dropped: the next record replaces it anyway.
-        Write(inFlight.data(), n, scramble);
+        writeRecord(inFlight.data(), n, scramble, seq);
     }
 }
 
@@ -184,7 +199,9 @@ bool CFileRD::Read(char*& buffer, int& length) {
     return readAt(fd_, mark, 4, start + len) == 4 && std::memcmp(mark, kEndMark, 4) == 0;
 }
 
-void CFileRD::ReleaseBuff(char* buffer) { delete[] buffer; }
+void CFileRD::ReleaseBuff(char* buffer) {
+    delete[] buffer;
+}
 
 void CFileRD::getConfigLength(int& n) {
     std::lock_guard<CPUB_Lock> lk(fileLock_);

@@ -16,7 +16,7 @@
 #include "persistence/CPUB_Lock.h"
 
 class CFileRD {
-public:
+  public:
     // The record file is the writable directory joined with `name`; created empty when missing.
     explicit CFileRD(const std::string& name);
     // Stops the background writer and writes a record still pending before closing.
@@ -44,8 +44,10 @@ public:
     // Records are small game states; a larger length in a file can only be damage.
     static constexpr int kMaxRecordLength = 16 * 1024 * 1024;
 
-private:
+  private:
     void writerLoop();
+    // Writes the record numbered `seq` unless a later-numbered one is already written.
+    bool writeRecord(const void* data, int n, bool scramble, uint64_t seq);
     void loadLength();
     void followReplacement();
     bool replaceFile(const std::vector<uint8_t>& bytes);
@@ -54,6 +56,10 @@ private:
     int fd_ = -1;     // the open stream; guarded by fileLock_
     int dirFd_ = -1;  // the directory, for making renames durable
     int32_t len = 0;  // payload length of the current record; guarded by fileLock_
+    // Records are numbered as they are handed in (Write and Write_v2 alike), so a queued record
+    // never replaces a newer one written at once.
+    std::atomic<uint64_t> submitted_{0};
+    uint64_t writtenSeq_ = 0;  // guarded by fileLock_
     CPUB_Lock fileLock_;
 
     CPUB_Lock pendingLock_;
@@ -61,6 +67,7 @@ private:
     bool pending_ = false;  // the rest of the pending state is guarded by pendingLock_
     std::vector<char> pendingBuff_;
     int32_t pendingLen_ = 0;
+    uint64_t pendingSeq_ = 0;
     bool pendingScramble_ = false;
     std::thread writer_;
     std::atomic<bool> running_{false};

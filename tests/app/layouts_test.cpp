@@ -36,7 +36,9 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "games/blocks/FreeSceneTags.h"
 #include "games/colorsquares/FallSquareTags.h"
+#include "games/falling/TetrisTags.h"
 #include "games/hexagon/HexagonTags.h"
 #include "rules/PositionTables.h"
 #include "tests/engine/ui/UiTestFixture.h"
@@ -204,6 +206,34 @@ std::vector<Need> fallSquareNeeds() {
             {-1, t::kScorePanel, Kind::Layout}};
 }
 
+std::vector<Need> freeSceneNeeds() {
+    namespace t = free_scene_tags;
+    std::vector<Need> needs = {
+        {-1, t::kGoldLabel, Kind::Any}, {-1, t::kScoreLabel, Kind::Any}, {-1, t::kBestLabel, Kind::Any}};
+    for (int tag : {t::kSoundButton, t::kPauseButton, t::kRefreshButton, t::kDelCellButton, t::kAddCellButton,
+                    t::kGoldButton})
+        needs.push_back({-1, tag, Kind::Button});
+    return needs;
+}
+
+std::vector<Need> freePropNeeds() {
+    namespace t = free_prop_tags;
+    return {{-1, t::kConfirm, Kind::Button},
+            {-1, t::kClose, Kind::Button},
+            {-1, t::kTitle, Kind::Any},
+            {-1, t::kContent, Kind::Any},
+            {-1, t::kGold, Kind::Any}};
+}
+
+std::vector<Need> tetrisPauseNeeds() {
+    namespace t = tetris_pause_tags;
+    std::vector<Need> needs;
+    for (int tag : {t::kReplay, t::kContinue, t::kHome, t::kSound, t::kRank})
+        needs.push_back({-1, tag, Kind::Button});
+    for (int tag : {t::kLayoutLeft, t::kLayoutRight, t::kLayoutBoth}) needs.push_back({-1, tag, Kind::Any});
+    return needs;
+}
+
 const std::vector<LayoutCase>& cases() {
     namespace share = sharepage_tags;
     static const std::vector<LayoutCase> all = {
@@ -234,6 +264,12 @@ const std::vector<LayoutCase>& cases() {
          {{-1, drawchess_tags::kDecline, Kind::Any}, {-1, drawchess_tags::kAccept, Kind::Any}}},
         {"hexagon/HexagonLayer.json", hexagonNeeds()},
         {"colorsquares/FallSquareLayer.json", fallSquareNeeds()},
+        {"blocks/FreeScene.json", freeSceneNeeds()},
+        {"blocks/CFreeProp.json", freePropNeeds()},
+        {"falling/CTetrisChoose.json",
+         {{-1, tetris_choose_tags::kContinue, Kind::Button},
+          {-1, tetris_choose_tags::kNewGame, Kind::Button}}},
+        {"falling/CTetrisPause.json", tetrisPauseNeeds()},
         {"reputation/GameReputationLayer.json", {}},
         {"reputation/GoodComment.json", {}},
     };

@@ -234,4 +234,20 @@ TEST_F(Store, DestroyingRightAfterBackgroundWriteStillWritesTheRecord) {
     }
 }
 
+TEST_F(Store, ImmediateWriteIsNotOvertakenByAnOlderBackgroundRecord) {
+    // A game saves in the background after every move and marks the end at once: the mark must
+    // stay, whether the queued save is still waiting or already being written.
+    for (int round = 0; round < 50; ++round) {
+        const auto queued = runRecord(uint8_t(round + 1), 252);
+        const auto mark = runRecord(uint8_t(0xEE), 1);
+        {
+            CFileRD store("order.dat");
+            ASSERT_TRUE(store.Write_v2(queued.data(), int(queued.size())));
+            if (round % 2) std::this_thread::yield();
+            ASSERT_TRUE(store.Write(mark.data(), int(mark.size())));
+        }
+        ASSERT_EQ(fileBytes("order.dat"), recordFile(mark)) << "round " << round;
+    }
+}
+
 }  // namespace

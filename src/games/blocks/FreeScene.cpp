@@ -14,6 +14,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Scene.h"
@@ -161,6 +162,7 @@ bool FreeScene::init() {
         dataFile_->Write(text.data(), int(text.size()), false);
     }
     initUI();
+    preloadEffects();
     initData(false);
     schedule([this](float) { refreshGold(); }, 0.1f, "free_gold");
     scheduleUpdate();
@@ -211,6 +213,23 @@ void FreeScene::initUI() {
     }
     refreshPropButtons();
     refreshGold();
+}
+
+void FreeScene::preloadEffects() {
+    // Pictures loaded in the background and sounds decoded now, so the first clear does not wait
+    // on the disk mid-animation.
+    std::vector<std::string> names{
+        "main/ico_clean_row.png", "main/ico_clean_col.png", "common/number2.png",    "gameover/ico_end.png",
+        "str/ico_good_str.png",   "str/ico_praise_str.png", "str/ico_cool_strl.png", "str/ico_smart_str.png"};
+    for (char ch = 'a'; ch <= 'j'; ++ch) names.push_back(std::string("cell/") + ch + ".png");
+    for (int i = 1; i <= 15; ++i) names.push_back("cell/flower" + std::to_string(i) + ".png");
+    for (int i = 1; i <= 4; ++i) {
+        names.push_back("cell/add" + std::to_string(i) + ".png");
+        names.push_back("cell/del" + std::to_string(i) + ".png");
+    }
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    for (const std::string& n : names) cache->addImageAsync(n, [](Texture2D*) {});
+    for (const char* n : {kMoveSound, kCleanSound, kOverSound}) Audio::getInstance().preloadEffect(n);
 }
 
 void FreeScene::buildBoard() {

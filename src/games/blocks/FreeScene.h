@@ -66,6 +66,7 @@ class FreeScene : public qe::Layer {
 
     void initUI();
     void buildBoard();
+    void preloadEffects();
     void refreshCell(int row, int column);
     void refreshAllCells();
     void offerSlot(int slot, bool slideIn);

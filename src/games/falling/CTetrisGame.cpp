@@ -14,6 +14,7 @@
 #include "engine/event/Event.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -102,6 +103,10 @@ bool CTetrisGame::init(int z) {
     setPosition(Director::getInstance()->getVisibleOrigin());
     boardOrigin_ = Vec2{vs.width / 2 - 221, 159};
     initUI();
+    // The pictures of the first clear, loaded in the background now rather than mid-animation.
+    for (const char* n : {"main/ico_clean_row.png", "common/number2.png"})
+        Director::getInstance()->getTextureCache()->addImageAsync(n, [](Texture2D*) {});
+    for (const char* n : {kMoveSound, kCleanSound, kOverSound}) Audio::getInstance().preloadEffect(n);
     setPlayMode(cfg->getPlayMode(), true);
     syncLabels();
     KestrinAd::showBanner(1);
