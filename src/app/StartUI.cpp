@@ -7,7 +7,9 @@
 #include "app/ScreenCreate.h"
 #include "app/SoundManager.h"
 #include "app/StartUITags.h"
+#include "challenge/ChallengeLayer.h"
 #include "challenge/ChessPanels.h"
+#include "challenge/logic/ChallengeCatalog.h"
 #include "chess_ui/PlayUIWs.h"
 #include "darkchess/TempAnqiUILayer.h"
 #include "economy/MyUserHelper.h"
@@ -160,7 +162,8 @@ void StartUI::touchButton(int tag, int eventType) {
             break;
         case tags::kChallenge:
             g_nPlayModel = 2;
-            comingSoon();
+            if (ChallengeLayer* chooser = ChallengeLayer::create("challenge/messmodel_1.json", this))
+                addChild(chooser, 100, tags::kChallengePage);
             break;
         case tags::kDarkChess:
             TempAnqiUILayer::openFromStartMenu(this);
@@ -286,6 +289,36 @@ std::string StartUI::resultShareText(int result) {
         default:
             return "我在棋乐象棋里输了一局，来帮我报仇吧！" + std::string(Ln_Share_Url);
     }
+}
+
+namespace {
+// The selected puzzle, made to agree with the file being played.
+_st_int_model_big_small selectedPuzzle(const std::string& path) {
+    SaveFileManager* saves = SaveFileManager::getInstance();
+    _st_int_model_big_small sel = saves->getStIntModelBigSmall();
+    if (path.empty() || challenge::puzzlePath(sel.model, sel.small) == path) return sel;
+    for (int m = 0; m < challenge::kCatalogueCount; ++m) {
+        const int flat = challenge::flatIndexOfPath(m, path);
+        if (flat < 0) continue;
+        sel.model = m;
+        sel.small = flat;
+        saves->setStIntModelBigSmall(sel);
+        break;
+    }
+    return sel;
+}
+}  // namespace
+
+bool StartUI::isLastPuzzle() {
+    const _st_int_model_big_small sel = SaveFileManager::getInstance()->getStIntModelBigSmall();
+    return !challenge::isCatalogue(sel.model) || challenge::isLastPuzzle(sel.model, sel.small);
+}
+
+std::string StartUI::nextPuzzleAfter(const std::string& path) {
+    if (!challenge::isCatalogue(selectedPuzzle(path).model)) return "";
+    Scene* scene = Director::getInstance()->getRunningScene();
+    Node* layer = scene && scene->getChildByTag(0) ? scene->getChildByTag(0) : scene;
+    return SaveFileManager::getInstance()->getNextFileFromCurData(layer);
 }
 
 void StartUI::comingSoon() {

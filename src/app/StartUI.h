@@ -41,9 +41,10 @@ public:
     static std::string resultShareText(int result);
     static bool isChineseSystem();
 
-    // The challenge catalogues arrive with their own screens; until then no puzzle follows.
-    static bool isLastPuzzle() { return true; }
-    static std::string nextPuzzleAfter(const std::string&) { return ""; }
+    // Whether the selected puzzle is the last of its catalogue (the result panel hides Next).
+    static bool isLastPuzzle();
+    // The puzzle after `path` (the one being played); "" when the rating dialog opened instead.
+    static std::string nextPuzzleAfter(const std::string& path);
 
     // "即将推出" / "Coming soon" for the buttons whose screens come later.
     static void comingSoon();

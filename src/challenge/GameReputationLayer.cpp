@@ -3,6 +3,7 @@
 #include "app/ButtonClick.h"
 #include "app/ScreenCreate.h"
 #include "app/StartUI.h"
+#include "challenge/ChallengeModel.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/core/Clock.h"
 #include "engine/event/EventDispatcher.h"
@@ -131,8 +132,13 @@ void GameReputationLayer::confirm() {
         }
     } else {
         LockManager::getInstance()->commented();
-        if (!g_bHintComment) bLockComment = true;
-        g_bNextComment = false;
+        if (g_bHintComment) {
+            g_bNextComment = false;
+            ChallengeModel::getNextFile(getParent());
+        } else {
+            if (auto* page = dynamic_cast<ChallengeModel*>(getParent())) page->removeLock();
+            bLockComment = true;
+        }
     }
     finish();
 }
@@ -148,6 +154,7 @@ void GameReputationLayer::cancel() {
         }
     } else if (g_bHintComment) {
         g_bNextComment = true;
+        ChallengeModel::getNextFile(getParent());
     }
     finish();
 }

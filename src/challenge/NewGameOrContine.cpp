@@ -43,6 +43,27 @@ void NewGameOrContine::open(bool newGame) {
     if (scene) Director::getInstance()->pushScene(scene);
 }
 
+std::optional<std::array<uint8_t, 256>> TempPlayUILayer::puzzleBoard(const std::string& path) {
+    PositionStructMD pos;
+    pos.Startup(nullptr, path.c_str());
+    std::array<uint8_t, 256> board{};
+    std::copy(std::begin(pos.ucpcSquares), std::end(pos.ucpcSquares), board.begin());
+    return board;
+}
+
+void TempPlayUILayer::showChallengeButtons(ui::Widget* art) {
+    // The two buttons at the bottom left (new game, undo) have no meaning over a puzzle; the
+    // first place shows the way back instead.
+    ui::Widget* first = ui::Helper::seekWidgetByTag(art, playui_tags::kNewGameButton);
+    ui::Widget* second = ui::Helper::seekWidgetByTag(art, playui_tags::kUndoButton);
+    if (second) second->setVisible(false);
+    if (!first) return;
+    first->setVisible(false);
+    Sprite* back = Sprite::create("challenge/back.png");
+    back->setPosition(first->getPosition());
+    if (first->getParent()) first->getParent()->addChild(back, first->getLocalZOrder());
+}
+
 TempPlayUILayer* TempPlayUILayer::create(const std::string& layout, int mode, const std::string& puzzle) {
     return createWith(new TempPlayUILayer(),
                       [&](TempPlayUILayer& l) { return l.init(layout, mode, puzzle); });
@@ -55,6 +76,9 @@ bool TempPlayUILayer::init(const std::string& layout, int mode, const std::strin
         // The saved board, shown with the same piece pictures as the game.
         Node* pieces = ui::Helper::seekWidgetByTag(art, playui_tags::kPieceLayer);
         auto board = SaveFileManager::getInstance()->getChessData(mode == 2, puzzle);
+        // A puzzle whose saved game cannot be read shows its own position.
+        if (!board && mode == 2) board = puzzleBoard(puzzle);
+        if (mode == 2) showChallengeButtons(art);
         if (pieces && board) {
             for (int sq = 0; sq < 256; ++sq) {
                 int pc = (*board)[sq];

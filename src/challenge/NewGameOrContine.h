@@ -1,4 +1,8 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
 #include "challenge/BaseModelLayer.h"
 #include "engine/scene/Layer.h"
 
@@ -23,4 +27,9 @@ class TempPlayUILayer : public qe::Layer {
 public:
     static TempPlayUILayer* create(const std::string& layout, int mode, const std::string& puzzle = "");
     bool init(const std::string& layout, int mode, const std::string& puzzle);
+    // The puzzle file's own board (a missing or short file leaves squares empty).
+    static std::optional<std::array<uint8_t, 256>> puzzleBoard(const std::string& path);
+
+private:
+    void showChallengeButtons(qe::ui::Widget* art);
 };

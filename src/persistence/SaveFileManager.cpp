@@ -277,3 +277,36 @@ void SaveFileManager::setOperatorForKey() {
     for (int i = 0; i < 4; ++i) store.setBoolForKey(kOperatedKeys[i], operated[i]);
     store.flush();
 }
+
+namespace {
+SaveFileManager::NextPuzzleSource& nextPuzzleSource() {
+    static SaveFileManager::NextPuzzleSource source;
+    return source;
+}
+}  // namespace
+
+bool SaveFileManager::openGameAsks(int mode, const std::string& puzzlePath) {
+    switch (openGame(mode, puzzlePath)) {
+        case SavedGame::Ask:
+            return true;
+        case SavedGame::Continue:
+            setNewGame(false);
+            break;
+        case SavedGame::None:
+            setNewGame(true);
+            break;
+    }
+    return false;
+}
+
+void SaveFileManager::setNextPuzzleSource(NextPuzzleSource source) {
+    nextPuzzleSource() = std::move(source);
+}
+
+std::string SaveFileManager::getNextFileFromCurData(qe::Node* layer) {
+    if (!nextPuzzleSource() || stIntModelBigSmall.model < 0) return "";
+    int flat = stIntModelBigSmall.small;
+    std::string path = nextPuzzleSource()(layer, stIntModelBigSmall.model, flat);
+    stIntModelBigSmall.small = flat;
+    return path;
+}

@@ -4,6 +4,7 @@
 // Interface thread only. The screen-facing save and restore (reading sprites, setting up a play
 // layer) sit on top of saveChessRecord / readChessRecord and their dark-chess twins.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@
 #include "persistence/CFileRD.h"
 #include "persistence/ChessRecords.h"
 #include "persistence/RecordCodec.h"
+
+namespace qe {
+class Node;
+}
 
 class SaveFileManager {
 public:
@@ -87,6 +92,15 @@ public:
     // play mode and leaves the store of the file open, as the version check does.
     enum class SavedGame { None, Continue, Ask };
     SavedGame openGame(int mode, const std::string& puzzlePath = "");
+    // openGame, with newGame set for the two answers that need no question; true for Ask.
+    bool openGameAsks(int mode, const std::string& puzzlePath = "");
+
+    // The path of the puzzle after the selected one, from the catalogue of the selected model
+    // (which may open a dialog over `layer` and answer ""); the selected flat index follows.
+    // The catalogues register where the answer comes from; "" until they do.
+    using NextPuzzleSource = std::function<std::string(qe::Node* layer, int model, int& flatIndex)>;
+    static void setNextPuzzleSource(NextPuzzleSource source);
+    std::string getNextFileFromCurData(qe::Node* layer);
 
     bool isOperator() const;
     void setOperator(bool flag);

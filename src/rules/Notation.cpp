@@ -32,8 +32,15 @@ char letterOf(int pc) {
     return pc >= 16 ? static_cast<char>(up - 'A' + 'a') : up;
 }
 
+bool fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+}  // namespace
+
 // Points a piece of this kind can ever stand on, from red's side (black uses the turned board).
-bool reachable(int pc, int sq) {
+bool pointReachable(int pc, int sq) {
     int type = pc & 7;
     int redSq = pc < 16 ? sq : flipSquare(sq);
     int row = rowOf(redSq), col = colOf(redSq);
@@ -51,13 +58,6 @@ bool reachable(int pc, int sq) {
         return true;
     }
 }
-
-bool fail(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-    return false;
-}
-
-}  // namespace
 
 bool parseFen(std::string_view fen, FenBoard& out, std::string* error) {
     std::memset(out.squares, 0, sizeof(out.squares));
@@ -87,7 +87,7 @@ bool parseFen(std::string_view fen, FenBoard& out, std::string* error) {
             if (++count[sd][type] > kMaxPieceCount[type]) {
                 return fail(error, std::string("too many pieces '") + ch + "'");
             }
-            if (!reachable(pc, sq)) {
+            if (!pointReachable(pc, sq)) {
                 if (type == PIECE_KING) return fail(error, std::string("king '") + ch + "' outside its palace");
                 return fail(error, std::string("piece '") + ch + "' on a point it can never reach");
             }

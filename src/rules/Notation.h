@@ -21,6 +21,9 @@ struct FenBoard {
 // and pawns only on points they can reach. The fields after the side are ignored. On failure
 // returns false and says why in *error (may be null); out is then unspecified.
 bool parseFen(std::string_view fen, FenBoard& out, std::string* error);
+// Whether a piece of this code can ever stand on sq (advisors, bishops and kings on their
+// points, pawns not behind their own river bank or off their files before crossing).
+bool pointReachable(int pc, int sq);
 // Loads a FEN into pos (ClearBoard, pieces, side, SetIrrev); pos is untouched on failure.
 bool loadFen(PositionStructMD& pos, std::string_view fen, std::string* error);
 // The board field plus side, followed by "- - 0 1".

@@ -37,6 +37,7 @@ void addGuidePictures(std::vector<Picture>& out);
 void addCasualPictures(std::vector<Picture>& out);
 void addHexSquarePictures(std::vector<Picture>& out);
 void addStarsPictures(std::vector<Picture>& out);
+void addChallengePictures(std::vector<Picture>& out);
 void addSounds(std::vector<Sound>& out);
 
 // Shared looks.

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     addCasualPictures(pictures);
     addHexSquarePictures(pictures);
     addStarsPictures(pictures);
+    addChallengePictures(pictures);
     std::vector<Sound> sounds;
     addSounds(sounds);
     auto keep = [&](const std::string& path) { return only.empty() || path.find(only) != std::string::npos; };

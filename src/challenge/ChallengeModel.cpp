@@ -1,0 +1,273 @@
+#include "challenge/ChallengeModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/SoundManager.h"
+#include "challenge/ChallengeTags.h"
+#include "challenge/GameReputationLayer.h"
+#include "challenge/NewGameOrContine.h"
+#include "challenge/logic/ChallengeCatalog.h"
+#include "chess_ui/PlayUIWs.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "persistence/LockManager.h"
+#include "persistence/SaveFileManager.h"
+
+using namespace qe;
+using namespace killerlaw_tags;
+
+namespace {
+
+constexpr float kRowWidth = 575.f, kRowHeight = 145.f, kTileWidth = 190.f, kTileHeight = 139.f,
+                kTileGap = 5.f;
+constexpr const char* kTilePicture = "challenge/model/smallbk.png";
+constexpr const char* kPlayedPicture = "challenge/model/smallbks.png";
+constexpr const char* kLockLayout = "reputation/GoodComment.json";
+
+// The save manager asks the catalogue of the selected puzzle for the next one.
+[[maybe_unused]] const bool kNextSourceRegistered = [] {
+    SaveFileManager::setNextPuzzleSource([](Node* layer, int model, int& flatIndex) {
+        return ChallengeModel::nextDataFileSrc(model, layer, flatIndex);
+    });
+    return true;
+}();
+
+}  // namespace
+
+bool ChallengeModel::initPanel(ui::Widget*) {
+    listView = dynamic_cast<ui::ListView*>(widget(kListView));
+    slider = dynamic_cast<ui::Slider*>(widget(kSlider));
+    if (!listView) {
+        QE_LOGE("challenge page: no list view %d", kListView);
+        return false;
+    }
+    wireButton(kBackButton, [this] { touchPauseBtn(); });
+    if (slider) {
+        slider->addEventListener([this](Ref*, ui::Slider::EventType type) {
+            if (type == ui::Slider::EventType::ON_PERCENTAGE_CHANGED)
+                sliderPercentChangeEvent(float(slider->getPercent()));
+        });
+    }
+    initElement();
+    return true;
+}
+
+void ChallengeModel::buildCatalogueTiles() {
+    const challenge::Catalogue& c = challenge::catalogue(model);
+    std::vector<std::string> labels;
+    labels.reserve(size_t(c.puzzleCount));
+    for (int i = 0; i < c.puzzleCount; ++i) labels.push_back(challenge::tileLabel(model, i));
+    initElement(c.puzzleCount, labels, float(c.fontSize), Size{c.labelWidth, c.labelHeight},
+                TextHAlignment::CENTER, TextVAlignment::CENTER);
+}
+
+void ChallengeModel::openCatalogueItem() {
+    const challenge::Catalogue& c = challenge::catalogue(model);
+    g_nHeroRank = c.heroRankRow;
+    int counts[32];
+    const char* patterns[32];
+    const int n = std::min<int>(int(c.groups.size()), 32);
+    for (int i = 0; i < n; ++i) {
+        counts[i] = c.groups[size_t(i)].count;
+        patterns[i] = c.groups[size_t(i)].pattern;
+    }
+    clickItemDone(counts, n, patterns);
+}
+
+void ChallengeModel::initElement(int count, const std::vector<std::string>& labels, float fontSize,
+                                 const Size& labelBox, TextHAlignment hAlign, TextVAlignment vAlign) {
+    tiles.assign(size_t(std::max(count, 0)), nullptr);
+    const int rows = (count + 2) / 3;
+    for (int r = 0; r < rows; ++r) {
+        ui::Layout* row = ui::Layout::create();
+        row->setContentSize(Size{kRowWidth, kRowHeight});
+        row->setTag(r);
+        for (int col = 0; col < 3 && r * 3 + col < count; ++col) {
+            const int flat = r * 3 + col;
+            ui::Layout* tile = ui::Layout::create();
+            tile->setContentSize(Size{kTileWidth, kTileHeight});
+            tile->setBackGroundImage(kTilePicture);
+            tile->setAnchorPoint(Vec2{0.f, 0.5f});
+            tile->setPosition(Vec2{col * kTileWidth + col * kTileGap, 72.5f});
+            tile->setTag(flat);
+            tile->setTouchEnabled(true);
+            tile->addTouchEventListener(
+                [this, tile](Ref*, ui::Widget::TouchEventType type) { touchLayoutEvent(tile, int(type)); });
+            const std::string text = flat < int(labels.size()) ? labels[size_t(flat)] : std::string();
+            ui::Text* label = ui::Text::create(text, "fonts/wqy-microhei.ttc", fontSize);
+            label->setTextAreaSize(labelBox);
+            label->setTextHorizontalAlignment(hAlign);
+            label->setTextVerticalAlignment(vAlign);
+            label->setTextColor(Color4B{107, 224, 41, 255});
+            label->setPosition(Vec2{kTileWidth / 2, kTileHeight / 2});
+            tile->addChild(label, 1);
+            row->addChild(tile);
+            tiles[size_t(flat)] = tile;
+        }
+        listView->pushBackCustomItem(row);
+    }
+}
+
+ui::Widget* ChallengeModel::tileAt(int flatIndex) const {
+    return flatIndex >= 0 && flatIndex < int(tiles.size()) ? tiles[size_t(flatIndex)] : nullptr;
+}
+
+int ChallengeModel::getChessBigKindByClickItem(const int* counts, int groupCount, int flatIndex) {
+    return challenge::groupOf(counts, groupCount, flatIndex);
+}
+
+int ChallengeModel::getChessSmallKindByClickItem(const int* counts, int groupCount, int flatIndex) {
+    return challenge::indexInGroup(counts, groupCount, flatIndex);
+}
+
+void ChallengeModel::touchLayoutEvent(ui::Widget* tile, int eventType) {
+    if (eventType == int(ui::Widget::TouchEventType::BEGAN)) {
+        SoundManager::getInstance()->playEffectBtn1();
+        return;
+    }
+    if (eventType != int(ui::Widget::TouchEventType::ENDED) || !tile) return;
+    selected = tile->getTag();
+    if (tile->getChildByTag(kLockIcon)) {
+        custom_ld::GameReputationLayer::createReputationLayer(this, kLockLayout, false);
+        return;
+    }
+    clickItem(tile);
+}
+
+void ChallengeModel::clickItemDone(const int* counts, int groupCount, const char* const* patterns) {
+    if (selected < 0 || groupCount <= 0) return;
+    SaveFileManager* saves = SaveFileManager::getInstance();
+    saves->setPlayMode(SaveFileManager::kModeChallenge);
+    const int group = getChessBigKindByClickItem(counts, groupCount, selected);
+    const int index = getChessSmallKindByClickItem(counts, groupCount, selected);
+    char path[160];
+    std::snprintf(path, sizeof path, patterns[group], index + 1);
+    saves->setStIntModelBigSmall({model, group, selected});
+    // The puzzle scene goes over the start scene; leaving it pops back to this page.
+    if (saves->openGameAsks(SaveFileManager::kModeChallenge, path)) {
+        if (!getChildByTag(kPreview))
+            if (TempPlayUILayer* preview = TempPlayUILayer::create("playui/playui_1.json", 2, path))
+                addChild(preview, 100, kPreview);
+        g_bPopScene = false;
+        return;
+    }
+    if (Scene* scene = PlayUIWs::createSceneByChanllege(path)) Director::getInstance()->pushScene(scene);
+}
+
+void ChallengeModel::checkPlayedInfo(const std::string& picture, int flatIndex, ui::Widget* tile) {
+    auto* layout = dynamic_cast<ui::Layout*>(tile);
+    if (!layout || flatIndex < 0 || flatIndex >= 200) return;
+    const int status = SaveFileManager::getInstance()->getStModelBigSmall()[model].status[flatIndex];
+    const std::string& want = (status == 1 || status == 2) ? std::string(kPlayedPicture) : picture;
+    if (layout->getBackGroundImageFile() != want) layout->setBackGroundImage(want);
+    if (status == 1 && !tile->getChildByTag(kOkMark)) {
+        Sprite* ok = Sprite::create("challenge/model/ok.png");
+        const Size size = tile->getContentSize();
+        ok->setPosition(size.width / 2, size.height / 2 - 40.f);
+        ok->setOpacity(128);
+        tile->addChild(ok, 2, kOkMark);
+    }
+}
+
+void ChallengeModel::checkOkBtnAndPlayeedStatue(ui::ListView*) {
+    for (int i = 0; i < int(tiles.size()); ++i) checkPlayedInfo(kTilePicture, i, tiles[size_t(i)]);
+}
+
+bool ChallengeModel::checkLock() {
+    LockManager* lock = LockManager::getInstance();
+    if (!lock->getLock()) return false;
+    for (int i = 0; i < int(tiles.size()); ++i) {
+        ui::Widget* tile = tiles[size_t(i)];
+        if (!lock->isPuzzleLocked(model, i) || tile->getChildByTag(kLockIcon)) continue;
+        Sprite* icon = Sprite::create("challenge/model/lock.png");
+        icon->setPosition(35.f, tile->getContentSize().height - 25.f);
+        tile->addChild(icon, 3, kLockIcon);
+    }
+    return true;
+}
+
+void ChallengeModel::removeLock() {
+    for (ui::Widget* tile : tiles)
+        if (Node* icon = tile->getChildByTag(kLockIcon)) icon->removeFromParent();
+}
+
+void ChallengeModel::applyLock() {
+    // Only a change of the lock touches the tiles: the page checks it every frame.
+    const bool locked = LockManager::getInstance()->getLock();
+    if (locked == lockShown) return;
+    lockShown = locked;
+    if (locked)
+        checkLock();
+    else
+        removeLock();
+}
+
+void ChallengeModel::touchPauseBtn() {
+    close();
+}
+
+void ChallengeModel::sliderPercentChangeEvent(float p) {
+    if (!listView) return;
+    const float d = listView->getContentSize().height - listView->getInnerContainerSize().height;
+    if (d >= 0.f) return;
+    const Vec2 at = listView->getInnerContainerPosition();
+    listView->setInnerContainerPosition(Vec2{at.x, d * (1.f - p / 100.f)});
+}
+
+void ChallengeModel::update(float) {
+    if (!listView) return;
+    const float d = listView->getContentSize().height - listView->getInnerContainerSize().height;
+    const Vec2 at = listView->getInnerContainerPosition();
+    innerX = at.x;
+    innerY = at.y;
+    scrollKnown = true;
+    percent = d < 0.f ? std::clamp((at.y - d) / -d * 100.f, 0.f, 100.f) : 0.f;
+    if (slider) slider->setPercent(int(std::lround(percent)));
+    applyLock();
+}
+
+void ChallengeModel::restoreScroll() {
+    if (!listView || !scrollKnown) return;
+    listView->setInnerContainerPosition(Vec2{innerX, innerY});
+    if (slider) slider->setPercent(int(std::lround(percent)));
+}
+
+void ChallengeModel::onEnter() {
+    BaseModelLayer::onEnter();
+    if (g_bPopScene) {
+        if (Node* preview = getChildByTag(kPreview)) preview->removeFromParent();
+        g_bPopScene = false;
+    }
+    checkOkBtnAndPlayeedStatue(listView);
+    restoreScroll();
+    lockShown = !LockManager::getInstance()->getLock();
+    applyLock();
+    scheduleUpdate();
+}
+
+std::string ChallengeModel::nextDataFileSrc(int model, Node* layer, int& flatIndex) {
+    if (!challenge::isCatalogue(model)) return "";
+    const challenge::NextPuzzle next =
+        challenge::nextPuzzle(model, flatIndex, LockManager::getInstance()->getLock(), g_bNextComment);
+    flatIndex = next.flatIndex;
+    if (next.askRating) {
+        custom_ld::GameReputationLayer::createReputationLayer(layer, kLockLayout, true);
+        return "";
+    }
+    return challenge::puzzlePath(model, flatIndex);
+}
+
+void ChallengeModel::getNextFile(Node* layer) {
+    const std::string path = SaveFileManager::getInstance()->getNextFileFromCurData(layer);
+    if (path.empty()) return;
+    SaveFileManager::getInstance()->setNewGame(true);
+    if (Scene* scene = PlayUIWs::createSceneByChanllege(path)) Director::getInstance()->replaceScene(scene);
+}

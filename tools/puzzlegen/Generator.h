@@ -1,0 +1,48 @@
+#pragma once
+// Builds the puzzle of one catalogue slot from a seed: a random position of the slot's material,
+// then small changes (a piece moved, a defender added or taken away) kept while they bring the
+// proven mate length closer to the slot's target. Every candidate is judged by PuzzleRules with
+// a fresh solver and a fixed node budget, so the same seed always gives the same puzzle and the
+// checking test repeats the very same proof.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MateSolver.h"
+#include "PuzzleRules.h"
+
+namespace puzzlegen {
+
+struct Puzzle {
+    int model = 0;
+    int flatIndex = 0;
+    std::string path;
+    Board board{};
+    int mateMoves = 0;
+    uint64_t nodes = 0;     // solver nodes of the proof
+    std::vector<int> line;  // main line, red first, ending in mate
+};
+
+// Node budget of one proof; the shipped puzzles all fit in it.
+inline constexpr uint64_t kNodeBudget = 400000;
+// Solver table size of every proof (the node counts depend on it).
+inline constexpr int kTableBits = 18;
+
+// The mate length aimed at for a slot: short at the start of a catalogue, long at its end.
+int targetMoves(int model, int flatIndex);
+
+// Judges a board for a slot: legal, the slot's material, mate within the bounds, no cheap
+// capture, black's counter-threat where the catalogue wants one. On success fills mateMoves,
+// nodes and line. The solver is cleared first. maxMoves (0: the catalogue's bound) and a smaller
+// budget make a cheap first look while searching.
+bool judge(Puzzle& p, MateSolver& solver, std::string* why, int maxMoves = 0, uint64_t budget = kNodeBudget);
+
+// Within each killer-law group, and across each of the other catalogues, puts the puzzles in
+// order of mate length, then proof size, so difficulty grows with the number; paths and flat
+// indices move with their slots. Stable, so equal puzzles keep their order.
+void orderByDifficulty(std::vector<Puzzle>& puzzles);
+
+// Generates the slot's puzzle; `attempt` varies the seed when an earlier result was a twin.
+Puzzle generate(int model, int flatIndex, uint64_t seed, int attempt, MateSolver& solver);
+
+}  // namespace puzzlegen
