@@ -1,0 +1,419 @@
+// The challenge catalogues played through the headless driver as a player plays them: the start
+// menu opens the chooser, a page opens, a tile opens its puzzle, the player follows our proof
+// against the computer's defence (whatever it answers, the solver gives the next mating move),
+// the result panel and the "ok" mark follow, the lock holds and lifts, Next stops at the lock
+// boundary and at the end, a half-played puzzle resumes through the preview, and damaged files
+// are survived.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/AppEntry.h"
+#include "app/SoundManager.h"
+#include "app/StartUI.h"
+#include "app/StartUITags.h"
+#include "challenge/ChallengeLayer.h"
+#include "challenge/ChallengeModel.h"
+#include "challenge/ChallengeTags.h"
+#include "challenge/GameOverTags.h"
+#include "challenge/GameReputationLayer.h"
+#include "challenge/KillOkOrUndoTags.h"
+#include "challenge/NewGameOrContine.h"
+#include "challenge/NewGameTags.h"
+#include "challenge/logic/ChallengeCatalog.h"
+#include "chess_ui/BoardGeometry.h"
+#include "chess_ui/PlayUITags.h"
+#include "chess_ui/PlayUIWs.h"
+#include "economy/MyUserHelper.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Driver.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Widget.h"
+#include "persistence/LockManager.h"
+#include "persistence/SaveFileManager.h"
+#include "rules/PositionTables.h"
+#include "tools/puzzlegen/MateSolver.h"
+#include "tools/puzzlegen/PuzzleRules.h"
+
+using qe::testing::Driver;
+using qe::testing::NodeRef;
+
+namespace {
+
+NodeRef byName(const char* name) {
+    NodeRef r;
+    r.name = name;
+    return r;
+}
+
+constexpr int kCatalogueButtons[3] = {messmodel_tags::kKillerLawsButton, messmodel_tags::kRoadChessButton,
+                                      messmodel_tags::kFamousGamesButton};
+
+class Challenge : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qelvar-challenge-XXXXXX";
+        dir = mkdtemp(tmpl);
+        qe::FileUtils::getInstance().setWritablePath(dir);
+        resetProcessState();
+        qe::SettingsStore::getInstance().setBoolForKey("firststart", true);
+        qe::SettingsStore::getInstance().flush();
+    }
+
+    void TearDown() override {
+        driver.shutdown();
+        app.reset();
+        resetProcessState();
+        std::filesystem::remove_all(dir);
+    }
+
+    static void resetProcessState() {
+        qe::SettingsStore::resetInstance();
+        SaveFileManager::resetInstance();
+        LockManager::resetInstance();
+        ns_common::MyUserHelper::resetInstance();
+        SoundManager::getInstance()->reload();
+        g_nPlayModel = 0;
+        g_bNextComment = false;
+        g_bPopScene = false;
+        PlayUIWs::s_finishedGames = 0;
+    }
+
+    void unlock() {
+        qe::SettingsStore::getInstance().setBoolForKey(LockManager::kCommentedKey, true);
+        qe::SettingsStore::getInstance().flush();
+    }
+
+    void launch() {
+        AppOptions options;
+        options.headless = true;
+        options.dataDir = dir;
+        app = createAppDelegate(options);
+        Driver::Options o;
+        o.realtime = true;  // the computer defends on its worker thread
+        ASSERT_TRUE(driver.start(*app, o));
+        ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == startui_tags::kStartScene; }, 2.f));
+    }
+
+    int sceneTag() const {
+        qe::Scene* s = driver.runningScene();
+        return s ? s->getTag() : -1;
+    }
+
+    PlayUIWs* play() const {
+        qe::Scene* s = driver.runningScene();
+        if (!s || s->getTag() != playui_tags::kPlayScene) return nullptr;
+        return dynamic_cast<PlayUIWs*>(s->getChildByTag(playui_tags::kPlayLayer));
+    }
+
+    qe::Node* chooser() const {
+        qe::Scene* s = driver.runningScene();
+        if (!s || s->getTag() != startui_tags::kStartScene) return nullptr;
+        qe::Node* start = s->getChildByTag(startui_tags::kStartLayer);
+        return start ? start->getChildByTag(startui_tags::kChallengePage) : nullptr;
+    }
+
+    ChallengeModel* page(int model) const {
+        qe::Node* c = chooser();
+        return c ? dynamic_cast<ChallengeModel*>(c->getChildByName(challenge::catalogue(model).pageName))
+                 : nullptr;
+    }
+
+    void openCatalogue(int model) {
+        if (!chooser()) {
+            ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(startui_tags::kChallenge)));
+        }
+        ASSERT_TRUE(driver.waitUntil([&] { return chooser() != nullptr; }, 2.f)) << "the chooser opens";
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kCatalogueButtons[model])));
+        ASSERT_TRUE(driver.waitUntil([&] { return page(model) != nullptr; }, 2.f)) << "the page opens";
+        driver.advance(0.2f);
+    }
+
+    void tapTile(int model, int flat) {
+        qe::ui::Widget* tile = page(model)->tileAt(flat);
+        ASSERT_NE(tile, nullptr);
+        const qe::Size size = tile->getContentSize();
+        driver.tap(tile->convertToWorldSpace(qe::Vec2{size.width / 2, size.height / 2}));
+    }
+
+    void openPuzzle(int model, int flat) {
+        tapTile(model, flat);
+        ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f)) << "the puzzle opens";
+        ASSERT_TRUE(waitForHumanTurn(5.f));
+    }
+
+    bool humanTurn() const {
+        PlayUIWs* p = play();
+        return p && p->curRole()->isHuman() && !p->isComputerThinking() && p->getSlidingMove() == nullptr &&
+               p->getSideToMove() == 0;
+    }
+    bool waitForHumanTurn(float seconds) {
+        return driver.waitUntil([&] { return humanTurn(); }, seconds);
+    }
+
+    bool matePanelOpen() const {
+        return driver.findTouchableWidget(NodeRef::ofTag(kill_tags::kAccept)) != nullptr;
+    }
+
+    void humanMove(int mv) {
+        const auto pointOf = [&](int sq) {
+            return play()->getPieceLayer()->convertToWorldSpace(chessboard::indexToPos(sq));
+        };
+        driver.tap(pointOf(rules::moveSrc(mv)));
+        driver.tap(pointOf(rules::moveDst(mv)));
+    }
+
+    // Plays red's proven mating moves against whatever the computer answers, until the mate.
+    void solveOpenPuzzle() {
+        puzzlegen::MateSolver solver(16);
+        bool checksOnly = true;
+        for (int move = 0; move < 12; ++move) {
+            PositionStructMD pos;
+            puzzlegen::Board board;
+            std::copy(std::begin(play()->getPosStruct()->ucpcSquares),
+                      std::end(play()->getPosStruct()->ucpcSquares), board.begin());
+            puzzlegen::loadBoard(pos, board);
+            if (move == 0) checksOnly = puzzlegen::provenByChecks(board);  // as the puzzle was proven
+            solver.setChecksOnly(checksOnly);
+            solver.clear();
+            const int left = solver.solve(pos, 12 - move, 2000000);
+            ASSERT_GT(left, 0) << "red keeps a forced mate after " << move << " moves";
+            const int mv = solver.winningMove(pos, left);
+            const size_t before = play()->getUndoStack().size();
+            humanMove(mv);
+            ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() > before; }, 3.f))
+                << "the move is made";
+            if (left == 1) break;
+            ASSERT_TRUE(driver.waitUntil([&] { return matePanelOpen() || humanTurn(); }, 60.f))
+                << "the computer answers";
+            ASSERT_FALSE(matePanelOpen()) << "the puzzle ended before the proven mate";
+        }
+        ASSERT_TRUE(driver.waitUntil([&] { return matePanelOpen(); }, 5.f)) << "the mate panel opens";
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kill_tags::kAccept)));
+        waitForResultPanel();
+    }
+
+    void waitForResultPanel() {
+        // Every second finished puzzle the rating dialog comes first; declining it shows the panel.
+        driver.advance(0.2f);
+        if (driver.findTouchableWidget(byName("img_cancel"))) {
+            ASSERT_TRUE(driver.tapWidget(byName("img_cancel")));
+        }
+        ASSERT_TRUE(driver.waitUntil(
+            [&] { return play() && play()->getChildByTag(playui_tags::kResultPanel) != nullptr; }, 3.f))
+            << "the result panel opens";
+        EXPECT_EQ(play()->getGameResult(), 1);
+    }
+
+    int status(int model, int flat) const {
+        return SaveFileManager::getInstance()->getStModelBigSmall()[model].status[flat];
+    }
+
+    void writeFile(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    }
+
+    std::string dir;
+    std::unique_ptr<qe::ApplicationDelegate> app;
+    Driver driver;
+};
+
+class EachCatalogue : public Challenge, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(EachCatalogue, SolvingTheFirstPuzzleMarksItOk) {
+    const int model = GetParam();
+    launch();
+    openCatalogue(model);
+    const challenge::Catalogue& c = challenge::catalogue(model);
+    auto* list = dynamic_cast<qe::ui::ListView*>(
+        qe::ui::Helper::seekWidgetByTag(page(model)->getRoot(), killerlaw_tags::kListView));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(int(list->getItemCount()), (c.puzzleCount + 2) / 3);
+    EXPECT_EQ(page(model)->tileCount(), c.puzzleCount);
+    EXPECT_NE(page(model)->tileAt(c.firstLocked)->getChildByTag(killerlaw_tags::kLockIcon), nullptr)
+        << "the first locked puzzle shows its lock";
+    EXPECT_EQ(page(model)->tileAt(c.firstLocked - 1)->getChildByTag(killerlaw_tags::kLockIcon), nullptr);
+
+    openPuzzle(model, 0);
+    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(model, 0));
+    EXPECT_EQ(status(model, 0), 2) << "an opened puzzle is marked tried at once";
+    solveOpenPuzzle();
+    EXPECT_EQ(status(model, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(
+        dir + "/" + SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(model, 0))));
+    EXPECT_NE(driver.findTouchableWidget(NodeRef::ofTag(gameover_tags::kNext)), nullptr) << "Next is offered";
+
+    // Back from the result panel to the page: the tile now shows the "ok" mark, once.
+    driver.pressBack();
+    ASSERT_TRUE(driver.waitUntil([&] { return page(model) != nullptr; }, 3.f)) << "back on the page";
+    driver.advance(0.2f);
+    qe::ui::Widget* tile = page(model)->tileAt(0);
+    ASSERT_NE(tile->getChildByTag(killerlaw_tags::kOkMark), nullptr);
+    EXPECT_EQ(dynamic_cast<qe::ui::Layout*>(tile)->getBackGroundImageFile(), "challenge/model/smallbks.png");
+    int marks = 0;
+    for (qe::Node* child : tile->getChildren()) marks += child->getTag() == killerlaw_tags::kOkMark;
+    EXPECT_EQ(marks, 1);
+
+    // challenge.dat holds it after a relaunch.
+    driver.shutdown();
+    app.reset();
+    resetProcessState();
+    launch();
+    EXPECT_EQ(status(model, 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogues, EachCatalogue,
+                         ::testing::Values(challenge::kKillerLaws, challenge::kRoadChess,
+                                           challenge::kFamousGames));
+
+TEST_F(Challenge, LockedTileAsksForARatingAndConfirmingLiftsTheLock) {
+    launch();
+    openCatalogue(challenge::kKillerLaws);
+    ASSERT_TRUE(LockManager::getInstance()->getLock());
+    tapTile(challenge::kKillerLaws, 9);
+    driver.advance(0.2f);
+    EXPECT_EQ(play(), nullptr) << "a locked tile never opens its puzzle";
+    ASSERT_NE(driver.findTouchableWidget(byName("img_confirm")), nullptr) << "the rating dialog asks";
+    ASSERT_TRUE(driver.tapWidget(byName("img_confirm")));
+    driver.advance(0.2f);
+    EXPECT_FALSE(LockManager::getInstance()->getLock());
+    for (int i = 0; i < 104; ++i)
+        EXPECT_EQ(page(challenge::kKillerLaws)->tileAt(i)->getChildByTag(killerlaw_tags::kLockIcon), nullptr)
+            << i;
+    openPuzzle(challenge::kKillerLaws, 9);
+    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kKillerLaws, 9));
+}
+
+TEST_F(Challenge, NextAtTheLockBoundaryAsksThenRetriesOrGoesOn) {
+    launch();
+    openCatalogue(challenge::kKillerLaws);
+    openPuzzle(challenge::kKillerLaws, 8);
+    solveOpenPuzzle();
+    qe::Scene* before = driver.runningScene();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(gameover_tags::kNext)));
+    driver.advance(0.2f);
+    EXPECT_EQ(driver.runningScene(), before) << "no scene change while the dialog asks";
+    ASSERT_NE(driver.findTouchableWidget(byName("img_cancel")), nullptr) << "the rating dialog asks";
+    ASSERT_TRUE(driver.tapWidget(byName("img_cancel")));
+    ASSERT_TRUE(driver.waitUntil([&] { return driver.runningScene() != before && play(); }, 3.f));
+    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kKillerLaws, 8))
+        << "declined: puzzle 8 again";
+    EXPECT_TRUE(play()->getUndoStack().empty());
+    EXPECT_TRUE(LockManager::getInstance()->getLock());
+
+    ASSERT_TRUE(waitForHumanTurn(5.f));
+    solveOpenPuzzle();
+    before = driver.runningScene();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(gameover_tags::kNext)));
+    driver.advance(0.2f);
+    ASSERT_TRUE(driver.tapWidget(byName("img_confirm")));
+    ASSERT_TRUE(driver.waitUntil([&] { return driver.runningScene() != before && play(); }, 3.f));
+    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kKillerLaws, 9))
+        << "confirmed: puzzle 9";
+    EXPECT_FALSE(LockManager::getInstance()->getLock());
+    EXPECT_EQ(SaveFileManager::getInstance()->getStIntModelBigSmall().small, 9);
+}
+
+TEST_F(Challenge, NextIsHiddenAtTheLastPuzzleOfEachCatalogue) {
+    unlock();
+    launch();
+    for (int model = 0; model < challenge::kCatalogueCount; ++model) {
+        SCOPED_TRACE(model);
+        openCatalogue(model);
+        const int last = challenge::catalogue(model).puzzleCount - 1;
+        page(model)->sliderPercentChangeEvent(100.f);
+        driver.advance(0.1f);
+        openPuzzle(model, last);
+        EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(model, last));
+        play()->RoleGameOver(1);  // the long last mates are proven by the puzzle test
+        waitForResultPanel();
+        EXPECT_EQ(driver.findTouchableWidget(NodeRef::ofTag(gameover_tags::kNext)), nullptr);
+        EXPECT_TRUE(StartUI::isLastPuzzle());
+        EXPECT_EQ(status(model, last), 1);
+        driver.pressBack();
+        ASSERT_TRUE(driver.waitUntil([&] { return page(model) != nullptr; }, 3.f));
+        driver.advance(0.2f);
+        EXPECT_GT(page(model)->getPercent(), 99.f) << "the page keeps its scroll position";
+        EXPECT_NE(page(model)->tileAt(last)->getChildByTag(killerlaw_tags::kOkMark), nullptr);
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(killerlaw_tags::kBackButton)));
+        driver.advance(0.2f);
+    }
+}
+
+TEST_F(Challenge, HalfPlayedPuzzleResumesThroughThePreview) {
+    launch();
+    openCatalogue(challenge::kRoadChess);
+    openPuzzle(challenge::kRoadChess, 0);
+    puzzlegen::MateSolver solver(16);
+    PositionStructMD pos;
+    puzzlegen::Board board;
+    std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares),
+              board.begin());
+    puzzlegen::loadBoard(pos, board);
+    humanMove(solver.winningMove(pos, 12));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2 && humanTurn(); }, 60.f))
+        << "the computer answers";
+    driver.pressBack();  // leave mid-puzzle
+    ASSERT_TRUE(driver.waitUntil([&] { return page(challenge::kRoadChess) != nullptr; }, 3.f));
+    driver.advance(0.2f);
+    const std::string info =
+        SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(challenge::kRoadChess, 0));
+    ASSERT_TRUE(std::filesystem::exists(dir + "/" + info)) << "the half-played puzzle is saved";
+
+    tapTile(challenge::kRoadChess, 0);
+    driver.advance(0.3f);
+    ASSERT_NE(page(challenge::kRoadChess)->getChildByTag(killerlaw_tags::kPreview), nullptr)
+        << "the preview asks";
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(newgame_tags::kContinue)));
+    ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f));
+    ASSERT_TRUE(waitForHumanTurn(5.f));
+    EXPECT_EQ(play()->getUndoStack().size(), 2u) << "both moves are back";
+    solveOpenPuzzle();
+    EXPECT_EQ(status(challenge::kRoadChess, 0), 1);
+    driver.pressBack();
+    ASSERT_TRUE(driver.waitUntil([&] { return page(challenge::kRoadChess) != nullptr; }, 3.f));
+    driver.advance(0.2f);
+    EXPECT_EQ(page(challenge::kRoadChess)->getChildByTag(killerlaw_tags::kPreview), nullptr)
+        << "the preview goes when the puzzle is left";
+}
+
+TEST_F(Challenge, DamagedFilesAreSurvived) {
+    // A damaged info file starts the puzzle fresh; a short "challenge.dat" reads as far as it goes.
+    const std::string info =
+        SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(challenge::kFamousGames, 0));
+    writeFile(info, "01.1\0garbage that is no record");
+    std::string table(100, '\0');
+    table[4 + 4 * 1] = 1;  // killer-law puzzle 1 solved, the rest cut off
+    writeFile(SaveFileManager::kChallengeFileName, table);
+    launch();
+    EXPECT_EQ(status(challenge::kKillerLaws, 1), 1);
+    EXPECT_EQ(status(challenge::kFamousGames, 0), 0);
+    openCatalogue(challenge::kKillerLaws);
+    EXPECT_NE(page(challenge::kKillerLaws)->tileAt(1)->getChildByTag(killerlaw_tags::kOkMark), nullptr);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(killerlaw_tags::kBackButton)));
+    driver.advance(0.2f);
+    openCatalogue(challenge::kFamousGames);
+    openPuzzle(challenge::kFamousGames, 0);
+    EXPECT_TRUE(play()->getUndoStack().empty()) << "a damaged save starts the puzzle fresh";
+    int pieces = 0;
+    for (uint8_t pc : play()->getPosStruct()->ucpcSquares) pieces += pc != 0;
+    EXPECT_GT(pieces, 4) << "the puzzle's own position";
+
+    // A missing puzzle file gives an empty board, never a crash.
+    auto empty = TempPlayUILayer::puzzleBoard("challenge/model/fmschess/999.dat");
+    ASSERT_TRUE(empty.has_value());
+    for (uint8_t pc : *empty) EXPECT_EQ(pc, 0);
+}
