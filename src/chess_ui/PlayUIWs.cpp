@@ -320,6 +320,7 @@ void PlayUIWs::initPlayChess() {
 
 void PlayUIWs::createEngine(int level) {
     searchEngineWs = createSearchEngine(clampLevel(level));
+    searchEngineWs->getSearchInfo(searchInfo);
 }
 
 void PlayUIWs::initSoundFrame() {
@@ -686,7 +687,8 @@ void PlayUIWs::chessMoveDone(Node* node, bool startNext) {
     }
     if (ended) return;
 
-    if (!searchEngineWs->getGameOver()) {
+    bool goOn = !searchEngineWs->getGameOver();
+    if (goOn) {
         if (rep <= 0 && posStruct->InCheck()) {
             playEffect("sound/effect/danger.mp3");
             createCheckHintOrDrawChess(true);
@@ -694,10 +696,11 @@ void PlayUIWs::chessMoveDone(Node* node, bool startNext) {
             playEffect("sound/effect/go.wav");
         }
         if (curRole()->isHuman()) touched = true;
-        if (startNext) curRole()->movePiece();
     }
     movingNode = nullptr;
+    // Saved before the computer starts: the save reads the engine, which its worker then owns.
     savePlayInfo();
+    if (goOn && startNext) curRole()->movePiece();
 }
 
 void PlayUIWs::createCheckHintOrDrawChess(bool check) {
@@ -1008,8 +1011,8 @@ bool PlayUIWs::isLevelChange(int level) {
         role->moveDone();
         return false;
     }
-    if (movingNode) {
-        // The sliding move is the engine's last move, made on the position when the slide ends:
+    if (movingNode || cmputerMove.load() || (role->getFinishSearch() && !role->getMoveDone())) {
+        // The sliding (or found) move is the engine's last move, made on the position when the slide ends:
         // the new engine comes after it, as after a search.
         g_bChangeLevel.store(true);
         searchEngineWs->setChangeLevel(true);
@@ -1260,10 +1263,21 @@ void PlayUIWs::setBlackRoleInfo(const _st_role_info_& info) {
     blkChessRole->setRoleInfo(info);
 }
 void PlayUIWs::setSearchInfo(const _st_search_info_& info) {
+    // A depth no level uses (a damaged or hand-made save) would leave the computer without a
+    // move: the level's own depth stays.
+    if (info.maxDepth < 1 || info.maxDepth > 64) {
+        QE_LOGW("saved search depth %d ignored", info.maxDepth);
+        return;
+    }
     searchEngineWs->setSearchInfo(info);
+    searchInfo = info;
 }
+
 void PlayUIWs::getSearchInfo(_st_search_info_& info) const {
-    searchEngineWs->getSearchInfo(info);
+    // A running search may change its depth: while it runs the value read before it started
+    // stands (only this thread starts workers, so none can start between the test and the read).
+    if (!isComputerThinking()) searchEngineWs->getSearchInfo(searchInfo);
+    info = searchInfo;
 }
 
 void PlayUIWs::savePlayInfo() {

@@ -276,6 +276,8 @@ class PlayUIWs : public qe::Layer, public SearchPlayLayer, public ChessRoleHost,
     bool drawImprove = false;
     bool pieceRaised = false;
     int gameResult = 0;
+    // The engine's search record as of the last time no search ran (see getSearchInfo).
+    mutable _st_search_info_ searchInfo{};
     int endReason = 0;
     bool playersMode = false;
     // Read by the worker (getCurChessRole); written on the interface thread only while no
