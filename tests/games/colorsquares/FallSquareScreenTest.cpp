@@ -116,6 +116,16 @@ TEST_F(FallSquareScreen, ButtonsAndKeysTurnAndPush) {
     // The right arrow key turns back.
     driver.pressKey(int(qe::KeyCode::KEY_RIGHT_ARROW));
     for (int c = 0; c < colorsquares::kColumns; ++c) EXPECT_EQ(l->well().groupColour(c), colours[c]) << c;
+    // Held, the turn repeats every 9th frame: once at the press, again at frames 9 and 18.
+    const Vec2 leftAt =
+        left->convertToWorldSpace({left->getContentSize().width / 2, left->getContentSize().height / 2});
+    driver.press(leftAt);
+    driver.step(18);
+    driver.release(leftAt);
+    driver.step();
+    for (int c = 0; c < colorsquares::kColumns; ++c)
+        EXPECT_EQ(l->well().groupColour(c), colours[(c + 3) % colorsquares::kColumns]) << c;
+    for (int i = 0; i < 3; ++i) driver.pressKey(int(qe::KeyCode::KEY_RIGHT_ARROW));
     // Holding the push button: a row every second frame, far faster than the 0.72 s step.
     const int row = l->well().groupRow();
     qe::ui::Widget* down = nullptr;
