@@ -102,11 +102,13 @@ void ChallengeModel::initElement(int count, const std::vector<std::string>& labe
             tile->addTouchEventListener(
                 [this, tile](Ref*, ui::Widget::TouchEventType type) { touchLayoutEvent(tile, int(type)); });
             const std::string text = flat < int(labels.size()) ? labels[size_t(flat)] : std::string();
-            ui::Text* label = ui::Text::create(text, "fonts/wqy-microhei.ttc", fontSize);
+            // Every property change renders the text again: the text itself comes last.
+            ui::Text* label = ui::Text::create("", "fonts/wqy-microhei.ttc", fontSize);
             label->setTextAreaSize(labelBox);
             label->setTextHorizontalAlignment(hAlign);
             label->setTextVerticalAlignment(vAlign);
             label->setTextColor(Color4B{107, 224, 41, 255});
+            label->setString(text);
             label->setPosition(Vec2{kTileWidth / 2, kTileHeight / 2});
             tile->addChild(label, 1);
             row->addChild(tile);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/StartUITags.h"
+#include "challenge/ChallengeTags.h"
 #include "challenge/DrawChessTags.h"
 #include "challenge/GameOverTags.h"
 #include "challenge/HeroRankTags.h"
@@ -272,6 +273,15 @@ const std::vector<LayoutCase>& cases() {
         {"falling/CTetrisPause.json", tetrisPauseNeeds()},
         {"reputation/GameReputationLayer.json", {}},
         {"reputation/GoodComment.json", {}},
+        {"challenge/messmodel_1.json",
+         {{-1, messmodel_tags::kKillerLawsButton, Kind::Button},
+          {-1, messmodel_tags::kRoadChessButton, Kind::Button},
+          {-1, messmodel_tags::kFamousGamesButton, Kind::Button},
+          {-1, messmodel_tags::kCloseButton, Kind::Button}}},
+        {"challenge/model/killerlaw_1.json",
+         {{-1, killerlaw_tags::kSlider, Kind::Any},
+          {-1, killerlaw_tags::kListView, Kind::Any},
+          {-1, killerlaw_tags::kBackButton, Kind::Button}}},
     };
     return all;
 }

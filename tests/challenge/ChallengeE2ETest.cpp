@@ -252,6 +252,8 @@ TEST_P(EachCatalogue, SolvingTheFirstPuzzleMarksItOk) {
     EXPECT_EQ(status(model, 0), 2) << "an opened puzzle is marked tried at once";
     solveOpenPuzzle();
     EXPECT_EQ(status(model, 0), 1);
+    const persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
+    EXPECT_EQ(rank[size_t(c.heroRankRow * 3)], 1) << "the catalogue's statistics row counts the win";
     EXPECT_FALSE(std::filesystem::exists(
         dir + "/" + SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(model, 0))));
     EXPECT_NE(driver.findTouchableWidget(NodeRef::ofTag(gameover_tags::kNext)), nullptr) << "Next is offered";
