@@ -12,8 +12,10 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Animation.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LabelAtlas.h"
@@ -570,6 +572,12 @@ void CHexagonLayer::guideCallBack() {
 }
 
 void CHexagonLayer::LoadAnimation() {
+    // The first clear should not stop to read its pictures and sounds from the disk.
+    for (const char* picture : {"main/ico_clean_row.png", "hex/ico_clean_down.png", "hex/ico_clean_up.png",
+                                "common/number2.png", "gameover/ico_end.png"})
+        Director::getInstance()->getTextureCache()->addImage(picture);
+    for (const char* sound : {"sound/s_clean_11.mp3", "sound/s_move.wav"})
+        Audio::getInstance().preloadEffect(sound);
     auto* cache = AnimationCache::getInstance();
     const std::pair<const char*, const char*> sets[] = {{kBreakAnimation, "animation/break/"},
                                                         {kAddAnimation, "animation/addAction/"}};
