@@ -19,6 +19,7 @@
 
 #include "app/AppEntry.h"
 #include "app/SoundManager.h"
+#include "bench/support/HeadlessApp.h"
 #include "bench/support/Samples.h"
 #include "economy/MyUserHelper.h"
 #include "engine/platform/Application.h"
@@ -93,30 +94,13 @@ std::vector<uint8_t> clearingRecord() {
 }
 
 void benchClearingFrames(int clears) {
-    char tmpl[] = "/tmp/qelvar-bench-hex-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    const std::string dir = made ? made : "/tmp";
-    qe::FileUtils::getInstance().setResourceRoot(QELVAR_RESOURCE_DIR);
-    qe::FileUtils::getInstance().setWritablePath(dir);
-    qe::SettingsStore::resetInstance();
-    SaveFileManager::resetInstance();
-    LockManager::resetInstance();
-    ns_common::MyUserHelper::resetInstance();
-    TetrisConfig::resetInstance();
-    SoundManager::getInstance()->reload();
-    qe::SettingsStore::getInstance().setBoolForKey(CHexagonLayer::kGuideKey, false);
-    qe::SettingsStore::getInstance().flush();
-    AppOptions options;
-    options.headless = true;
-    options.dataDir = dir;
-    options.resourceDir = QELVAR_RESOURCE_DIR;
-    auto app = createAppDelegate(options);
-    qe::testing::Driver driver;
-    if (!driver.start(*app)) {
-        std::printf("the application did not start\n");
-        return;
-    }
-    driver.step(5);
+    bench::HeadlessApp run("hex");
+    bool started = run.start(QELVAR_RESOURCE_DIR, [] {
+        qe::SettingsStore::getInstance().setBoolForKey(CHexagonLayer::kGuideKey, false);
+        qe::SettingsStore::getInstance().flush();
+    });
+    if (!started) return;
+    qe::testing::Driver& driver = run.driver;
     const auto record = clearingRecord();
     std::vector<double> ms;
     int cleared = 0;
@@ -147,23 +131,8 @@ void benchClearingFrames(int clears) {
         }
         if (layer->game().board().occupiedCount() < before) ++cleared;
     }
-    driver.shutdown();
-    app.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     std::printf("clears done: %d of %d\n", cleared, clears);
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    double total = 0;
-    size_t over = 0;
-    for (double m : ms) {
-        total += m;
-        over += m >= 16.0;
-    }
-    std::printf(
-        "hexagon frames while three lines clear (drawn): mean %.3f ms, p99 %.3f ms, worst %.3f ms over %zu "
-        "frames; %zu at or over 16 ms\n",
-        total / double(ms.size()), ms[ms.size() * 99 / 100], ms.back(), ms.size(), over);
+    bench::reportFrames("hexagon frames while three lines clear", ms);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
@@ -259,6 +260,12 @@ void PlayScene::initPopStarUI() {
         addChild(passMark_, 30);
     }
     itemUI_ = GameItemUI::getInstance(this);
+    // The first removal should not pay for loading the spark picture and the points' font.
+    Director::getInstance()->getTextureCache()->addImage("particles/spark.png");
+    if (Label* warm = Label::createWithSystemFont("0123456789", "Arial", 34)) {
+        warm->setVisible(false);
+        addChild(warm, 0);
+    }
 }
 
 void PlayScene::onEnter() {
