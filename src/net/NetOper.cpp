@@ -259,6 +259,7 @@ void CNetOper::SetBestValue(const _cmd_set_bestvalue& c) {
         char prop;
         int value;
         bool insert;
+        size_t point;  // its record in param.points, whose own result decides
     };
     net::NetBestValueDb db;
     SPointSetParam param;
@@ -278,9 +279,9 @@ void CNetOper::SetBestValue(const _cmd_set_bestvalue& c) {
                     send = v.value < row->value;
                 else
                     send = false;
-                if (send) pending.push_back({cacheKey, v.order, v.value, false});
+                if (send) pending.push_back({cacheKey, v.order, v.value, false, param.points.size()});
             } else {
-                pending.push_back({cacheKey, v.order, v.value, true});
+                pending.push_back({cacheKey, v.order, v.value, true, param.points.size()});
             }
         }
         if (!send) continue;
@@ -293,9 +294,16 @@ void CNetOper::SetBestValue(const _cmd_set_bestvalue& c) {
     if (param.points.empty()) return;
     std::vector<eErrCode> codes;
     int r = Manager()->SetMissionPoints(param, codes);
-    RecordSet(NET_CMD_SET_BEST, r, static_cast<int>(param.points.size()));
+    // The answer can be whole while its records are refused (one code per record): the request
+    // succeeded only when each of them did.
+    int reported = r;
+    for (size_t i = 0; reported == ERR_SUCCESS && i < param.points.size(); ++i)
+        if (i >= codes.size() || codes[i] != ERR_SUCCESS) reported = i < codes.size() ? codes[i] : ERR_FAILED;
+    RecordSet(NET_CMD_SET_BEST, reported, static_cast<int>(param.points.size()));
     if (r != ERR_SUCCESS) return;  // the cache stays as it was, so the next game over sends again
     for (const Pending& p : pending) {
+        // A refused record keeps its old cache row, so it is sent again next time.
+        if (p.point >= codes.size() || codes[p.point] != ERR_SUCCESS) continue;
         if (p.insert)
             db.insert(p.key, p.prop, p.value);
         else

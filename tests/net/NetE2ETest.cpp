@@ -39,7 +39,7 @@ _best_value best(int category, int value, char order = '1') {
 }
 
 class NetE2E : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         useShortTimeouts(1000);
         qe::FileUtils::getInstance().setWritablePath(dir.path());
@@ -100,13 +100,14 @@ protected:
 
 TEST_F(NetE2E, EveryRequestAgainstRankd) {
     std::string err;
-    ASSERT_TRUE(rankd::loadSeedText("gift\tG300\t300\t-1\t0,gold=300\n"
-                                    "chapter\t1\t1002003\t1\t7\tt1\tt2\tt3\n"
-                                    "chapter\t1\t1002004\t0\t0\ta\tb\tc\n"
-                                    "app\tcom.me\tMe\t1MB\tself\tp\td\n"
-                                    "app\tcom.other\tOther\t2MB\tgood\thttp://p/o.png\thttp://d/o\n"
-                                    "openapp\tcom.me\t1\t1\n",
-                                    server->storage(), err))
+    ASSERT_TRUE(
+        rankd::loadSeedText("gift\tG300\t300\t-1\t0,gold=300\n"
+                            "chapter\t1\t1002003\t1\t7\tt1\tt2\tt3\n"
+                            "chapter\t1\t1002004\t0\t0\ta\tb\tc\n"
+                            "app\tcom.me\tMe\t1MB\tself\tp\td\n"
+                            "app\tcom.other\tOther\t2MB\tgood\thttp://p/o.png\thttp://d/o\n"
+                            "openapp\tcom.me\t1\t1\n",
+                            server->storage(), err))
         << err;
     SUserCreateParam cu;
     cu.gameId = 19;
@@ -285,6 +286,19 @@ TEST_F(NetE2E, IdentityBestValuesCacheAndStandings) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->value, 500);
     EXPECT_EQ(row->prop, '1');
+
+    // A record the server refuses (code 7: no such order) is reported as refused and leaves no
+    // cache row, so it is sent again next time.
+    _best_value refused = best(5, 90, '2');
+    ASSERT_EQ(CGameBaseInfo::SendCmdForSetBestValue(&refused, 1), 0);
+    ASSERT_TRUE(drained(5));
+    ASSERT_EQ(setCount(), 2u);
+    {
+        std::lock_guard<std::mutex> lock(CNetOper::GetInstance()->m_resultLock);
+        EXPECT_EQ(CNetOper::GetInstance()->m_lstSetValue.back().result, ERR_INVALID);
+        CNetOper::GetInstance()->m_lstSetValue.pop_back();
+    }
+    EXPECT_FALSE(cached("5_0_rank"));
 
     // A lower value for a higher-is-better key is not sent at all.
     v.value = 400;
