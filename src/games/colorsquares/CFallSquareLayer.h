@@ -57,6 +57,9 @@ class CFallSquareLayer : public qe::Layer {
     // Space: the group falls until it lands.
     void dropNow();
     void openPause();
+    // The back key while the game runs: opens the pause popup. False (nothing done) at game over,
+    // with the guide open or when already paused.
+    bool pauseByBackKey();
     void showGuide();
 
     const colorsquares::ColorWell& well() const { return game_; }

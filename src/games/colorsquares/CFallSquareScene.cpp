@@ -23,6 +23,9 @@ bool CFallSquareScene::init() {
     layer_ = layer;
     casualscreen::addBackKey(
         this, layer, [](qe::Node* n) { return dynamic_cast<CTetrisPause*>(n) != nullptr; },
-        [layer] { layer->PauseGame(false); });
+        [layer] { layer->PauseGame(false); },
+        // As in falling blocks, Escape (the desktop's back key) pauses a running game; the pause
+        // panel leads home.
+        [layer] { return layer->pauseByBackKey(); });
     return true;
 }

@@ -58,11 +58,11 @@ void submitScore(int gameId, int best, int score) {
     CGameBaseInfo::SendCmdForGetScoreRank(gameId, 0, score, '1', "rank");
 }
 
-void addBackKey(Scene* scene, Node* layer, std::function<bool(Node*)> isPause,
-                std::function<void()> resumed) {
+void addBackKey(Scene* scene, Node* layer, std::function<bool(Node*)> isPause, std::function<void()> resumed,
+                std::function<bool()> otherwise) {
     if (!scene || !layer) return;
     auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [layer, isPause, resumed](EventKeyboard::KeyCode code, Event*) {
+    keys->onKeyReleased = [layer, isPause, resumed, otherwise](EventKeyboard::KeyCode code, Event*) {
         if (int(code) != 6 && int(code) != 7) return;
         for (Node* child : layer->getChildren())
             if (auto* pause = dynamic_cast<CasualPopup*>(child); pause && isPause(child)) {
@@ -70,6 +70,7 @@ void addBackKey(Scene* scene, Node* layer, std::function<bool(Node*)> isPause,
                 if (resumed) resumed();
                 return;
             }
+        if (otherwise && otherwise()) return;
         casual::goHall();
     };
     scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);

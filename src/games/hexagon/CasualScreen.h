@@ -25,8 +25,9 @@ qe::ui::Widget* addLayout(qe::Node* layer, const char* file, int z);
 // and asks the ranking server how this score ranks.
 void submitScore(int gameId, int best, int score);
 // The back key (6 or 7) on the scene: closes the pause popup over `layer` (the child for which
-// `isPause` holds; then `resumed`), else goes back to the hall.
+// `isPause` holds; then `resumed`); else `otherwise` may take it (returns true, e.g. it paused);
+// else goes back to the hall.
 void addBackKey(qe::Scene* scene, qe::Node* layer, std::function<bool(qe::Node*)> isPause,
-                std::function<void()> resumed);
+                std::function<void()> resumed, std::function<bool()> otherwise = nullptr);
 
 }  // namespace casualscreen

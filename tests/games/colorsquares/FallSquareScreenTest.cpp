@@ -214,7 +214,13 @@ TEST_F(FallSquareScreen, PauseStopsTheFallAndTheBackKeyResumesThenLeaves) {
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kContinue)));
     driver.step(2);
     EXPECT_FALSE(layer()->isPaused());
+    // Escape (the back key) while the game runs pauses it, as in falling blocks; the pause
+    // panel's home button leads to the hall.
     driver.pressBack();
+    driver.step(2);
+    ASSERT_NE(child<CTetrisPause>(layer()), nullptr);
+    EXPECT_EQ(sceneTag(), CFallSquareScene::kTag);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kHome)));
     EXPECT_TRUE(waitScene(hall_tags::kScene));
 }
 
