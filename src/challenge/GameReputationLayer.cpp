@@ -4,6 +4,7 @@
 #include "app/ScreenCreate.h"
 #include "app/StartUI.h"
 #include "challenge/ChallengeModel.h"
+#include "challenge/ReputationTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/core/Clock.h"
 #include "engine/event/EventDispatcher.h"
@@ -76,15 +77,15 @@ bool GameReputationLayer::init(const std::string& layout) {
         buildFallback();
         return true;
     }
-    addChild(tree, 0, 111);
+    addChild(tree, 0, reputation_tags::kRoot);
     auto wire = [this, tree](const char* name, bool yes) {
         ui::Widget* w = ui::Helper::seekWidgetByName(tree, name);
         if (!w) return;
         w->setTouchEnabled(true);
         onClick(w, [this, yes] { yes ? confirm() : cancel(); });
     };
-    wire("img_confirm", true);
-    wire("img_cancel", false);
+    wire(reputation_tags::kConfirm, true);
+    wire(reputation_tags::kCancel, false);
     return true;
 }
 

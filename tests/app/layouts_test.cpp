@@ -22,6 +22,7 @@
 #include "challenge/MenuTags.h"
 #include "challenge/NewGameTags.h"
 #include "challenge/PropShareTags.h"
+#include "challenge/ReputationTags.h"
 #include "challenge/SetUpTags.h"
 #include "challenge/SharePageTags.h"
 #include "chess_ui/BoardGeometry.h"
@@ -382,7 +383,7 @@ TEST_F(LayoutsTest, NamedWidgetsAreThereAndTakeTouches) {
         SCOPED_TRACE(file);
         ui::Widget* root = load(file);
         ASSERT_NE(root, nullptr);
-        for (const char* name : {"img_confirm", "img_cancel"}) {
+        for (const char* name : {reputation_tags::kConfirm, reputation_tags::kCancel}) {
             auto* img = dynamic_cast<ui::ImageView*>(Helper::seekWidgetByName(root, name));
             ASSERT_NE(img, nullptr) << name;
             EXPECT_TRUE(img->isTouchEnabled()) << name;
