@@ -32,7 +32,6 @@
 using namespace qe;
 
 namespace {
-constexpr uint16_t kRankingPort = 6600;
 constexpr int kGameNumber = 19;
 
 PlayUIWs* runningPlayLayer() {
@@ -57,7 +56,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!kestrin::common::initApp()) return false;
     CGameBaseInfo::SetDevIdProvider([] { return kestrin::common::getDevId(); });
     CGameBaseInfo::SetPackageNameProvider([] { return kestrin::common::getAppPkgName(); });
-    CGameBaseInfo::Start(host::rankingServerHost(), kRankingPort, kGameNumber);
+    CGameBaseInfo::Start(host::rankingServerHost(), static_cast<uint16_t>(host::rankingServerPort()), kGameNumber);
 
     Director* director = Director::getInstance();
     if (View* view = director->getView()) {

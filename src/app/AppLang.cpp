@@ -50,6 +50,11 @@ const LangRow kRows[] = {
     {&Ln_MaxNewName, "Username is too long，please re-enter", "新名字过长，请重新出入"},
     {&Ln_EmptyNewName, "Username can't be empty!", "名字不能为空"},
     {&Ln_Loading, "Loading...", "加载中，请稍候..."},
+    {&Ln_Rank_Loading, "Loading...", "加载中..."},
+    {&Ln_Rank_EmptyNewName, "Username can not be empt", "名字不能为空"},
+    {&Ln_Rank_MaxNewName, "Username is too long，please re-enter", "新名字过长，请重新出入。"},
+    {&Ln_Rank_Offline, "The ranking server cannot be reached. Please try again later.", "暂时无法连接排行榜，请稍后再试"},
+    {&Ln_Rank_NoEntries, "No scores yet. Be the first!", "还没有人上榜，快来争第一！"},
     {&Ln_ResetControllerTitle, "Refresh", "刷新方块"},
     {&Ln_ResetControllerContent, "Refresh three blocks,\r\nIt will cost 100 golds.", "重新生成三个备选方块,\r\n本次刷新将消耗100金币。"},
     {&Ln_AddCellTitle, "Increases block", "增加方块"},
@@ -106,6 +111,11 @@ const char* Ln_BeatCountStr = "%d%% players be defeated";
 const char* Ln_MaxNewName = "Username is too long，please re-enter";
 const char* Ln_EmptyNewName = "Username can't be empty!";
 const char* Ln_Loading = "Loading...";
+const char* Ln_Rank_Loading = "Loading...";
+const char* Ln_Rank_EmptyNewName = "Username can not be empt";
+const char* Ln_Rank_MaxNewName = "Username is too long，please re-enter";
+const char* Ln_Rank_Offline = "The ranking server cannot be reached. Please try again later.";
+const char* Ln_Rank_NoEntries = "No scores yet. Be the first!";
 const char* Ln_ResetControllerTitle = "Refresh";
 const char* Ln_ResetControllerContent = "Refresh three blocks,\r\nIt will cost 100 golds.";
 const char* Ln_AddCellTitle = "Increases block";

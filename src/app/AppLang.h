@@ -41,6 +41,13 @@ extern const char* Ln_BeatCountStr;
 extern const char* Ln_MaxNewName;
 extern const char* Ln_EmptyNewName;
 extern const char* Ln_Loading;
+// The common ranking screen's texts, and what both ranking screens say when there is nothing to
+// list: the server could not be reached, or nobody has a score under the key yet.
+extern const char* Ln_Rank_Loading;
+extern const char* Ln_Rank_EmptyNewName;
+extern const char* Ln_Rank_MaxNewName;
+extern const char* Ln_Rank_Offline;
+extern const char* Ln_Rank_NoEntries;
 extern const char* Ln_ResetControllerTitle;
 extern const char* Ln_ResetControllerContent;
 extern const char* Ln_AddCellTitle;

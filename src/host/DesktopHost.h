@@ -68,6 +68,8 @@ public:
     std::string getLocale() override;
     std::string rankingServerHost() override;
     std::string appInfoServerHost() override;
+    int rankingServerPort() override { return config_.rankingPort; }
+    int appInfoServerPort() override { return config_.appInfoPort; }
 
     void openUrl(const std::string& url) override;
     void copyMsgToClipboard(const std::string& text) override;

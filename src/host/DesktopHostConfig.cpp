@@ -112,6 +112,8 @@ bool parseDesktopHostConfig(std::string_view text, DesktopHostConfig& out,
     readString(doc, "channel", cfg.channel, problems);
     readString(doc, "rankingServer", cfg.rankingServer, problems);
     readString(doc, "appInfoServer", cfg.appInfoServer, problems);
+    readInt(doc, "rankingPort", 1, 65535, cfg.rankingPort, problems);
+    readInt(doc, "appInfoPort", 1, 65535, cfg.appInfoPort, problems);
     readString(doc, "deviceId", cfg.deviceId, problems);
     readInt(doc, "shareState", 1, 3, cfg.shareState, problems);
     readInt(doc, "sharePlatform", 0, 1000000, cfg.sharePlatform, problems);

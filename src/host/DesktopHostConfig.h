@@ -5,7 +5,7 @@
 //   {"onlineParams": {"interadtimes": "3", "ShareUrl": "https://example.org/qelvar"},
 //    "verType": "NO_MORE_APP", "locale": "zh_CN", "packageName": "com.kestrin.qelvar",
 //    "version": "1.0.0", "channel": "desktop", "rankingServer": "127.0.0.1",
-//    "appInfoServer": "127.0.0.1", "shareState": 1, "sharePlatform": 22, "wifi": true,
+//    "appInfoServer": "127.0.0.1", "rankingPort": 6600, "appInfoPort": 6505, "shareState": 1, "sharePlatform": 22, "wifi": true,
 //    "adsWall": false, "initGame": true, "deviceId": ""}
 // Every member is optional.
 #include <map>
@@ -24,6 +24,8 @@ struct DesktopHostConfig {
     std::string channel = "desktop";
     std::string rankingServer = "127.0.0.1";
     std::string appInfoServer = "127.0.0.1";
+    int rankingPort = 6600;   // a local rankd: rankd --port 6600 --appinfo-port 6505
+    int appInfoPort = 6505;
     int shareState = 1;      // what every share reports: 1 success, 2 failure, 3 cancelled
     int sharePlatform = 22;  // the platform a share through the menu reports
     bool wifi = true;

@@ -22,6 +22,10 @@ using ShareDict = std::map<std::string, std::string>;
 enum ShareState { kShareSuccess = 1, kShareFailure = 2, kShareCancel = 3 };
 using ShareCallback = std::function<void(int state, int platform)>;
 
+// Default ports of the two servers (the addresses come from the host).
+constexpr int kRankingServerPort = 6600;
+constexpr int kAppInfoServerPort = 6505;
+
 class HostServices {
 public:
     virtual ~HostServices() = default;
@@ -52,6 +56,9 @@ public:
     // Ranking and app-information server host names (a dotted address or a name).
     virtual std::string rankingServerHost() = 0;
     virtual std::string appInfoServerHost() = 0;
+    // Their ports; only the desktop host lets them be configured.
+    virtual int rankingServerPort() { return kRankingServerPort; }
+    virtual int appInfoServerPort() { return kAppInfoServerPort; }
 
     // ---- pages, toasts, clipboard ----
     virtual void openUrl(const std::string& url) = 0;
@@ -137,9 +144,5 @@ std::string desktopHostConfigPath();
 // "zh" or "en" forces the locale's language ("zh_CN" / "en_US"); empty keeps the configured one.
 void setDesktopLanguageOverride(const std::string& lang);
 std::string desktopLanguageOverride();
-
-// Ports of the two servers (the addresses come from the host).
-constexpr int kRankingServerPort = 6600;
-constexpr int kAppInfoServerPort = 6505;
 
 }  // namespace host

@@ -227,6 +227,8 @@ ShareDict imageShareDict(int platform, const std::string& imagePath, const std::
 
 std::string rankingServerHost() { return services()->rankingServerHost(); }
 std::string appInfoServerHost() { return services()->appInfoServerHost(); }
+int rankingServerPort() { return services()->rankingServerPort(); }
+int appInfoServerPort() { return services()->appInfoServerPort(); }
 
 namespace {
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).

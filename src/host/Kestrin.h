@@ -108,6 +108,8 @@ ShareDict imageShareDict(int platform, const std::string& imagePath, const std::
 // Server endpoints of the ranking client and the app-information request.
 std::string rankingServerHost();
 std::string appInfoServerHost();
+int rankingServerPort();
+int appInfoServerPort();
 
 // Whole calendar days (local time) from `fromSeconds` to `toSeconds`; negative when `to` is
 // earlier.

@@ -159,6 +159,7 @@ void CNetOper::Reset() {
     m_lstTotalRank.clear();
     m_lstScoreRank.clear();
     m_lstMyPosition.clear();
+    m_lstMyPositionDone.clear();
     m_lstSetValue.clear();
 }
 
@@ -228,7 +229,13 @@ void CNetOper::GetGameID(_net_oper_cmd& cmd) {
     int flag = Manager()->CreateUser(p);
     if (flag == 0) {
         QE_LOGW("CreateUser failed; deferred command dropped");
-        if (deferred) NetFreeFollowUp(*deferred);
+        if (deferred) {
+            if (deferred->type == NET_CMD_MY_POSITION) {
+                std::lock_guard<std::mutex> lock(m_resultLock);
+                m_lstMyPositionDone.push_back(ERR_FAILED);
+            }
+            NetFreeFollowUp(*deferred);
+        }
         return;
     }
     if (c.onResult) c.onResult(flag);
@@ -387,11 +394,12 @@ void CNetOper::GetMyPostion(const _cmd_get_my_position& c) {
     net::copyText(param.key, key);
     std::vector<SRankEntry> entries;
     int r = Manager()->SearchMyPostion(param, entries);
+    std::lock_guard<std::mutex> lock(m_resultLock);
+    m_lstMyPositionDone.push_back(r);
     if (r != ERR_SUCCESS) {
         QE_LOGW("SearchMyPostion err, %s, %d", key.c_str(), r);
         return;
     }
-    std::lock_guard<std::mutex> lock(m_resultLock);
     for (const SRankEntry& e : entries) {
         _cmd_res_my_position p{};
         p.gameFlag = e.gameFlag;

@@ -175,6 +175,10 @@ class CNetOper {
     std::vector<_cmd_res_rank> m_lstTotalRank;
     std::vector<_net_res_mycrank> m_lstScoreRank;
     std::vector<_cmd_res_my_position> m_lstMyPosition;
+    // One result code per my-position request that ended (0 answered, with or without entries;
+    // otherwise why it failed, also when it was dropped behind a failed user creation): a screen
+    // with no rows by then knows whether to say "offline".
+    std::vector<int> m_lstMyPositionDone;
     std::vector<_net_res_setvalue> m_lstSetValue;
 
     // Ranking keys: "gameid_category_hurdle_table" (cut to 15 / 31 characters) and the local

@@ -27,6 +27,13 @@ void reportError(const char* function) {
     QE_LOGW("%s err, %s", function, std::strerror(errno));
 }
 
+// Offline, every request fails to connect the same way: the first failure is logged, the rest
+// stay quiet until a connection succeeds again.
+std::atomic<bool> g_connectFailing{false};
+void reportConnectError() {
+    if (!g_connectFailing.exchange(true)) reportError("connect");
+}
+
 bool wouldBlock(int err) {
     return err == EAGAIN || err == EWOULDBLOCK || err == EINTR;
 }
@@ -213,7 +220,8 @@ std::unique_ptr<CSWL_TCP_Handle> SWL_TCP_Connect1(uint16_t port, const char* add
         return nullptr;
     }
     auto fail = [fd](const char* what) {
-        reportError(what);
+        if (std::strcmp(what, "connect") == 0) reportConnectError();
+        else reportError(what);
         ::close(fd);
         return std::unique_ptr<CSWL_TCP_Handle>();
     };
@@ -252,6 +260,7 @@ std::unique_ptr<CSWL_TCP_Handle> SWL_TCP_Connect1(uint16_t port, const char* add
     }
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (g_connectFailing.exchange(false)) QE_LOGI("connect ok again");
     return std::make_unique<CSWL_TCP_Handle>(fd, CSWL_TCP_Handle::STATE_CONNECTED);
 }
 

@@ -36,12 +36,14 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "games/blocks/FreeSceneTags.h"
 #include "games/colorsquares/FallSquareTags.h"
 #include "games/falling/TetrisTags.h"
 #include "games/hexagon/HexagonTags.h"
+#include "rank_ui/RankLayoutNames.h"
 #include "rules/PositionTables.h"
 #include "tests/engine/ui/UiTestFixture.h"
 
@@ -283,6 +285,7 @@ const std::vector<LayoutCase>& cases() {
          {{-1, killerlaw_tags::kSlider, Kind::Any},
           {-1, killerlaw_tags::kListView, Kind::Any},
           {-1, killerlaw_tags::kBackButton, Kind::Button}}},
+        {"ranking/ComRankScene.json", {}},
     };
     return all;
 }
@@ -389,6 +392,23 @@ TEST_F(LayoutsTest, NamedWidgetsAreThereAndTakeTouches) {
             EXPECT_TRUE(img->isTouchEnabled()) << name;
         }
     }
+}
+
+TEST_F(LayoutsTest, RankingLayoutHoldsWhatItsScreensLookUp) {
+    ui::Widget* root = load("ranking/ComRankScene.json");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(dynamic_cast<ui::ScrollView*>(Helper::seekWidgetByName(root, rank_layout::kListPanel)), nullptr);
+    for (const char* panel : {rank_layout::kModifyNamePanel, rank_layout::kInputPanel, rank_layout::kStrPanel}) {
+        EXPECT_NE(dynamic_cast<ui::Layout*>(Helper::seekWidgetByName(root, panel)), nullptr) << panel;
+    }
+    for (const char* button : {rank_layout::kBack, rank_layout::kModifyName, rank_layout::kSure, rank_layout::kCancel}) {
+        EXPECT_NE(dynamic_cast<ui::Button*>(Helper::seekWidgetByName(root, button)), nullptr) << button;
+    }
+    for (const char* label : {rank_layout::kMyName, rank_layout::kMyRank, rank_layout::kMyScore}) {
+        EXPECT_NE(dynamic_cast<ui::Text*>(Helper::seekWidgetByName(root, label)), nullptr) << label;
+    }
+    EXPECT_NE(dynamic_cast<ui::ImageView*>(Helper::seekWidgetByName(root, rank_layout::kBackground)), nullptr);
+    EXPECT_NE(Helper::seekWidgetByName(root, rank_layout::kFieldAnchor), nullptr);
 }
 
 // A touch on a drawn piece must select that piece: the piece layer's points, seen on screen,

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     addHexSquarePictures(pictures);
     addStarsPictures(pictures);
     addChallengePictures(pictures);
+    addRankPictures(pictures);
     std::vector<Sound> sounds;
     addSounds(sounds);
     auto keep = [&](const std::string& path) { return only.empty() || path.find(only) != std::string::npos; };

@@ -7,6 +7,7 @@
 #include "games/common/CGuideUI.h"
 #include "games/common/CasualPopupTags.h"
 #include "games/hall/StartScene.h"
+#include "rank_ui/RankScene.h"
 
 using namespace qe;
 
@@ -19,8 +20,9 @@ void goHall() {
 }
 
 void openRanking() {
-    // RANKING: push the ranking screen here once it exists (1-second fade through (30, 30, 30)).
-    StartUI::comingSoon();
+    Scene* rank = RankScene::createScene();
+    if (!rank) return;
+    Director::getInstance()->pushScene(TransitionFade::create(1.0f, rank, Color3B{30, 30, 30}));
 }
 
 void shareGame(int) {
