@@ -293,4 +293,25 @@ TEST_F(PerpetualCheck, LosesForTheSoleChecker) {
         << "no draw offer for a perpetual check";
 }
 
+TEST_F(PerpetualCheck, APlainRepetitionKeepsTheDrawOffer) {
+    writeSavedGame(rules::kStartFen, 3);  // level 3: a repetition offers the draw
+    launchOnFixedStep();
+    tapTag(startui_tags::kComputerGame);
+    ASSERT_TRUE(waitFrames([&] { return play() != nullptr; }, 180));
+    play()->isRoleChange(1, 1);
+    const char* cycle[] = {"b0c2", "b9c7", "c2b0", "c7b9"};
+    auto offered = [&] { return play()->getChildByTag(playui_tags::kDrawOffer) != nullptr; };
+    for (int ply = 0; ply < 12 && !offered(); ++ply) {
+        size_t before = play()->getUndoStack().size();
+        tapAt(pointOf(square(cycle[ply % 4])));
+        tapAt(pointOf(square(cycle[ply % 4] + 2)));
+        ASSERT_TRUE(waitFrames(
+            [&] { return offered() || (play()->getUndoStack().size() > before && play()->isSettled()); }, 60))
+            << "ply " << ply;
+    }
+    EXPECT_TRUE(offered()) << "the draw is offered at the repetition";
+    EXPECT_FALSE(play()->getSearchEngineWs()->getGameOver()) << "nobody loses a plain repetition";
+    EXPECT_EQ(play()->getEndReason(), 0);
+}
+
 }  // namespace
