@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "economy/CommentReward.h"
 #include "economy/MyUserHelper.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -278,6 +279,7 @@ void FreeScene::refreshAllCells() {
 void FreeScene::onEnter() {
     Layer::onEnter();
     if (guideActive_) startGuideStep();
+    kestrin::common::checkComment(kestrin::common::commentReward, 600);
     Stat_GameStartTime();
 }
 

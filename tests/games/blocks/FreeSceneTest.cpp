@@ -344,3 +344,29 @@ TEST_F(FreeE2E, AResumedDeadEndEndsWithoutAMove) {
     EXPECT_EQ(gold(), 2);  // a score of 250 pays 2 gold
     EXPECT_EQ(free()->game().bestScore, 300);
 }
+
+TEST_F(FreeE2E, PropCountersReadOnlyFromASixtyFourByteRecord) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        int add, del;
+    };
+    std::vector<uint8_t> good(PropConfig::kRecordLength, 0);
+    good[0] = 2;
+    good[4] = 1;
+    const Case cases[] = {
+        {good, 2, 1}, {std::vector<uint8_t>(63, 1), 0, 0}, {std::vector<uint8_t>(65, 1), 0, 0}};
+    launch();
+    for (const Case& c : cases) {
+        {
+            CFileRD f("PropConfig.dat");
+            f.Write(c.bytes.data(), int(c.bytes.size()), false);
+        }
+        PropConfig::resetInstance();
+        EXPECT_EQ(PropConfig::instance()->getAddCell(), c.add) << c.bytes.size();
+        EXPECT_EQ(PropConfig::instance()->getDelCell(), c.del) << c.bytes.size();
+    }
+    // A change writes the whole record.
+    PropConfig::instance()->setAddCell(3);
+    PropConfig::resetInstance();
+    EXPECT_EQ(PropConfig::instance()->getAddCell(), 3);
+}
