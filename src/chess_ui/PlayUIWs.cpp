@@ -12,6 +12,7 @@
 #include "chess_ui/BoardGeometry.h"
 #include "chess_ui/ChessSaveAdapter.h"
 #include "chess_ui/PlayUITags.h"
+#include "chess_ui/RepetitionRule.h"
 #include "chess_ui/SoundLayer.h"
 #include "common/PubUtil.h"
 #include "engine/action/ActionInstant.h"
@@ -71,15 +72,6 @@ const char* kLevelLabels[8] = {"",
                                "playui/levellabel/asqx.png",
                                "playui/levellabel/dfzj.png",
                                "playui/levellabel/trhy.png"};
-
-// The side that lost by perpetual check at a repetition (RepStatus bits: 2 the side to move
-// checked throughout, 4 its opponent did), or -1 when nobody did or both did.
-int perpetualChecker(int rep, int sideToMove) {
-    if (rep <= 0) return -1;
-    bool toMoveChecked = (rep & 2) != 0, lastMoverChecked = (rep & 4) != 0;
-    if (toMoveChecked == lastMoverChecked) return -1;
-    return toMoveChecked ? sideToMove : 1 - sideToMove;
-}
 
 // Day of the month in local time, the unit of the daily prop limits.
 int getDay() {
@@ -662,7 +654,7 @@ void PlayUIWs::chessMoveDone(Node* node, bool startNext) {
         movingNode = nullptr;
         GameOver(result);
         ended = true;
-    } else if (int loser = perpetualChecker(rep, posStruct->side); loser >= 0) {
+    } else if (int loser = repetition::perpetualLoser(rep, posStruct->side); loser >= 0) {
         // One side gave check throughout the repetition: that side loses, as the search scores it.
         int result;
         if (players)

@@ -9,6 +9,7 @@
 #include "chess_ui/BoardGeometry.h"
 #include "chess_ui/PlayClock.h"
 #include "chess_ui/PlayUIWs.h"
+#include "chess_ui/RepetitionRule.h"
 #include "rules/PositionTables.h"
 
 namespace {
@@ -108,6 +109,23 @@ TEST(HeroRankRate, TruncatedPercentAndNoDivisionWithoutGames) {
     EXPECT_EQ(HeroRank::winRate(1, 1, 1), 33);
     EXPECT_EQ(HeroRank::winRate(0, 0, 0), 0);
     EXPECT_EQ(HeroRank::winRate(0, 4, 2), 0);
+}
+
+TEST(RepetitionRule, TheSoleCheckerLoses) {
+    struct Case {
+        int status, sideToMove, loser;
+    };
+    const Case cases[] = {
+        {0, 0, -1},          // no repetition
+        {1, 1, -1},          // plain repetition: the draw offer
+        {1 + 2 + 4, 0, -1},  // both sides checked throughout
+        {1 + 4, 1, 0},       // red just moved and checked every time: red loses
+        {1 + 4, 0, 1},       // black did
+        {1 + 2, 1, 1},       // the side to move (black) checked every time
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(repetition::perpetualLoser(c.status, c.sideToMove), c.loser)
+            << c.status << " " << c.sideToMove;
 }
 
 }  // namespace
