@@ -28,6 +28,7 @@ public:
     bool isLockCase() const { return lockCase; }
 
 private:
+    using qe::Layer::init;
     bool init(const std::string& layout);
     void buildFallback();
     void finish();

@@ -26,6 +26,7 @@ protected:
 class TempPlayUILayer : public qe::Layer {
 public:
     static TempPlayUILayer* create(const std::string& layout, int mode, const std::string& puzzle = "");
+    using qe::Layer::init;
     bool init(const std::string& layout, int mode, const std::string& puzzle);
     // The puzzle file's own board (a missing or short file leaves squares empty).
     static std::optional<std::array<uint8_t, 256>> puzzleBoard(const std::string& path);
