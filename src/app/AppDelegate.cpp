@@ -19,6 +19,7 @@
 #include "games/falling/CTetrisGame.h"
 #include "games/falling/CTetrisGameScene.h"
 #include "games/hall/logic/GameItem.h"
+#include "games/stars/PlayScene.h"
 #include "host/HostServices.h"
 #include "host/ui/ScenePresenter.h"
 #include "host/Kestrin.h"
@@ -104,6 +105,8 @@ void AppDelegate::applicationDidEnterBackground() {
     // So do the falling colour squares.
     if (auto* squares = dynamic_cast<CFallSquareScene*>(Director::getInstance()->getRunningScene()))
         if (CFallSquareLayer* layer = squares->layer()) layer->openPause();
+    // And star popping.
+    if (PlayScene* stars = PlayScene::getInstance()) stars->onAppBackground();
     if (PlayUIWs* play = runningPlayLayer()) {
         play->savePlayInfo();
         if (play->getFirstStatis()) {

@@ -54,6 +54,8 @@ class PlayScene : public qe::Layer {
     void FreeRetry();
     void goHome();
     void onKeyReleased(int keyCode);
+    // The application goes to the background: a running level pauses with the pause panel.
+    void onAppBackground() { openPause(); }
 
     // The centre of a cell in the board layer, and the design point a player touches for it.
     qe::Vec2 cellPoint(int cell) const;

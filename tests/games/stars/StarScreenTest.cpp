@@ -320,4 +320,43 @@ TEST_F(Stars, BackKeyPausesAndThePauseLeadsHome) {
     EXPECT_EQ(Cur_Level, 1);
 }
 
+TEST_F(Stars, InterruptedAsAPlayerDoes) {
+    launch();
+    srand48(31);
+    openStars();
+    ASSERT_TRUE(waitPlaying());
+    ASSERT_TRUE(playMoves(1));
+    // A tap while a group is still going is refused.
+    int cell = groupCell();
+    ASSERT_GE(cell, 0);
+    std::string boardAtTap = game().board().toText();
+    int totalAtTap = game().total();
+    tapCell(cell);
+    int afterTap = game().total();
+    ASSERT_GT(afterTap, totalAtTap);
+    int other = groupCell();
+    if (other >= 0) tapCell(other);
+    EXPECT_EQ(game().total(), afterTap) << "the second tap came during the animation";
+    // The application goes away mid-move and comes back: the level waits paused.
+    driver.enterBackground();
+    driver.step(2);
+    driver.enterForeground();
+    ASSERT_TRUE(driver.waitUntil([&] { return game().state() == StarGame::kPaused; }, 5.f));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kResume)));
+    ASSERT_TRUE(waitPlaying());
+    // Killed in the middle of the next removal: the relaunch starts from that tap's save.
+    cell = groupCell();
+    ASSERT_GE(cell, 0);
+    boardAtTap = game().board().toText();
+    totalAtTap = game().total();
+    tapCell(cell);
+    relaunch();
+    openStars();
+    ASSERT_TRUE(waitPlaying());
+    EXPECT_EQ(game().board().toText(), boardAtTap);
+    EXPECT_EQ(game().total(), totalAtTap);
+    ASSERT_TRUE(playMoves(1));
+    EXPECT_GT(game().total(), totalAtTap);
+}
+
 }  // namespace
