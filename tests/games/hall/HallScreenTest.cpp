@@ -156,7 +156,7 @@ TEST_F(Hall, PauseAnswersResumeAndNewGame) {
                                            {free_pause_tags::kNewGame, casual_codes::kPlayAgain}};
     for (auto [tag, code] : presses) {
         codes.clear();
-        CFreePause* pause = show(CFreePause::create(hall(), recorder()));
+        qe::RefPtr<CFreePause> pause(show(CFreePause::create(hall(), recorder())));  // alive after it closes
         ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tag)));
         EXPECT_EQ(codes, std::vector<int>{code});
         driver.step(2);
@@ -217,7 +217,7 @@ TEST_F(Hall, ReviveNeedsTheGoldOrASuccessfulShare) {
         cfg.shareState = c.state;
         useHost(cfg);
         codes.clear();
-        CPopAlive* p = show(CFreeAlive::create(100, recorder()));
+        qe::RefPtr<CPopAlive> p(show(CFreeAlive::create(100, recorder())));
         ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kShareFriends)));
         driver.step(5);
         EXPECT_EQ(codes, c.codes);
@@ -269,10 +269,10 @@ TEST_F(Hall, GuidePagesTurnOnTapAndTheLastTapEnds) {
     EXPECT_EQ(CGuideUI::pagesInFolder("guide/", "jpg").size(), 3u);
     EXPECT_TRUE(CGuideUI::pagesInFolder("", "jpg").empty());
     int done = 0;
-    CGuideUI* guide = CGuideUI::create(
-        "guide", [&](CGuideUI* g) { ++done, g->removeFromParentLater(); }, "", "jpg");
+    qe::RefPtr<CGuideUI> guide(CGuideUI::create(
+        "guide", [&](CGuideUI* g) { ++done, g->removeFromParentLater(); }, "", "jpg"));
     ASSERT_NE(guide, nullptr);
-    hall()->addChild(guide, 9999);
+    hall()->addChild(guide.get(), 9999);
     driver.step(1);
     for (int page = 0; page < 3; ++page) {
         EXPECT_EQ(guide->getCurrentPage(), page);
