@@ -385,6 +385,15 @@ TEST_F(Challenge, HalfPlayedPuzzleResumesThroughThePreview) {
     EXPECT_EQ(play()->getUndoStack().size(), 2u) << "both moves are back";
     solveOpenPuzzle();
     EXPECT_EQ(status(challenge::kRoadChess, 0), 1);
+
+    // Next plays the following puzzle at once, fresh, marked tried.
+    qe::Scene* solved = driver.runningScene();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(gameover_tags::kNext)));
+    ASSERT_TRUE(driver.waitUntil([&] { return driver.runningScene() != solved && play(); }, 3.f));
+    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kRoadChess, 1));
+    EXPECT_TRUE(play()->getUndoStack().empty());
+    EXPECT_EQ(status(challenge::kRoadChess, 1), 2);
+    EXPECT_EQ(SaveFileManager::getInstance()->getStIntModelBigSmall().small, 1);
     driver.pressBack();
     ASSERT_TRUE(driver.waitUntil([&] { return page(challenge::kRoadChess) != nullptr; }, 3.f));
     driver.advance(0.2f);
