@@ -401,6 +401,37 @@ TEST_F(Challenge, HalfPlayedPuzzleResumesThroughThePreview) {
         << "the preview goes when the puzzle is left";
 }
 
+TEST_F(Challenge, AMissedAttackIsRetriedAtOnce) {
+    launch();
+    openCatalogue(challenge::kKillerLaws);
+    openPuzzle(challenge::kKillerLaws, 3);
+    // A legal move after which no mate by checks is left: red lets the attack go.
+    PositionStructMD pos;
+    puzzlegen::Board board;
+    std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares),
+              board.begin());
+    puzzlegen::loadBoard(pos, board);
+    puzzlegen::MateSolver solver(16);
+    int moves[rules::kMoveBufferSize];
+    const int n = puzzlegen::legalMoves(pos, moves);
+    int miss = 0;
+    for (int i = 0; i < n && !miss; ++i) {
+        pos.MakeMove(moves[i]);
+        if (!solver.defenceLoses(pos, 11)) miss = moves[i];
+        pos.UndoMakeMove();
+    }
+    ASSERT_NE(miss, 0);
+    humanMove(miss);
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 2 && humanTurn(); }, 60.f));
+    qe::Scene* missed = driver.runningScene();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_tags::kNewGameButton)));
+    ASSERT_TRUE(driver.waitUntil([&] { return driver.runningScene() != missed && play(); }, 3.f));
+    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kKillerLaws, 3));
+    EXPECT_TRUE(play()->getUndoStack().empty()) << "the puzzle starts over";
+    ASSERT_TRUE(waitForHumanTurn(5.f));
+    solveOpenPuzzle();
+}
+
 TEST_F(Challenge, DamagedFilesAreSurvived) {
     // A damaged info file starts the puzzle fresh; a short "challenge.dat" reads as far as it goes.
     const std::string info =
