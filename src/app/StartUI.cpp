@@ -27,6 +27,7 @@
 #include "games/hall/StartScene.h"
 #include "host/Kestrin.h"
 #include "persistence/SaveFileManager.h"
+#include "rewards/CNewChooseScene.h"
 
 using namespace qe;
 namespace tags = startui_tags;
@@ -124,7 +125,9 @@ bool StartUI::init() {
         b->setPressedActionEnabled(true);
         b->setName(e.name);
         b->setPosition(vo + e.pos);
-        onClick(b, [] { comingSoon(); });
+        onClick(b, [gift = std::string(e.name) == "btn_gift"] {
+            gift ? ns_common::CNewChooseScene::open() : comingSoon();
+        });
         addChild(b, 9);
     }
     SoundManager::getInstance()->randomPlayBackGround();

@@ -40,6 +40,7 @@ void addStarsPictures(std::vector<Picture>& out);
 void addChallengePictures(std::vector<Picture>& out);
 // After the casual pictures: it copies some of them under "rank/".
 void addRankPictures(std::vector<Picture>& out);
+void addCoinPictures(std::vector<Picture>& out);
 void addSounds(std::vector<Sound>& out);
 
 // Shared looks.

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     addStarsPictures(pictures);
     addChallengePictures(pictures);
     addRankPictures(pictures);
+    addCoinPictures(pictures);
     std::vector<Sound> sounds;
     addSounds(sounds);
     auto keep = [&](const std::string& path) { return only.empty() || path.find(only) != std::string::npos; };
