@@ -1,7 +1,7 @@
 # Thin wrapper: every target first makes sure the Debian packages are there.
 JOBS ?= $(shell nproc)
 RES := $(CURDIR)/build/resources
-.PHONY: deps build play test test-release test-asan test-tsan fuzz bench clean
+.PHONY: deps build play test format-check test-release test-asan test-tsan fuzz bench clean
 
 deps:
 	@./scripts/deps.sh
@@ -16,7 +16,11 @@ play: build
 # Release tests, then the sanitizer and fuzz runs. The ASan+UBSan tests and the fuzz targets
 # share one clang build (both want the same instrumented libraries); TSan has its own.
 test: build
-	$(MAKE) --no-print-directory test-release test-asan test-tsan
+	$(MAKE) --no-print-directory format-check test-release test-asan test-tsan
+
+# Every tracked C++ file as .clang-format has it (scripts/format.sh formats them).
+format-check: deps
+	@./scripts/format.sh --check
 
 test-release:
 	ctest --test-dir build --output-on-failure -j $(JOBS) -LE "fuzz|sanitize"

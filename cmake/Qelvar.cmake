@@ -1,7 +1,7 @@
 # Shared helpers for every area's CMakeLists.txt.
 
 function(qelvar_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wmissing-declarations)
   if(QELVAR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

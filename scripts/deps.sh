@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  cmake ninja-build g++ clang pkg-config make libclang-rt-14-dev
+  cmake ninja-build g++ clang pkg-config make libclang-rt-14-dev clang-format-14
   # engine: window, pictures, text, sound, data, network
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   rapidjson-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev

@@ -135,6 +135,8 @@ RankServer::~RankServer() {
     stop();
 }
 
+namespace {
+
 // SO_REUSEPORT would let a second rankd silently share a port already in use; a plain bind
 // first finds that out.
 bool portFree(const std::string& address, uint16_t port) {
@@ -152,6 +154,8 @@ bool portFree(const std::string& address, uint16_t port) {
     ::close(fd);
     return ok;
 }
+
+}  // namespace
 
 bool RankServer::start() {
     if (!portFree(m_opt.listen, m_opt.port) || !portFree(m_opt.listen, m_opt.appInfoPort)) return false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Utf8.h"
@@ -114,3 +115,17 @@ TEST(Geometry, TransformsRoundTrip) {
 
 }  // namespace
 }  // namespace qe
+
+// Debug, sanitizer and fuzz builds stop on a broken invariant; release builds do not even
+// evaluate the condition.
+TEST(Assert, StopsOnlyWhereChecksAreOn) {
+    int evaluated = 0;
+    QE_ASSERT(++evaluated > 0);
+#ifdef NDEBUG
+    EXPECT_EQ(evaluated, 0);
+    QE_ASSERT(evaluated == 1);
+#else
+    EXPECT_EQ(evaluated, 1);
+    EXPECT_DEATH(QE_ASSERT(evaluated == 2), "assertion failed: evaluated == 2");
+#endif
+}
