@@ -42,8 +42,8 @@
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"
 #include "search/LevelTable.h"
-#include "tests/chess_ui/SavedGameFixture.h"
 #include "search/SearchEngineWsMD.h"
+#include "tests/chess_ui/SavedGameFixture.h"
 
 using qe::testing::Driver;
 using qe::testing::NodeRef;
@@ -168,7 +168,8 @@ public:
         driver.step();
         if (g_draw) qe::Director::getInstance()->drawScene();
         auto t1 = SteadyClock::now();
-        nextDue += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double, std::milli>(kFrameMs));
+        nextDue +=
+            std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double, std::milli>(kFrameMs));
         if (nextDue < t1) nextDue = t1;  // a late frame does not make the next ones hurry
         for (;;) {
             between();
@@ -267,10 +268,10 @@ void benchLaunch(int runs) {
 
 struct MoveRun {
     bool ok = false;
-    double answerMs = 0;  // human slide ended -> computer move ready
-    std::vector<double> searchFrames;   // frames while the computer was thinking
-    std::vector<double> doneFrames;     // frames in which a slide ended (the move made and saved)
-    std::vector<double> otherFrames;    // the human's and the computer's slides
+    double answerMs = 0;               // human slide ended -> computer move ready
+    std::vector<double> searchFrames;  // frames while the computer was thinking
+    std::vector<double> doneFrames;    // frames in which a slide ended (the move made and saved)
+    std::vector<double> otherFrames;   // the human's and the computer's slides
 };
 
 // Watches a role's worker from another thread, spinning, so that an answer given within one
@@ -344,10 +345,8 @@ MoveRun playOneMove(Session& s, const char* move, bool book, double* workerMs = 
         size_t before = q->getUndoStack().size();
         frameStart = SteadyClock::now();
         double ms = s.frame(watch);
-        if (q->getUndoStack().size() != before)
-            r.doneFrames.push_back(ms);
-        else
-            (thinking || q->isComputerThinking() ? r.searchFrames : r.otherFrames).push_back(ms);
+        if (q->getUndoStack().size() != before) r.doneFrames.push_back(ms);
+        else (thinking || q->isComputerThinking() ? r.searchFrames : r.otherFrames).push_back(ms);
         if (answered && q->curRole()->isHuman() && q->getSlidingMove() == nullptr &&
             q->getUndoStack().size() == plies + 2)
             break;
@@ -414,8 +413,8 @@ void benchSave(int runs) {
 }
 
 void benchMiddlegame(int runs) {
-    std::printf("level %d, middlegames out of the book, the human plays a3a4; budget %d ms; %d runs each%s\n",
-                kLevel, kLevelTable[kLevel].timeOutMs, runs, g_draw ? "; software-drawn frames" : "");
+    std::printf("level %d, middlegames out of the book, the human plays a3a4; budget %d ms; %d runs each%s\n", kLevel,
+                kLevelTable[kLevel].timeOutMs, runs, g_draw ? "; software-drawn frames" : "");
     std::vector<double> thinking, done, slides, answers;
     for (const char* fen : kMiddlegames) {
         for (int i = 0; i < runs; ++i) {
@@ -435,9 +434,8 @@ void benchMiddlegame(int runs) {
             done.insert(done.end(), r.doneFrames.begin(), r.doneFrames.end());
             slides.insert(slides.end(), r.otherFrames.begin(), r.otherFrames.end());
             double worst = r.searchFrames.empty() ? 0 : *std::max_element(r.searchFrames.begin(), r.searchFrames.end());
-            std::printf("  %s: answer %.0f ms (%.0f%% of the budget), %zu frames while thinking, worst %.3f ms\n",
-                        fen, r.answerMs, 100.0 * r.answerMs / kLevelTable[kLevel].timeOutMs, r.searchFrames.size(),
-                        worst);
+            std::printf("  %s: answer %.0f ms (%.0f%% of the budget), %zu frames while thinking, worst %.3f ms\n", fen,
+                        r.answerMs, 100.0 * r.answerMs / kLevelTable[kLevel].timeOutMs, r.searchFrames.size(), worst);
         }
     }
     printStats("main thread per frame, thinking", stats(thinking), true);

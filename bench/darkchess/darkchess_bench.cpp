@@ -58,7 +58,6 @@ int main(int argc, char** argv) {
         finished += game.getBGameOver();
     }
     report("computer turn", think);
-    std::printf("self-play: %d of %d games finished within 1000 actions, %ld actions\n", finished, games,
-                actions);
+    std::printf("self-play: %d of %d games finished within 1000 actions, %ld actions\n", finished, games, actions);
     return 0;
 }

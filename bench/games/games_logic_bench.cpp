@@ -56,26 +56,13 @@ void benchFalling(int rounds) {
         for (int f = 0; f < 20000 && g.runState != TetrisGameLogic::kOver; ++f) {
             auto t0 = Clock::now();
             switch (rng() % 16) {
-                case 0:
-                    g.pressLeft();
-                    break;
-                case 1:
-                    g.pressRight();
-                    break;
-                case 2:
-                    g.pressTurn();
-                    break;
-                case 3:
-                    g.pressDown();
-                    break;
-                case 4:
-                    g.releaseMove();
-                    break;
-                case 5:
-                    g.releaseDown();
-                    break;
-                default:
-                    break;
+                case 0: g.pressLeft(); break;
+                case 1: g.pressRight(); break;
+                case 2: g.pressTurn(); break;
+                case 3: g.pressDown(); break;
+                case 4: g.releaseMove(); break;
+                case 5: g.releaseDown(); break;
+                default: break;
             }
             g.update();
             (void)g.forecast();  // the shadow is recomputed every frame the piece moves

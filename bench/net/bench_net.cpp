@@ -104,8 +104,7 @@ Result load(uint16_t port, int clients, double seconds, double totalRate) {
             for (uint64_t n = 0;; ++n) {
                 if (interval > 0) {
                     std::this_thread::sleep_until(next);
-                    next +=
-                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+                    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
                 }
                 auto t0 = Clock::now();
                 if (t0 >= end) break;
@@ -146,11 +145,10 @@ double pct(const std::vector<double>& v, double p) {
 }
 
 void report(const char* name, const Result& r) {
-    std::printf(
-        "%-34s %9.0f req/s  (%llu requests, %llu failed, %.1f s)  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n",
-        name, r.requests / r.seconds, static_cast<unsigned long long>(r.requests),
-        static_cast<unsigned long long>(r.failures), r.seconds, pct(r.latMs, 0.5), pct(r.latMs, 0.99),
-        r.latMs.empty() ? 0 : r.latMs.back());
+    std::printf("%-34s %9.0f req/s  (%llu requests, %llu failed, %.1f s)  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n",
+                name, r.requests / r.seconds, static_cast<unsigned long long>(r.requests),
+                static_cast<unsigned long long>(r.failures), r.seconds, pct(r.latMs, 0.5), pct(r.latMs, 0.99),
+                r.latMs.empty() ? 0 : r.latMs.back());
 }
 
 }  // namespace
@@ -163,18 +161,12 @@ int main(int argc, char** argv) {
     std::string rankd = RANKD_BINARY;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc)
-            seconds = std::atof(argv[++i]);
-        else if (a == "--clients" && i + 1 < argc)
-            clients = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--rate" && i + 1 < argc)
-            rate = std::atof(argv[++i]);
-        else if (a == "--rankd" && i + 1 < argc)
-            rankd = argv[++i];
-        else if (a == "--no-redis")
-            redis = false;
-        else if (a == "--port" && i + 1 < argc)
-            fixedPort = static_cast<unsigned>(std::atoi(argv[++i]));
+        if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+        else if (a == "--clients" && i + 1 < argc) clients = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--rate" && i + 1 < argc) rate = std::atof(argv[++i]);
+        else if (a == "--rankd" && i + 1 < argc) rankd = argv[++i];
+        else if (a == "--no-redis") redis = false;
+        else if (a == "--port" && i + 1 < argc) fixedPort = static_cast<unsigned>(std::atoi(argv[++i]));
         else {
             std::fprintf(stderr,
                          "usage: bench_net [--seconds N] [--clients N] [--rate R] [--rankd PATH] "
@@ -188,8 +180,7 @@ int main(int argc, char** argv) {
     Child server;
     unsigned port = fixedPort, app = 0;
     if (!fixedPort) server = spawn({rankd, "--port", "0", "--appinfo-port", "0", "--db", dir + "/bench.db"});
-    if (!fixedPort &&
-        std::sscanf(server.firstLine.c_str(), "rankd ready port=%u appinfo=%u", &port, &app) != 2) {
+    if (!fixedPort && std::sscanf(server.firstLine.c_str(), "rankd ready port=%u appinfo=%u", &port, &app) != 2) {
         std::fprintf(stderr, "bench_net: rankd did not start (%s)\n", server.firstLine.c_str());
         stopChild(server);
         std::error_code ec;
@@ -208,8 +199,7 @@ int main(int argc, char** argv) {
     report(name, paced);
     stopChild(server);
 
-    if (redis &&
-        std::system("command -v redis-server >/dev/null && command -v redis-benchmark >/dev/null") == 0) {
+    if (redis && std::system("command -v redis-server >/dev/null && command -v redis-benchmark >/dev/null") == 0) {
         uint16_t rp = freePort();
         std::string ps = std::to_string(rp);
         Child r = spawn({"sh", "-c",
@@ -217,14 +207,14 @@ int main(int argc, char** argv) {
                              " --bind 127.0.0.1 --save '' --appendonly no --daemonize no "
                              "--dir " +
                              dir + " >/dev/null 2>&1 & echo started; wait"});
-        for (int i = 0;
-             i < 50 && run("redis-cli -p " + ps + " ping 2>/dev/null").find("PONG") == std::string::npos; ++i)
+        for (int i = 0; i < 50 && run("redis-cli -p " + ps + " ping 2>/dev/null").find("PONG") == std::string::npos;
+             ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::string c = std::to_string(clients);
-        std::printf("redis-benchmark ZADD, %d clients, keep-alive:\n%s", clients,
-                    run("redis-benchmark -p " + ps + " -c " + c +
-                        " -n 400000 -t zadd -q 2>&1 | tr '\\r' '\\n' | tail -n 2")
-                        .c_str());
+        std::printf(
+            "redis-benchmark ZADD, %d clients, keep-alive:\n%s", clients,
+            run("redis-benchmark -p " + ps + " -c " + c + " -n 400000 -t zadd -q 2>&1 | tr '\\r' '\\n' | tail -n 2")
+                .c_str());
         std::printf("redis-benchmark ZADD, %d clients, new connection per request (-k 0):\n%s", clients,
                     run("redis-benchmark -p " + ps + " -c " + c +
                         " -n 100000 -k 0 -t zadd -q 2>&1 | tr '\\r' '\\n' | tail -n 2")

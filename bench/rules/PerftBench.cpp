@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
             midTheirs.seconds += b.seconds;
         }
         if (a.nodes != b.nodes) agree = false;
-        if (!quick && &p == kSuite && a.nodes != 133312995ull) agree = false;   // the known anchor
+        if (!quick && &p == kSuite && a.nodes != 133312995ull) agree = false;  // the known anchor
         std::printf("%-14s %5d %12llu %12.0f %12.0f %7.2f%s\n", p.name, depth, static_cast<unsigned long long>(a.nodes),
                     a.nodes / a.seconds, b.nodes / b.seconds, (a.nodes / a.seconds) / (b.nodes / b.seconds),
                     a.nodes == b.nodes ? "" : "  COUNTS DIFFER");
@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
         sumTheirs.seconds += b.seconds;
     }
     double midOursNps = midOurs.nodes / midOurs.seconds, midTheirsNps = midTheirs.nodes / midTheirs.seconds;
-    std::printf("%-14s %5s %12llu %12.0f %12.0f %7.2f\n", "middlegames", "", static_cast<unsigned long long>(midOurs.nodes),
-                midOursNps, midTheirsNps, midOursNps / midTheirsNps);
+    std::printf("%-14s %5s %12llu %12.0f %12.0f %7.2f\n", "middlegames", "",
+                static_cast<unsigned long long>(midOurs.nodes), midOursNps, midTheirsNps, midOursNps / midTheirsNps);
     double oursNps = sumOurs.nodes / sumOurs.seconds, theirsNps = sumTheirs.nodes / sumTheirs.seconds;
     std::printf("%-14s %5s %12llu %12.0f %12.0f %7.2f\n", "total", "", static_cast<unsigned long long>(sumOurs.nodes),
                 oursNps, theirsNps, oursNps / theirsNps);

@@ -92,16 +92,21 @@ int main(int argc, char** argv) {
     qe::setLogLevel(qe::LogLevel::Error);
     firstLevel = std::max(firstLevel, MIN_LEVEL);
     lastLevel = std::min(lastLevel, MAX_LEVEL);
-    std::printf("%-5s %5s %12s %10s %10s %10s %10s\n", "level", "depth", "nodes", "median ms", "max ms", "total ms", "nps");
+    std::printf("%-5s %5s %12s %10s %10s %10s %10s\n", "level", "depth", "nodes", "median ms", "max ms", "total ms",
+                "nps");
     int64_t level7Nodes = 0, level7Ms = 0;
     for (int level = firstLevel; level <= lastLevel; ++level) {
         std::vector<int64_t> times;
-        BenchResult r = runSearchBench(level, 0, {}, [&](const BenchPositionResult& p) { times.push_back(p.elapsedMs); });
+        BenchResult r =
+            runSearchBench(level, 0, {}, [&](const BenchPositionResult& p) { times.push_back(p.elapsedMs); });
         std::sort(times.begin(), times.end());
-        double median = times.empty() ? 0 : (times.size() % 2 ? times[times.size() / 2]
-                                                                : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2.0);
-        std::printf("%-5d %5d %12lld %10.1f %10lld %10lld %10lld\n", level, r.depth, static_cast<long long>(r.nodes), median,
-                    static_cast<long long>(times.empty() ? 0 : times.back()), static_cast<long long>(r.elapsedMs),
+        double median = times.empty()
+                            ? 0
+                            : (times.size() % 2 ? times[times.size() / 2]
+                                                : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2.0);
+        std::printf("%-5d %5d %12lld %10.1f %10lld %10lld %10lld\n", level, r.depth, static_cast<long long>(r.nodes),
+                    median, static_cast<long long>(times.empty() ? 0 : times.back()),
+                    static_cast<long long>(r.elapsedMs),
                     static_cast<long long>(r.nodes * 1000 / std::max<int64_t>(r.elapsedMs, 1)));
         std::fflush(stdout);
         if (level == 7) {

@@ -20,8 +20,8 @@ inline void report(const char* what, std::vector<double>& us) {
     std::sort(us.begin(), us.end());
     double total = 0;
     for (double u : us) total += u;
-    std::printf("%s: mean %.3f us, p99 %.3f us, worst %.3f us over %zu samples\n", what,
-                total / double(us.size()), us[us.size() * 99 / 100], us.back(), us.size());
+    std::printf("%s: mean %.3f us, p99 %.3f us, worst %.3f us over %zu samples\n", what, total / double(us.size()),
+                us[us.size() * 99 / 100], us.back(), us.size());
 }
 
 }  // namespace bench

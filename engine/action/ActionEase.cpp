@@ -52,20 +52,20 @@ bool EaseRateAction::init(ActionInterval* inner, float rate) {
     return ActionEase::init(inner);
 }
 
-#define QE_DEFINE_EASE_RATE(Name, Reverse)                                                   \
-    Name* Name::create(ActionInterval* inner, float rate) {                                  \
-        auto* a = new Name();                                                                \
-        if (a->init(inner, rate)) {                                                          \
-            a->autorelease();                                                                \
-            return a;                                                                        \
-        }                                                                                    \
-        delete a;                                                                            \
-        return nullptr;                                                                      \
-    }                                                                                        \
-    Name* Name::clone() const { return create(inner_->clone(), rate_); }                     \
-    ActionEase* Name::reverse() const {                                                      \
-        ActionInterval* r = inner_->reverse();                                               \
-        return r ? static_cast<ActionEase*>(Reverse::create(r, rate_)) : nullptr;            \
+#define QE_DEFINE_EASE_RATE(Name, Reverse)                                        \
+    Name* Name::create(ActionInterval* inner, float rate) {                       \
+        auto* a = new Name();                                                     \
+        if (a->init(inner, rate)) {                                               \
+            a->autorelease();                                                     \
+            return a;                                                             \
+        }                                                                         \
+        delete a;                                                                 \
+        return nullptr;                                                           \
+    }                                                                             \
+    Name* Name::clone() const { return create(inner_->clone(), rate_); }          \
+    ActionEase* Name::reverse() const {                                           \
+        ActionInterval* r = inner_->reverse();                                    \
+        return r ? static_cast<ActionEase*>(Reverse::create(r, rate_)) : nullptr; \
     }
 QE_DEFINE_EASE_RATE(EaseIn, EaseOut)
 QE_DEFINE_EASE_RATE(EaseOut, EaseIn)
@@ -79,20 +79,20 @@ float EaseInOut::ease(float t) const {
     return 1.f - 0.5f * std::pow(2.f - t, rate_);
 }
 
-#define QE_DEFINE_EASE(Name, Reverse)                                                        \
-    Name* Name::create(ActionInterval* inner) {                                              \
-        auto* a = new Name();                                                                \
-        if (a->init(inner)) {                                                                \
-            a->autorelease();                                                                \
-            return a;                                                                        \
-        }                                                                                    \
-        delete a;                                                                            \
-        return nullptr;                                                                      \
-    }                                                                                        \
-    Name* Name::clone() const { return create(inner_->clone()); }                            \
-    ActionEase* Name::reverse() const {                                                      \
-        ActionInterval* r = inner_->reverse();                                               \
-        return r ? static_cast<ActionEase*>(Reverse::create(r)) : nullptr;                   \
+#define QE_DEFINE_EASE(Name, Reverse)                                      \
+    Name* Name::create(ActionInterval* inner) {                            \
+        auto* a = new Name();                                              \
+        if (a->init(inner)) {                                              \
+            a->autorelease();                                              \
+            return a;                                                      \
+        }                                                                  \
+        delete a;                                                          \
+        return nullptr;                                                    \
+    }                                                                      \
+    Name* Name::clone() const { return create(inner_->clone()); }          \
+    ActionEase* Name::reverse() const {                                    \
+        ActionInterval* r = inner_->reverse();                             \
+        return r ? static_cast<ActionEase*>(Reverse::create(r)) : nullptr; \
     }
 QE_DEFINE_EASE(EaseSineIn, EaseSineOut)
 QE_DEFINE_EASE(EaseSineOut, EaseSineIn)

@@ -27,30 +27,30 @@ protected:
     float rate_ = 2.f;
 };
 
-#define QE_DECLARE_EASE_RATE(Name)                                        \
-    class Name : public EaseRateAction {                                  \
-    public:                                                               \
-        static Name* create(ActionInterval* inner, float rate);           \
-        Name* clone() const override;                                     \
-        ActionEase* reverse() const override;                             \
-                                                                          \
-    protected:                                                            \
-        float ease(float t) const override;                               \
+#define QE_DECLARE_EASE_RATE(Name)                              \
+    class Name : public EaseRateAction {                        \
+    public:                                                     \
+        static Name* create(ActionInterval* inner, float rate); \
+        Name* clone() const override;                           \
+        ActionEase* reverse() const override;                   \
+                                                                \
+    protected:                                                  \
+        float ease(float t) const override;                     \
     };
 QE_DECLARE_EASE_RATE(EaseIn)
 QE_DECLARE_EASE_RATE(EaseOut)
 QE_DECLARE_EASE_RATE(EaseInOut)
 #undef QE_DECLARE_EASE_RATE
 
-#define QE_DECLARE_EASE(Name)                                             \
-    class Name : public ActionEase {                                      \
-    public:                                                               \
-        static Name* create(ActionInterval* inner);                       \
-        Name* clone() const override;                                     \
-        ActionEase* reverse() const override;                             \
-                                                                          \
-    protected:                                                            \
-        float ease(float t) const override;                               \
+#define QE_DECLARE_EASE(Name)                       \
+    class Name : public ActionEase {                \
+    public:                                         \
+        static Name* create(ActionInterval* inner); \
+        Name* clone() const override;               \
+        ActionEase* reverse() const override;       \
+                                                    \
+    protected:                                      \
+        float ease(float t) const override;         \
     };
 QE_DECLARE_EASE(EaseSineIn)
 QE_DECLARE_EASE(EaseSineOut)

@@ -63,7 +63,10 @@ public:
 class RemoveSelf : public ActionInstant {
 public:
     static RemoveSelf* create(bool cleanup = true);
-    bool init(bool cleanup) { cleanup_ = cleanup; return true; }
+    bool init(bool cleanup) {
+        cleanup_ = cleanup;
+        return true;
+    }
     void update(float t) override;
     RemoveSelf* clone() const override;
     RemoveSelf* reverse() const override { return clone(); }
@@ -75,7 +78,10 @@ private:
 class Place : public ActionInstant {
 public:
     static Place* create(const Vec2& pos);
-    bool init(const Vec2& pos) { pos_ = pos; return true; }
+    bool init(const Vec2& pos) {
+        pos_ = pos;
+        return true;
+    }
     void update(float t) override;
     Place* clone() const override;
     Place* reverse() const override { return clone(); }

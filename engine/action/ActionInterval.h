@@ -10,7 +10,6 @@
 
 namespace qe {
 
-
 // Runs actions one after another. create(a, b, c) or create(a, b, c, nullptr).
 class Sequence : public ActionInterval {
 public:
@@ -31,7 +30,9 @@ public:
     Sequence* reverse() const override;
 
 private:
-    static void collect(std::vector<FiniteTimeAction*>& l, FiniteTimeAction* a) { if (a) l.push_back(a); }
+    static void collect(std::vector<FiniteTimeAction*>& l, FiniteTimeAction* a) {
+        if (a) l.push_back(a);
+    }
     static void collect(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<double> starts_;
@@ -59,7 +60,9 @@ public:
     Spawn* reverse() const override;
 
 private:
-    static void collect(std::vector<FiniteTimeAction*>& l, FiniteTimeAction* a) { if (a) l.push_back(a); }
+    static void collect(std::vector<FiniteTimeAction*>& l, FiniteTimeAction* a) {
+        if (a) l.push_back(a);
+    }
     static void collect(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<bool> finished_;

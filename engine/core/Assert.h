@@ -12,6 +12,5 @@ namespace qe {
 #ifdef NDEBUG
 #define QE_ASSERT(condition) static_cast<void>(sizeof(!(condition)))
 #else
-#define QE_ASSERT(condition) \
-    ((condition) ? static_cast<void>(0) : ::qe::assertFailed(#condition, __FILE__, __LINE__))
+#define QE_ASSERT(condition) ((condition) ? static_cast<void>(0) : ::qe::assertFailed(#condition, __FILE__, __LINE__))
 #endif

@@ -8,12 +8,12 @@
 namespace qe {
 
 struct LocalDate {
-    int year = 1970;   // e.g. 2026
-    int month = 1;     // 1..12
-    int day = 1;       // day of the month 1..31
-    int yday = 0;      // day of the year 0..365
+    int year = 1970;  // e.g. 2026
+    int month = 1;    // 1..12
+    int day = 1;      // day of the month 1..31
+    int yday = 0;     // day of the year 0..365
     int hour = 0, minute = 0, second = 0;
-    int wday = 0;      // 0 = Sunday
+    int wday = 0;  // 0 = Sunday
 };
 
 class Clock {

@@ -324,9 +324,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         case Event::Type::KEYBOARD:
             if (enabled_) dispatchKeyboardEvent(static_cast<EventKeyboard*>(event));
             break;
-        case Event::Type::CUSTOM:
-            dispatchCustom(static_cast<EventCustom*>(event));
-            break;
+        case Event::Type::CUSTOM: dispatchCustom(static_cast<EventCustom*>(event)); break;
     }
 }
 

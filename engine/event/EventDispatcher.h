@@ -24,8 +24,7 @@ public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // priority must not be 0 (0 is reserved for scene-graph listeners).
     void addEventListenerWithFixedPriority(EventListener* listener, int priority);
-    EventListenerCustom* addCustomEventListener(const std::string& name,
-                                                std::function<void(EventCustom*)> callback);
+    EventListenerCustom* addCustomEventListener(const std::string& name, std::function<void(EventCustom*)> callback);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node, bool recursive = false);
     void removeCustomEventListeners(const std::string& name);

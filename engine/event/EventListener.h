@@ -76,8 +76,7 @@ public:
 
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName,
-                                       std::function<void(EventCustom*)> callback);
+    static EventListenerCustom* create(const std::string& eventName, std::function<void(EventCustom*)> callback);
     bool init(const std::string& eventName, std::function<void(EventCustom*)> callback);
     EventListenerCustom() : EventListener(Type::CUSTOM) {}
     const std::string& getEventName() const { return name_; }

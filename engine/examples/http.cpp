@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     rq.url = url;
     rq.timeoutMs = 5000;
     http.send(rq, [&](const qe::HttpClient::Response& r) {
-        std::printf("http: %s -> %ld, %zu bytes%s%s\n", url.c_str(), r.code, r.body.size(),
-                    r.error.empty() ? "" : ", ", r.error.c_str());
+        std::printf("http: %s -> %ld, %zu bytes%s%s\n", url.c_str(), r.code, r.body.size(), r.error.empty() ? "" : ", ",
+                    r.error.c_str());
         ok = r.ok();
         done = true;
     });

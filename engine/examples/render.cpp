@@ -28,7 +28,8 @@ namespace {
 qe::Node* stripes() {
     auto* n = qe::DrawNode::create();
     for (int i = 0; i < 20; ++i)
-        n->drawSolidRect(qe::Vec2(float(i * 40), 0), qe::Vec2(float(i * 40 + 20), 1280), qe::Color4F(0.2f, 0.7f, 0.3f, 1));
+        n->drawSolidRect(qe::Vec2(float(i * 40), 0), qe::Vec2(float(i * 40 + 20), 1280),
+                         qe::Color4F(0.2f, 0.7f, 0.3f, 1));
     return n;
 }
 
@@ -81,7 +82,8 @@ public:
             SDL_Rect cell{d * 24 + 2, 2 + d, 20, 28 - d};
             SDL_FillRect(digits, &cell, SDL_MapRGBA(digits->format, uint8_t(25 * d), 200, 255, 255));
         }
-        qe::Director::getInstance()->getTextureCache()->addTexture(qe::Texture2D::createWithSurface(digits, "digits"), "digits");
+        qe::Director::getInstance()->getTextureCache()->addTexture(qe::Texture2D::createWithSurface(digits, "digits"),
+                                                                   "digits");
         auto* score = qe::LabelAtlas::create("0123456789", "digits", 24, 32, '0');
         score->setPosition(240, 300);
         score->setScale(1.5f);
@@ -91,12 +93,14 @@ public:
         sparks->setPosition(360, 160);
         scene->addChild(sparks, 10);
 
-        scene->scheduleOnce([](float) {
-            bool ok = qe::Director::getInstance()->captureScreen("example_render.png");
-            std::printf("render: %s %s\n", ok ? "saved" : "FAILED",
-                        qe::FileUtils::getInstance().writablePathFor("example_render.png").c_str());
-            if (!ok) std::exit(1);
-        }, 0.05f, "shot");
+        scene->scheduleOnce(
+            [](float) {
+                bool ok = qe::Director::getInstance()->captureScreen("example_render.png");
+                std::printf("render: %s %s\n", ok ? "saved" : "FAILED",
+                            qe::FileUtils::getInstance().writablePathFor("example_render.png").c_str());
+                if (!ok) std::exit(1);
+            },
+            0.05f, "shot");
         qe::Director::getInstance()->runWithScene(scene);
         return true;
     }

@@ -30,8 +30,12 @@ public:
         auto* scene = qe::Scene::create();
         scene->addChild(qe::LayerColor::create(qe::Color4B(60, 40, 20, 255)));
         auto* grid = qe::DrawNode::create();
-        for (int i = 0; i <= 8; ++i) grid->drawSegment(qe::Vec2(60.f + i * 75, 300), qe::Vec2(60.f + i * 75, 975), 1.5f, qe::Color4F(0.9f, 0.8f, 0.6f, 1));
-        for (int j = 0; j <= 9; ++j) grid->drawSegment(qe::Vec2(60, 300.f + j * 75), qe::Vec2(660, 300.f + j * 75), 1.5f, qe::Color4F(0.9f, 0.8f, 0.6f, 1));
+        for (int i = 0; i <= 8; ++i)
+            grid->drawSegment(qe::Vec2(60.f + i * 75, 300), qe::Vec2(60.f + i * 75, 975), 1.5f,
+                              qe::Color4F(0.9f, 0.8f, 0.6f, 1));
+        for (int j = 0; j <= 9; ++j)
+            grid->drawSegment(qe::Vec2(60, 300.f + j * 75), qe::Vec2(660, 300.f + j * 75), 1.5f,
+                              qe::Color4F(0.9f, 0.8f, 0.6f, 1));
         scene->addChild(grid);
         auto* piece = qe::Sprite::create("pieces/red_king.png");  // placeholder when absent
         piece->setPosition(60, 300);
@@ -42,14 +46,16 @@ public:
         title->setOpacity(0);
         title->runAction(qe::FadeIn::create(0.8f));
         scene->addChild(title, 3);
-        scene->schedule([this](float) {
-            if (++seen_ < frames_) return;
-            bool ok = qe::Director::getInstance()->captureScreen("example_scene.png");
-            std::printf("scene: screenshot %s -> %s\n", ok ? "saved" : "FAILED",
-                        qe::FileUtils::getInstance().writablePathFor("example_scene.png").c_str());
-            ok_ = ok;
-            qe::Director::getInstance()->end();
-        }, "done");
+        scene->schedule(
+            [this](float) {
+                if (++seen_ < frames_) return;
+                bool ok = qe::Director::getInstance()->captureScreen("example_scene.png");
+                std::printf("scene: screenshot %s -> %s\n", ok ? "saved" : "FAILED",
+                            qe::FileUtils::getInstance().writablePathFor("example_scene.png").c_str());
+                ok_ = ok;
+                qe::Director::getInstance()->end();
+            },
+            "done");
         d->runWithScene(scene);
         return true;
     }

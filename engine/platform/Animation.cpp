@@ -11,7 +11,6 @@ namespace {
 constexpr double kEps = ActionInterval::kTimeEpsilon;
 }
 
-
 AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
     return createAutoreleased<AnimationFrame>(frame, delayUnits);
 }

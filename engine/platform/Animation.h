@@ -25,11 +25,10 @@ private:
 class Animation : public Ref {
 public:
     static Animation* create();
-    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
-                                             float delayPerUnit = 0.f, unsigned loops = 1);
+    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0.f,
+                                             unsigned loops = 1);
     bool init() { return true; }
-    bool initWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
-                              unsigned loops);
+    bool initWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops);
 
     void addSpriteFrame(SpriteFrame* frame);
     // A whole picture as the next frame (placeholder when missing).

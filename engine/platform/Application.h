@@ -9,8 +9,21 @@
 
 namespace qe {
 
-enum class LanguageType { ENGLISH, CHINESE, FRENCH, ITALIAN, GERMAN, SPANISH, RUSSIAN, KOREAN,
-                          JAPANESE, HUNGARIAN, PORTUGUESE, ARABIC, OTHER };
+enum class LanguageType {
+    ENGLISH,
+    CHINESE,
+    FRENCH,
+    ITALIAN,
+    GERMAN,
+    SPANISH,
+    RUSSIAN,
+    KOREAN,
+    JAPANESE,
+    HUNGARIAN,
+    PORTUGUESE,
+    ARABIC,
+    OTHER
+};
 
 class ApplicationDelegate {
 public:

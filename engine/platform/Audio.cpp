@@ -40,9 +40,7 @@ void Audio::destroyInstance() {
     }
 }
 
-Audio::Audio() : channelIds_(kChannels, 0), channelGain_(kChannels, 1.0f) {
-    silent_ = !openDevice();
-}
+Audio::Audio() : channelIds_(kChannels, 0), channelGain_(kChannels, 1.0f) { silent_ = !openDevice(); }
 
 bool Audio::openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -11,9 +11,9 @@ class Renderer;
 
 struct BackendConfig {
     std::string title = "qelvar";
-    int windowWidth = 450;   // window size in screen points (SDL)
+    int windowWidth = 450;  // window size in screen points (SDL)
     int windowHeight = 800;
-    int frameWidth = 720;    // off-screen surface size in pixels (headless)
+    int frameWidth = 720;  // off-screen surface size in pixels (headless)
     int frameHeight = 1280;
     bool vsync = true;
 };

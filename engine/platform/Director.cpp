@@ -10,13 +10,13 @@
 #include "engine/platform/Animation.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/platform/Renderer.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/platform/SpriteFrameCache.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/View.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 
@@ -255,8 +255,7 @@ bool Director::captureNode(Node* node, const std::string& fileName) {
     if (!r.getSDLRenderer()) return false;
     Size frame = view_->getFrameSize();
     int w = std::max(1, int(frame.width)), h = std::max(1, int(frame.height));
-    SDL_Texture* target =
-        SDL_CreateTexture(r.getSDLRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* target = SDL_CreateTexture(r.getSDLRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) {
         QE_LOGE("Director::captureScreen: no render target: %s", SDL_GetError());
         return false;

@@ -53,10 +53,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto p = withSlash(path);
-    if (front)
-        searchPaths_.insert(searchPaths_.begin(), p);
-    else
-        searchPaths_.push_back(p);
+    if (front) searchPaths_.insert(searchPaths_.begin(), p);
+    else searchPaths_.push_back(p);
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {

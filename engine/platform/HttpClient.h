@@ -28,7 +28,7 @@ public:
     };
 
     struct Response {
-        long code = 0;      // HTTP status; 0 when no answer arrived
+        long code = 0;  // HTTP status; 0 when no answer arrived
         std::string body;
         std::string error;  // empty when an HTTP answer arrived (whatever its status)
         bool ok() const { return error.empty() && code >= 200 && code < 300; }

@@ -83,9 +83,7 @@ void Renderer::beginFrame(const AffineTransform& designToPixels, const Color4B& 
     clear(c);
 }
 
-float Renderer::getPixelScale() const {
-    return std::sqrt(std::fabs(view_.a * view_.d - view_.b * view_.c));
-}
+float Renderer::getPixelScale() const { return std::sqrt(std::fabs(view_.a * view_.d - view_.b * view_.c)); }
 
 void Renderer::clear(const Color4B& c) {
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
@@ -107,8 +105,8 @@ bool Renderer::copyFits(const SDL_FRect& dst) {
     if (double(dst.w) * double(dst.h) <= limit) return true;
     if (!warnedHugeCopy_) {
         warnedHugeCopy_ = true;
-        QE_LOGW("Renderer: a %.0f x %.0f picture is not drawn (far larger than the target)",
-                double(dst.w), double(dst.h));
+        QE_LOGW("Renderer: a %.0f x %.0f picture is not drawn (far larger than the target)", double(dst.w),
+                double(dst.h));
     }
     return false;
 }
@@ -192,8 +190,10 @@ void Renderer::drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, 
     }
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
-    Vec2 corners[4] = {{local.getMinX(), local.getMinY()}, {local.getMaxX(), local.getMinY()},
-                       {local.getMaxX(), local.getMaxY()}, {local.getMinX(), local.getMaxY()}};
+    Vec2 corners[4] = {{local.getMinX(), local.getMinY()},
+                       {local.getMaxX(), local.getMinY()},
+                       {local.getMaxX(), local.getMaxY()},
+                       {local.getMinX(), local.getMaxY()}};
     // Texture rows run top-down while local y runs up: the bottom edge samples v1.
     float us[4] = {u0, u1, u1, u0};
     float vs[4] = {v1, v1, v0, v0};

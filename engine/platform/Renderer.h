@@ -16,9 +16,9 @@ namespace qe {
 class Texture2D;
 
 struct Vertex2D {
-    Vec2 pos;          // local coordinates
+    Vec2 pos;  // local coordinates
     Color4B color;
-    Vec2 uv;           // texture pixel coordinates (ignored without a texture)
+    Vec2 uv;  // texture pixel coordinates (ignored without a texture)
 };
 
 class Renderer {
@@ -46,12 +46,10 @@ public:
     // A quad covering `local` (node space) showing `texRect` (texture pixels, y down) of `tex`
     // (null: solid colour). `color` modulates the texture.
     void drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, const AffineTransform& toWorld,
-                  const Color4B& color, bool flipX = false, bool flipY = false,
-                  BlendMode blend = BlendMode::Normal);
+                  const Color4B& color, bool flipX = false, bool flipY = false, BlendMode blend = BlendMode::Normal);
     // Triangles in node space; `indices` may be empty (then every three vertices form one).
     void drawTriangles(const std::vector<Vertex2D>& vertices, const std::vector<int>& indices,
-                       const AffineTransform& toWorld, Texture2D* tex = nullptr,
-                       BlendMode blend = BlendMode::Normal);
+                       const AffineTransform& toWorld, Texture2D* tex = nullptr, BlendMode blend = BlendMode::Normal);
     // A raw target-pixel copy (used by masking and render textures).
     void copyPixels(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
 

@@ -42,8 +42,8 @@ void Scheduler::unscheduleUpdate(void* target) {
     if (!updating_) compact();
 }
 
-void Scheduler::schedule(Callback cb, void* target, float interval, unsigned repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(Callback cb, void* target, float interval, unsigned repeat, float delay, bool paused,
+                         const std::string& key) {
     for (auto& t : timers_) {
         if (!t.removed && t.target == target && t.key == key) {
             // Rescheduling keeps the position but restarts the timing.

@@ -31,8 +31,8 @@ public:
 
     // Calls cb(elapsed) every `interval` seconds (0: every frame) after `delay`, then `repeat`
     // more times (REPEAT_FOREVER: until unscheduled). Same (target, key) replaces the timer.
-    void schedule(Callback cb, void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(Callback cb, void* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
     void schedule(Callback cb, void* target, float interval, bool paused, const std::string& key);
     void unschedule(const std::string& key, void* target);
     bool isScheduled(const std::string& key, const void* target) const;

@@ -97,8 +97,7 @@ std::string columnText(sqlite3_stmt* s, int col) {
 SettingsStore& SettingsStore::getInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
     auto& slot = instanceSlot();
-    if (!slot)
-        slot = std::make_unique<SettingsStore>(FileUtils::getInstance().writablePathFor("settings.db"));
+    if (!slot) slot = std::make_unique<SettingsStore>(FileUtils::getInstance().writablePathFor("settings.db"));
     return *slot;
 }
 
@@ -143,8 +142,8 @@ bool isBusy(sqlite3* db) {
 // another program holds it locked past `busyMs`, which says nothing about its health.
 OpenResult openChecked(const std::string& path, sqlite3*& db, int busyMs) {
     db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QE_LOGE("settings: open failed, %s, %s", path.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -263,8 +262,7 @@ bool SettingsStore::openLate() {
     // seeing it (a fresh device id, say) must not replace it. Keys the file lacks stay pending.
     std::set<std::string, std::less<>> found;
     load(&found);
-    for (auto it = dirty_.begin(); it != dirty_.end();)
-        it = found.count(it->first) ? dirty_.erase(it) : std::next(it);
+    for (auto it = dirty_.begin(); it != dirty_.end();) it = found.count(it->first) ? dirty_.erase(it) : std::next(it);
     QE_LOGI("settings: %s read at last", path_.c_str());
     return true;
 }
@@ -361,25 +359,13 @@ bool SettingsStore::hasKey(const char* key) const {
     return find(key) != nullptr;
 }
 
-void SettingsStore::setBoolForKey(const char* key, bool value) {
-    set(key, Value::Bool, value ? "1" : "0");
-}
-void SettingsStore::setIntegerForKey(const char* key, int value) {
-    set(key, Value::Int, std::to_string(value));
-}
-void SettingsStore::setInt64ForKey(const char* key, int64_t value) {
-    set(key, Value::Int64, std::to_string(value));
-}
+void SettingsStore::setBoolForKey(const char* key, bool value) { set(key, Value::Bool, value ? "1" : "0"); }
+void SettingsStore::setIntegerForKey(const char* key, int value) { set(key, Value::Int, std::to_string(value)); }
+void SettingsStore::setInt64ForKey(const char* key, int64_t value) { set(key, Value::Int64, std::to_string(value)); }
 // 9 and 17 significant digits are what float and double need to read back bit-exact.
-void SettingsStore::setFloatForKey(const char* key, float value) {
-    set(key, Value::Float, formatDouble(value, 9));
-}
-void SettingsStore::setDoubleForKey(const char* key, double value) {
-    set(key, Value::Double, formatDouble(value, 17));
-}
-void SettingsStore::setStringForKey(const char* key, const std::string& value) {
-    set(key, Value::Text, value);
-}
+void SettingsStore::setFloatForKey(const char* key, float value) { set(key, Value::Float, formatDouble(value, 9)); }
+void SettingsStore::setDoubleForKey(const char* key, double value) { set(key, Value::Double, formatDouble(value, 17)); }
+void SettingsStore::setStringForKey(const char* key, const std::string& value) { set(key, Value::Text, value); }
 
 void SettingsStore::deleteValueForKey(const char* key) {
     if (!key) return;
@@ -421,8 +407,7 @@ bool SettingsStore::flush() {
             sqlite3_bind_text(st, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
             if (!e.deleted) {
                 sqlite3_bind_int(st, 2, e.value.type);
-                sqlite3_bind_text(st, 3, e.value.text.data(), static_cast<int>(e.value.text.size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_text(st, 3, e.value.text.data(), static_cast<int>(e.value.text.size()), SQLITE_STATIC);
             }
             ok = sqlite3_step(st) == SQLITE_DONE;
             sqlite3_reset(st);

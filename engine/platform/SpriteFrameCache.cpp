@@ -100,8 +100,7 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& json, const st
             continue;
         }
         if (!tex->isPlaceholder() && (x + w > tw || y + h > th)) {
-            QE_LOGW("SpriteFrameCache: %s: frame %s lies outside the picture", sourceName.c_str(),
-                    m.name.GetString());
+            QE_LOGW("SpriteFrameCache: %s: frame %s lies outside the picture", sourceName.c_str(), m.name.GetString());
             ok = false;
             continue;
         }
@@ -141,9 +140,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     return nullptr;
 }
 
-bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& file) const {
-    return byFile_.count(file) != 0;
-}
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& file) const { return byFile_.count(file) != 0; }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
 

@@ -33,8 +33,12 @@ SDL_Surface* Texture2D::decodeToSurface(const void* data, size_t size) {
     if (!rw) return nullptr;
     // Only the raster formats the game ships; the other decoders (SVG, XPM, XCF, ...) are not
     // worth exposing to arbitrary bytes.
-    const char* type = IMG_isPNG(rw) ? "PNG" : IMG_isJPG(rw) ? "JPG" : IMG_isBMP(rw) ? "BMP"
-                     : IMG_isGIF(rw) ? "GIF" : IMG_isWEBP(rw) ? "WEBP" : nullptr;
+    const char* type = IMG_isPNG(rw)    ? "PNG"
+                       : IMG_isJPG(rw)  ? "JPG"
+                       : IMG_isBMP(rw)  ? "BMP"
+                       : IMG_isGIF(rw)  ? "GIF"
+                       : IMG_isWEBP(rw) ? "WEBP"
+                                        : nullptr;
     if (!type) {
         SDL_RWclose(rw);
         SDL_SetError("not a PNG, JPEG, BMP, GIF or WebP picture");

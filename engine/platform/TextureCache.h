@@ -59,7 +59,7 @@ private:
     std::condition_variable cv_;
     std::deque<Job> jobs_;
     bool quit_ = false;
-    uint64_t generation_ = 1;  // guarded by mutex_; bumped by unbindAllImageAsync
+    uint64_t generation_ = 1;                  // guarded by mutex_; bumped by unbindAllImageAsync
     std::map<std::string, uint64_t> unbound_;  // main thread only
     std::thread worker_;
 };

@@ -24,14 +24,9 @@ void View::recompute() {
     float sy = frame_.height / design_.height;
     effectiveDesign_ = design_;
     switch (policy_) {
-        case ResolutionPolicy::EXACT_FIT:
-            break;
-        case ResolutionPolicy::NO_BORDER:
-            sx = sy = std::max(sx, sy);
-            break;
-        case ResolutionPolicy::SHOW_ALL:
-            sx = sy = std::min(sx, sy);
-            break;
+        case ResolutionPolicy::EXACT_FIT: break;
+        case ResolutionPolicy::NO_BORDER: sx = sy = std::max(sx, sy); break;
+        case ResolutionPolicy::SHOW_ALL: sx = sy = std::min(sx, sy); break;
         case ResolutionPolicy::FIXED_HEIGHT:
             sx = sy;
             effectiveDesign_.width = frame_.width / sx;
@@ -48,8 +43,7 @@ void View::recompute() {
 }
 
 Size View::getVisibleSize() const {
-    if (policy_ == ResolutionPolicy::NO_BORDER)
-        return Size(frame_.width / scaleX_, frame_.height / scaleY_);
+    if (policy_ == ResolutionPolicy::NO_BORDER) return Size(frame_.width / scaleX_, frame_.height / scaleY_);
     return effectiveDesign_;
 }
 
@@ -73,9 +67,7 @@ AffineTransform View::getDesignToFrameTransform() const {
     return t;
 }
 
-Vec2 View::convertFramePointToDesign(const Vec2& px) const {
-    return getDesignToFrameTransform().inverted().apply(px);
-}
+Vec2 View::convertFramePointToDesign(const Vec2& px) const { return getDesignToFrameTransform().inverted().apply(px); }
 
 void View::setIMEKeyboardState(bool open) {
     imeOpen_ = open;

@@ -105,9 +105,9 @@ void ClippingNode::visit(Renderer& renderer, const VisitState& parent) {
         const float x0 = target.getMinX() - 1, x1 = target.getMaxX() + 1;
         const float y0 = target.getMinY() - 1, y1 = target.getMaxY() + 1;
         Rect bands[4] = {
-            Rect(x0, y0, x1 - x0, std::max(0.f, r.getMinY() - y0)),                 // below
-            Rect(x0, r.getMaxY(), x1 - x0, std::max(0.f, y1 - r.getMaxY())),        // above
-            Rect(x0, r.getMinY(), std::max(0.f, r.getMinX() - x0), r.size.height),  // left
+            Rect(x0, y0, x1 - x0, std::max(0.f, r.getMinY() - y0)),                          // below
+            Rect(x0, r.getMaxY(), x1 - x0, std::max(0.f, y1 - r.getMaxY())),                 // above
+            Rect(x0, r.getMinY(), std::max(0.f, r.getMinX() - x0), r.size.height),           // left
             Rect(r.getMaxX(), r.getMinY(), std::max(0.f, x1 - r.getMaxX()), r.size.height),  // right
         };
         for (const Rect& b : bands) {

@@ -22,10 +22,8 @@ public:
     void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
     void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
     // Convex or simple (non-self-intersecting) polygon; border drawn when borderWidth > 0.
-    void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth,
-                     const Color4F& border);
-    void drawPolygon(const std::vector<Vec2>& points, const Color4F& fill, float borderWidth,
-                     const Color4F& border) {
+    void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth, const Color4F& border);
+    void drawPolygon(const std::vector<Vec2>& points, const Color4F& fill, float borderWidth, const Color4F& border) {
         drawPolygon(points.data(), int(points.size()), fill, borderWidth, border);
     }
     void drawSolidPoly(const Vec2* points, int count, const Color4F& color);
@@ -33,8 +31,7 @@ public:
     void drawTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
     void drawCircle(const Vec2& center, float radius, float angle, int segments, bool lineToCenter,
                     const Color4F& color);
-    void drawSolidCircle(const Vec2& center, float radius, float angle, int segments,
-                         const Color4F& color);
+    void drawSolidCircle(const Vec2& center, float radius, float angle, int segments, const Color4F& color);
     void clear();
 
     void setLineWidth(float w) { lineWidth_ = w; }

@@ -127,8 +127,8 @@ bool Label::init() {
     return true;
 }
 
-bool Label::initWithFont(const std::string& text, const std::string& fontFile, float fontSize,
-                         const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+bool Label::initWithFont(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                         TextHAlignment h, TextVAlignment v) {
     init();
     text_ = text;
     fontFile_ = fontFile.empty() ? kDefaultFont : fontFile;
@@ -305,7 +305,8 @@ bool Label::render(float scale) {
             SDL_Color sc{shadowColor_.r, shadowColor_.g, shadowColor_.b, shadowColor_.a};
             if (SDL_Surface* sh = TTF_RenderUTF8_Blended(font, lines[i].c_str(), sc)) {
                 SDL_SetSurfaceBlendMode(sh, SDL_BLENDMODE_BLEND);
-                SDL_Rect d{x + (shadowOffset_.width > 0 ? shadowX : 0), y + (shadowOffset_.height < 0 ? shadowY : 0), 0, 0};
+                SDL_Rect d{x + (shadowOffset_.width > 0 ? shadowX : 0), y + (shadowOffset_.height < 0 ? shadowY : 0), 0,
+                           0};
                 SDL_BlitSurface(sh, nullptr, out, &d);
                 SDL_FreeSurface(sh);
             }

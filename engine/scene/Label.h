@@ -21,17 +21,15 @@ public:
     static Label* create();
     // dimensions: width 0 = one line per '\n'; width > 0 wraps; height > 0 fixes the box.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO,
-                                TextHAlignment h = TextHAlignment::LEFT,
+                                const Size& dimensions = Size::ZERO, TextHAlignment h = TextHAlignment::LEFT,
                                 TextVAlignment v = TextVAlignment::TOP);
     // A family name maps to the default sans font; an existing font file is used as given.
-    static Label* createWithSystemFont(const std::string& text, const std::string& font,
-                                       float fontSize, const Size& dimensions = Size::ZERO,
-                                       TextHAlignment h = TextHAlignment::LEFT,
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                       const Size& dimensions = Size::ZERO, TextHAlignment h = TextHAlignment::LEFT,
                                        TextVAlignment v = TextVAlignment::TOP);
     bool init() override;
-    bool initWithFont(const std::string& text, const std::string& fontFile, float fontSize,
-                      const Size& dimensions, TextHAlignment h, TextVAlignment v);
+    bool initWithFont(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                      TextHAlignment h, TextVAlignment v);
     ~Label() override;
 
     virtual void setString(const std::string& text);
@@ -64,8 +62,7 @@ public:
     void setTextColor(const Color4B& c);
     const Color4B& getTextColor() const { return textColor_; }
     void enableOutline(const Color4B& color, int size = 1);
-    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2),
-                      int blur = 0);
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2), int blur = 0);
     void enableBold();
     void disableEffect();
 

@@ -10,8 +10,8 @@ namespace qe {
 
 LabelAtlas* LabelAtlas::create() { return createAutoreleased<LabelAtlas>(); }
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startCharMap) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startCharMap) {
     auto* l = new LabelAtlas();
     if (l->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap)) {
         l->autorelease();
@@ -26,8 +26,8 @@ bool LabelAtlas::init() {
     return true;
 }
 
-bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
-                                int itemHeight, int startCharMap) {
+bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startCharMap) {
     init();
     if (itemWidth <= 0 || itemHeight <= 0) {
         QE_LOGE("LabelAtlas: bad glyph size %dx%d for %s", itemWidth, itemHeight, charMapFile.c_str());

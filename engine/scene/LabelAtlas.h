@@ -11,15 +11,15 @@ namespace qe {
 class LabelAtlas : public Node {
 public:
     static LabelAtlas* create();
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                              int itemHeight, int startCharMap);
+    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                              int startCharMap);
     bool init() override;
-    bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
-                        int itemHeight, int startCharMap);
+    bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                        int startCharMap);
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
-    void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth,
-                     int itemHeight, int startCharMap) {
+    void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                     int startCharMap) {
         initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap);
     }
     Texture2D* getTexture() const { return texture_.get(); }

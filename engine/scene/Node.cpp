@@ -208,16 +208,17 @@ void Node::setNormalizedPosition(const Vec2& p) {
 
 void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
 
-Vec2 Node::getAnchorPointInPoints() const {
-    return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
-}
+Vec2 Node::getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
 
 void Node::setContentSize(const Size& size) { contentSize_ = size; }
 
 void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
-void Node::setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+}
 void Node::setScaleX(float sx) { scaleX_ = sx; }
 void Node::setScaleY(float sy) { scaleY_ = sy; }
 void Node::setRotation(float deg) { rotation_ = deg; }
@@ -264,12 +265,8 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const {
 Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const {
     return convertToWorldSpace(local + getAnchorPointInPoints());
 }
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    return convertToNodeSpace(touch->getLocation());
-}
-Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
-    return convertToNodeSpaceAR(touch->getLocation());
-}
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
 
 // ---- colour ----
 
@@ -345,9 +342,7 @@ void Node::cleanup() {
 
 ActionManager* Node::getActionManager() const { return Director::getInstance()->getActionManager(); }
 Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
-EventDispatcher* Node::getEventDispatcher() const {
-    return Director::getInstance()->getEventDispatcher();
-}
+EventDispatcher* Node::getEventDispatcher() const { return Director::getInstance()->getEventDispatcher(); }
 
 Action* Node::runAction(Action* action) {
     if (!action) {
@@ -363,33 +358,27 @@ void Node::stopAction(Action* action) { getActionManager()->removeAction(action)
 void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
 void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const {
-    return getActionManager()->getNumberOfRunningActionsInTarget(this);
-}
+size_t Node::getNumberOfRunningActions() const { return getActionManager()->getNumberOfRunningActionsInTarget(this); }
 
 // ---- scheduling ----
 
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    getScheduler()->scheduleUpdate(this, priority, !running_ || paused_,
-                                   [this](float dt) { update(dt); });
+    getScheduler()->scheduleUpdate(this, priority, !running_ || paused_, [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
 
 void Node::update(float) {}
 
-void Node::schedule(const ScheduleCallback& cb, const std::string& key) {
-    schedule(cb, 0.f, REPEAT_FOREVER, 0.f, key);
-}
+void Node::schedule(const ScheduleCallback& cb, const std::string& key) { schedule(cb, 0.f, REPEAT_FOREVER, 0.f, key); }
 
 void Node::schedule(const ScheduleCallback& cb, float interval, const std::string& key) {
     schedule(cb, interval, REPEAT_FOREVER, 0.f, key);
 }
 
-void Node::schedule(const ScheduleCallback& cb, float interval, unsigned repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(const ScheduleCallback& cb, float interval, unsigned repeat, float delay, const std::string& key) {
     getScheduler()->schedule(cb, this, interval, repeat, delay, !running_ || paused_, key);
 }
 
@@ -449,8 +438,7 @@ void Node::visitChildren(Renderer& renderer, const VisitState& self, bool drawSe
     VisitState childState = makeChildState(self);
     size_t i = 0;
     // Retain while drawing: a draw may not remove nodes, but be safe against odd subclasses.
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
-        children_[i]->visit(renderer, childState);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, childState);
     if (drawSelf) draw(renderer, self);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, childState);
 }

@@ -43,9 +43,13 @@ public:
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     template <class T>
-    T getChildByTag(int tag) const { return dynamic_cast<T>(getChildByTag(tag)); }
+    T getChildByTag(int tag) const {
+        return dynamic_cast<T>(getChildByTag(tag));
+    }
     template <class T>
-    T getChildByName(const std::string& name) const { return dynamic_cast<T>(getChildByName(name)); }
+    T getChildByName(const std::string& name) const {
+        return dynamic_cast<T>(getChildByName(name));
+    }
     // Depth-first search through all descendants.
     Node* findChildByName(const std::string& name) const;
     Node* findChildByTag(int tag) const;
@@ -90,7 +94,10 @@ public:
     virtual void setPosition(const Vec2& p);
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
     const Vec2& getPosition() const { return position_; }
-    void getPosition(float* x, float* y) const { *x = position_.x; *y = position_.y; }
+    void getPosition(float* x, float* y) const {
+        *x = position_.x;
+        *y = position_.y;
+    }
     void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
     void setPositionY(float y) { setPosition(Vec2{position_.x, y}); }
     float getPositionX() const { return position_.x; }
@@ -185,16 +192,14 @@ public:
     // (REPEAT_FOREVER for no limit), first call after `delay`.
     void schedule(const ScheduleCallback& cb, const std::string& key);
     void schedule(const ScheduleCallback& cb, float interval, const std::string& key);
-    void schedule(const ScheduleCallback& cb, float interval, unsigned repeat, float delay,
-                  const std::string& key);
+    void schedule(const ScheduleCallback& cb, float interval, unsigned repeat, float delay, const std::string& key);
     void scheduleOnce(const ScheduleCallback& cb, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
     // Member-function forms: node->schedule(&MyLayer::tick, 1.0f).
     template <class T>
-    void schedule(void (T::*fn)(float), float interval = 0.f, unsigned repeat = REPEAT_FOREVER,
-                  float delay = 0.f) {
+    void schedule(void (T::*fn)(float), float interval = 0.f, unsigned repeat = REPEAT_FOREVER, float delay = 0.f) {
         T* self = static_cast<T*>(this);
         schedule([self, fn](float dt) { (self->*fn)(dt); }, interval, repeat, delay, memberKey(fn));
     }
@@ -204,7 +209,9 @@ public:
         scheduleOnce([self, fn](float dt) { (self->*fn)(dt); }, delay, memberKey(fn));
     }
     template <class T>
-    void unschedule(void (T::*fn)(float)) { unschedule(memberKey(fn)); }
+    void unschedule(void (T::*fn)(float)) {
+        unschedule(memberKey(fn));
+    }
     static constexpr unsigned REPEAT_FOREVER = 0xffffffffu;
 
     // Pauses/resumes this node's actions, callbacks and event listeners (not its children's).

@@ -136,7 +136,8 @@ bool ParticleSystem::initWithData(const std::string& json, const std::string& so
     const rapidjson::Value* tex = member(d, "texture");
     if (tex && tex->IsString()) {
         std::string name = tex->GetString();
-        if (FileUtils::getInstance().isFileExist(name)) texture_ = Director::getInstance()->getTextureCache()->addImage(name);
+        if (FileUtils::getInstance().isFileExist(name))
+            texture_ = Director::getInstance()->getTextureCache()->addImage(name);
         else QE_LOGW("ParticleSystem: %s: missing texture %s, using a dot", source.c_str(), name.c_str());
     }
     return true;
@@ -164,9 +165,7 @@ void ParticleSystem::onExit() {
     Node::onExit();
 }
 
-float ParticleSystem::randm1p1() {
-    return std::uniform_real_distribution<float>(-1.f, 1.f)(rng_);
-}
+float ParticleSystem::randm1p1() { return std::uniform_real_distribution<float>(-1.f, 1.f)(rng_); }
 
 void ParticleSystem::emit() {
     Particle p;
@@ -181,7 +180,8 @@ void ParticleSystem::emit() {
     p.sizeDelta = (end - p.size) / p.life;
     auto var = [&](const Color4F& base, const Color4F& v) {
         return Color4F(std::clamp(base.r + v.r * randm1p1(), 0.f, 1.f), std::clamp(base.g + v.g * randm1p1(), 0.f, 1.f),
-                       std::clamp(base.b + v.b * randm1p1(), 0.f, 1.f), std::clamp(base.a + v.a * randm1p1(), 0.f, 1.f));
+                       std::clamp(base.b + v.b * randm1p1(), 0.f, 1.f),
+                       std::clamp(base.a + v.a * randm1p1(), 0.f, 1.f));
     };
     p.color = var(startColor_, startColorVar_);
     Color4F ec = var(endColor_, endColorVar_);
@@ -215,8 +215,9 @@ void ParticleSystem::update(float dt) {
         p.color.a += p.colorDelta.a * dt;
         p.rotation += p.rotationDelta * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.life <= 0; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.life <= 0; }),
+        particles_.end());
     if (!active_ && particles_.empty() && autoRemove_ && getParent()) removeFromParent();
 }
 

@@ -9,25 +9,22 @@ namespace qe {
 
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 
-#define QE_SPRITE_CREATE(call)      \
-    auto* s = new Sprite();         \
-    if (s->call) {                  \
-        s->autorelease();           \
-        return s;                   \
-    }                               \
-    delete s;                       \
+#define QE_SPRITE_CREATE(call) \
+    auto* s = new Sprite();    \
+    if (s->call) {             \
+        s->autorelease();      \
+        return s;              \
+    }                          \
+    delete s;                  \
     return nullptr;
 
-Sprite* Sprite::create(const std::string& file) { QE_SPRITE_CREATE(initWithFile(file)) }
-Sprite* Sprite::create(const std::string& file, const Rect& rect) { QE_SPRITE_CREATE(initWithFile(file, rect)) }
-Sprite* Sprite::createWithTexture(Texture2D* texture) { QE_SPRITE_CREATE(initWithTexture(texture)) }
-Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    QE_SPRITE_CREATE(initWithTexture(texture, rect))
-}
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) { QE_SPRITE_CREATE(initWithSpriteFrame(frame)) }
-Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    QE_SPRITE_CREATE(initWithSpriteFrameName(name))
-}
+Sprite* Sprite::create(const std::string& file){
+    QE_SPRITE_CREATE(initWithFile(file))} Sprite* Sprite::create(const std::string& file, const Rect& rect){
+    QE_SPRITE_CREATE(initWithFile(file, rect))} Sprite* Sprite::createWithTexture(Texture2D* texture){
+    QE_SPRITE_CREATE(initWithTexture(texture))} Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect){
+    QE_SPRITE_CREATE(initWithTexture(texture, rect))} Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame){
+    QE_SPRITE_CREATE(initWithSpriteFrame(frame))} Sprite* Sprite::createWithSpriteFrameName(const std::string& name){
+    QE_SPRITE_CREATE(initWithSpriteFrameName(name))}
 #undef QE_SPRITE_CREATE
 
 Sprite::~Sprite() = default;
@@ -131,8 +128,8 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
 void Sprite::draw(Renderer& renderer, const VisitState& self) {
     if (!texture_) return;
     Rect local(frameOffset_, rect_.size);
-    renderer.drawQuad(texture_.get(), local, rect_, self.toWorld, Color4B(self.parentColor, self.parentOpacity),
-                      flipX_, flipY_, blend_);
+    renderer.drawQuad(texture_.get(), local, rect_, self.toWorld, Color4B(self.parentColor, self.parentOpacity), flipX_,
+                      flipY_, blend_);
 }
 
 }  // namespace qe

@@ -57,7 +57,7 @@ public:
 protected:
     RefPtr<Texture2D> texture_;
     Rect rect_;
-    Vec2 frameOffset_;       // where the trimmed rect sits inside the content (bottom-left)
+    Vec2 frameOffset_;  // where the trimmed rect sits inside the content (bottom-left)
     bool flipX_ = false;
     bool flipY_ = false;
     BlendMode blend_ = BlendMode::Normal;

@@ -110,7 +110,8 @@ void TransitionFade::onProgress(float t) {
 void TransitionFade::visit(Renderer& renderer, const VisitState& parent) {
     TransitionScene::visit(renderer, parent);
     Size s = Director::getInstance()->getWinSize();
-    if (alpha_ > 0) renderer.drawQuad(nullptr, Rect(0, 0, s.width, s.height), Rect(), parent.toWorld, Color4B(color_, alpha_));
+    if (alpha_ > 0)
+        renderer.drawQuad(nullptr, Rect(0, 0, s.width, s.height), Rect(), parent.toWorld, Color4B(color_, alpha_));
 }
 
 }  // namespace qe

@@ -141,8 +141,9 @@ bool Driver::tapWidget(const NodeRef& ref, std::string* why) {
     ui::Widget* w = findTouchableWidget(ref);
     if (!w) {
         if (why) {
-            *why = findNode(ref) ? "the node with " + ref.describe() + " is not a visible, enabled, touch-enabled widget"
-                                 : "no visible node with " + ref.describe();
+            *why = findNode(ref)
+                       ? "the node with " + ref.describe() + " is not a visible, enabled, touch-enabled widget"
+                       : "no visible node with " + ref.describe();
         }
         return false;
     }

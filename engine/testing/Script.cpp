@@ -63,12 +63,13 @@ NodeRef NodeRef::parse(const std::string& token) {
     return ref;
 }
 
-std::string NodeRef::describe() const {
-    return byTag ? "tag " + std::to_string(tag) : "name \"" + name + "\"";
-}
+std::string NodeRef::describe() const { return byTag ? "tag " + std::to_string(tag) : "name \"" + name + "\""; }
 
 Condition::Condition(const Condition& other)
-    : kind(other.kind), sceneTag(other.sceneTag), node(other.node), text(other.text),
+    : kind(other.kind),
+      sceneTag(other.sceneTag),
+      node(other.node),
+      text(other.text),
       inner(other.inner ? std::make_unique<Condition>(*other.inner) : nullptr) {}
 
 Condition& Condition::operator=(const Condition& other) {
@@ -143,8 +144,7 @@ std::optional<Condition> Script::parseCondition(const std::vector<Word>& words, 
         return c;
     }
     if (kind == "scene") {
-        if (words.size() != 2 || !parseInt(words[1].text, c.sceneTag))
-            return fail("usage: scene TAG (a number)");
+        if (words.size() != 2 || !parseInt(words[1].text, c.sceneTag)) return fail("usage: scene TAG (a number)");
         c.kind = Condition::Kind::Scene;
         return c;
     }
@@ -248,16 +248,16 @@ std::optional<Script> Script::parse(const std::string& text, ParseError* error) 
             s.kind = Step::Kind::Wait;
             ok = needArgs(1, "wait SECONDS") && duration(1, s.seconds);
         } else if (cmd == "tap" || cmd == "press" || cmd == "move" || cmd == "release") {
-            s.kind = cmd == "tap" ? Step::Kind::Tap
-                   : cmd == "press" ? Step::Kind::Press
-                   : cmd == "move" ? Step::Kind::Move
-                                   : Step::Kind::Release;
+            s.kind = cmd == "tap"     ? Step::Kind::Tap
+                     : cmd == "press" ? Step::Kind::Press
+                     : cmd == "move"  ? Step::Kind::Move
+                                      : Step::Kind::Release;
             std::string usage = cmd + " X Y";
             ok = needArgs(2, usage.c_str()) && number(1, s.x) && number(2, s.y);
         } else if (cmd == "drag") {
             s.kind = Step::Kind::Drag;
-            ok = needArgs(5, "drag X1 Y1 X2 Y2 SECONDS") && number(1, s.x) && number(2, s.y) &&
-                 number(3, s.x2) && number(4, s.y2) && duration(5, s.seconds);
+            ok = needArgs(5, "drag X1 Y1 X2 Y2 SECONDS") && number(1, s.x) && number(2, s.y) && number(3, s.x2) &&
+                 number(4, s.y2) && duration(5, s.seconds);
         } else if (cmd == "tap-widget") {
             s.kind = Step::Kind::TapWidget;
             ok = needArgs(1, "tap-widget TAG-or-NAME");
@@ -284,8 +284,7 @@ std::optional<Script> Script::parse(const std::string& text, ParseError* error) 
                 // A trailing unquoted number beyond what the condition needs is the timeout.
                 size_t need = conditionMinWords(w, 1);
                 float t = 0;
-                if (need > 0 && cw.size() > need && !cw.back().quoted &&
-                    parseFloat(cw.back().text, t)) {
+                if (need > 0 && cw.size() > need && !cw.back().quoted && parseFloat(cw.back().text, t)) {
                     if (t < 0) {
                         err = "a timeout cannot be negative";
                         ok = false;

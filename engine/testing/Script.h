@@ -28,9 +28,9 @@ struct NodeRef {
 struct Condition {
     enum class Kind { Scene, Node, Label, File, Not };
     Kind kind = Kind::Scene;
-    int sceneTag = 0;          // Scene
-    NodeRef node;              // Node, Label
-    std::string text;          // Label: expected text; File: file name
+    int sceneTag = 0;                  // Scene
+    NodeRef node;                      // Node, Label
+    std::string text;                  // Label: expected text; File: file name
     std::unique_ptr<Condition> inner;  // Not
 
     Condition() = default;
@@ -44,18 +44,31 @@ struct Condition {
 
 struct Step {
     enum class Kind {
-        Wait, Tap, Press, Move, Release, Drag, TapWidget, Key,
-        Background, Foreground, Until, Expect, Shot, Log, Type
+        Wait,
+        Tap,
+        Press,
+        Move,
+        Release,
+        Drag,
+        TapWidget,
+        Key,
+        Background,
+        Foreground,
+        Until,
+        Expect,
+        Shot,
+        Log,
+        Type
     };
     Kind kind = Kind::Wait;
     int line = 0;
-    float seconds = 0;        // Wait, Drag (duration), Until (timeout)
-    float x = 0, y = 0;       // Tap, Press, Move, Release, Drag (start)
-    float x2 = 0, y2 = 0;     // Drag (end)
-    NodeRef node;             // TapWidget
-    int keyCode = 0;          // Key
-    Condition condition;      // Until, Expect
-    std::string text;         // Shot (file), Log (text), Type (text to type)
+    float seconds = 0;     // Wait, Drag (duration), Until (timeout)
+    float x = 0, y = 0;    // Tap, Press, Move, Release, Drag (start)
+    float x2 = 0, y2 = 0;  // Drag (end)
+    NodeRef node;          // TapWidget
+    int keyCode = 0;       // Key
+    Condition condition;   // Until, Expect
+    std::string text;      // Shot (file), Log (text), Type (text to type)
 };
 
 struct ParseError {
@@ -83,8 +96,7 @@ public:
     // escape inside quotes. Returns false on an unterminated quote.
     static bool tokenize(const std::string& line, std::vector<Word>& words, std::string* error);
     // Parses one condition from its words; the text of "label" is the rest of the words.
-    static std::optional<Condition> parseCondition(const std::vector<Word>& words,
-                                                   std::string* error);
+    static std::optional<Condition> parseCondition(const std::vector<Word>& words, std::string* error);
 
 private:
     std::vector<Step> steps_;

@@ -63,12 +63,8 @@ bool ScriptRunner::evaluate(const Condition& c, std::string* seen) const {
 
 bool ScriptRunner::runStep(const Step& s, std::string& why) {
     switch (s.kind) {
-        case Step::Kind::Wait:
-            driver_.advance(s.seconds);
-            return true;
-        case Step::Kind::Tap:
-            driver_.tap(Vec2(s.x, s.y));
-            return true;
+        case Step::Kind::Wait: driver_.advance(s.seconds); return true;
+        case Step::Kind::Tap: driver_.tap(Vec2(s.x, s.y)); return true;
         case Step::Kind::Press:
             driver_.press(Vec2(s.x, s.y));
             driver_.step();
@@ -81,20 +77,11 @@ bool ScriptRunner::runStep(const Step& s, std::string& why) {
             driver_.release(Vec2(s.x, s.y));
             driver_.step();
             return true;
-        case Step::Kind::Drag:
-            driver_.drag(Vec2(s.x, s.y), Vec2(s.x2, s.y2), s.seconds);
-            return true;
-        case Step::Kind::TapWidget:
-            return driver_.tapWidget(s.node, &why);
-        case Step::Kind::Key:
-            driver_.pressKey(s.keyCode);
-            return true;
-        case Step::Kind::Background:
-            driver_.enterBackground();
-            return true;
-        case Step::Kind::Foreground:
-            driver_.enterForeground();
-            return true;
+        case Step::Kind::Drag: driver_.drag(Vec2(s.x, s.y), Vec2(s.x2, s.y2), s.seconds); return true;
+        case Step::Kind::TapWidget: return driver_.tapWidget(s.node, &why);
+        case Step::Kind::Key: driver_.pressKey(s.keyCode); return true;
+        case Step::Kind::Background: driver_.enterBackground(); return true;
+        case Step::Kind::Foreground: driver_.enterForeground(); return true;
         case Step::Kind::Until: {
             bool ok = driver_.waitUntil([&] { return evaluate(s.condition, nullptr); }, s.seconds);
             if (!ok) {
@@ -121,12 +108,8 @@ bool ScriptRunner::runStep(const Step& s, std::string& why) {
             QE_LOGI("script: screenshot %s", path.c_str());
             return true;
         }
-        case Step::Kind::Type:
-            driver_.typeText(s.text);
-            return true;
-        case Step::Kind::Log:
-            QE_LOGI("script: %s", s.text.c_str());
-            return true;
+        case Step::Kind::Type: driver_.typeText(s.text); return true;
+        case Step::Kind::Log: QE_LOGI("script: %s", s.text.c_str()); return true;
     }
     why = "unknown step";
     return false;
@@ -146,7 +129,9 @@ int ScriptRunner::run(const Script& script, const std::string& scriptName) {
             switch (s.kind) {
                 case Step::Kind::Until: what = "until " + s.condition.describe(); break;
                 case Step::Kind::Expect: what = "expect " + s.condition.describe(); break;
-                case Step::Kind::TapWidget: what = "tap-widget " + (s.node.byTag ? std::to_string(s.node.tag) : s.node.name); break;
+                case Step::Kind::TapWidget:
+                    what = "tap-widget " + (s.node.byTag ? std::to_string(s.node.tag) : s.node.name);
+                    break;
                 case Step::Kind::Shot: what = "shot " + s.text; break;
                 default: what = "step"; break;
             }

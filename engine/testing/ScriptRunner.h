@@ -13,9 +13,9 @@ class ScriptRunner {
 public:
     // Exit codes of `qelvar --script`.
     static constexpr int kPassed = 0;
-    static constexpr int kFailed = 1;      // a step failed
-    static constexpr int kBadScript = 2;   // unreadable or unparsable script
-    static constexpr int kNoLaunch = 3;    // the application did not start
+    static constexpr int kFailed = 1;     // a step failed
+    static constexpr int kBadScript = 2;  // unreadable or unparsable script
+    static constexpr int kNoLaunch = 3;   // the application did not start
 
     explicit ScriptRunner(Driver& driver) : driver_(driver) {}
 

@@ -4,8 +4,7 @@ namespace qe::ui {
 
 Button* Button::create() { return createAutoreleased<Button>(std::string(), std::string(), std::string()); }
 
-Button* Button::create(const std::string& normal, const std::string& pressed,
-                       const std::string& disabled) {
+Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled) {
     return createAutoreleased<Button>(normal, pressed, disabled);
 }
 
@@ -16,8 +15,7 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
     return true;
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed,
-                          const std::string& disabled) {
+void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
     loadTextureNormal(normal);
     loadTexturePressed(pressed);
     loadTextureDisabled(disabled);
@@ -82,9 +80,7 @@ void Button::onSizeChanged() {
     }
 }
 
-bool Button::showsZoom() const {
-    return pressedZoom_ && highlighted_ && enabled_ && bright_ && pressed_.empty();
-}
+bool Button::showsZoom() const { return pressedZoom_ && highlighted_ && enabled_ && bright_ && pressed_.empty(); }
 
 void Button::updateTitleScale() {
     if (title_) title_->setScale(showsZoom() ? zoomScale_ : 1.f);

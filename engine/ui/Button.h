@@ -15,14 +15,12 @@ public:
     static constexpr float kDefaultTitleFontSize = 32.f;
 
     static Button* create();
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "");
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
     bool init() override { return init(std::string(), std::string(), std::string()); }
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     std::string getDescription() const override { return "Button"; }
 
-    void loadTextures(const std::string& normal, const std::string& pressed,
-                      const std::string& disabled);
+    void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled);
     void loadTextureNormal(const std::string& file);
     void loadTexturePressed(const std::string& file);
     void loadTextureDisabled(const std::string& file);

@@ -23,9 +23,8 @@ public:
     bool init() override;
     std::string getDescription() const override { return "CheckBox"; }
 
-    void loadTextures(const std::string& background, const std::string& backgroundSelected,
-                      const std::string& cross, const std::string& backgroundDisabled,
-                      const std::string& crossDisabled);
+    void loadTextures(const std::string& background, const std::string& backgroundSelected, const std::string& cross,
+                      const std::string& backgroundDisabled, const std::string& crossDisabled);
     void loadTextureBackGround(const std::string& file);
     void loadTextureBackGroundSelected(const std::string& file) { bgSelected_.load(file); }
     void loadTextureFrontCross(const std::string& file) { cross_.load(file); }

@@ -16,9 +16,7 @@ Widget* seek(Node* node, const Pred& matches) {
 
 }  // namespace
 
-Widget* Helper::seekWidgetByTag(Widget* root, int tag) {
-    return seekWidgetByTag(static_cast<Node*>(root), tag);
-}
+Widget* Helper::seekWidgetByTag(Widget* root, int tag) { return seekWidgetByTag(static_cast<Node*>(root), tag); }
 
 Widget* Helper::seekWidgetByName(Widget* root, const std::string& name) {
     return seekWidgetByName(static_cast<Node*>(root), name);

@@ -25,8 +25,8 @@ void ImageView::ignoreContentAdaptWithSize(bool ignore) {
 void ImageView::draw(Renderer& renderer, const VisitState& self) {
     const Size& s = getContentSize();
     Color3B c = getDisplayedColor();
-    picture_.draw(renderer, Rect(0, 0, s.width, s.height), self.toWorld,
-                  Color4B(c, getDisplayedOpacity()), flipX_, flipY_);
+    picture_.draw(renderer, Rect(0, 0, s.width, s.height), self.toWorld, Color4B(c, getDisplayedOpacity()), flipX_,
+                  flipY_);
 }
 
 }  // namespace qe::ui

@@ -35,9 +35,9 @@ constexpr double kMaxCoord = 1e6;
 constexpr double kMaxScale = 1e3;
 
 const std::set<std::string>& commonFields() {
-    static const std::set<std::string> f = {
-        "type", "name", "tag", "position", "anchor", "size", "scale", "rotation", "visible",
-        "opacity", "color", "z", "touchEnabled", "enabled", "bright", "swallowTouches", "children"};
+    static const std::set<std::string> f = {"type",         "name",     "tag",     "position",       "anchor",  "size",
+                                            "scale",        "rotation", "visible", "opacity",        "color",   "z",
+                                            "touchEnabled", "enabled",  "bright",  "swallowTouches", "children"};
     return f;
 }
 
@@ -98,8 +98,7 @@ private:
         out = int(std::lround(d));
         return true;
     }
-    bool getPair(const Value& o, const char* k, double lo, double hi, double& a, double& b,
-                 const std::string& path) {
+    bool getPair(const Value& o, const char* k, double lo, double hi, double& a, double& b, const std::string& path) {
         auto it = o.FindMember(k);
         if (it == o.MemberEnd()) return false;
         const Value& v = it->value;
@@ -191,8 +190,8 @@ Widget* Builder::makeWidget(const std::string& type) {
 
 const std::set<std::string>& Builder::typeFields(const std::string& type) {
     static const std::set<std::string> none;
-    static const std::set<std::string> button = {"normal", "pressed", "disabled", "title", "font",
-                                                 "fontSize", "titleColor", "pressedZoom"};
+    static const std::set<std::string> button = {"normal", "pressed",  "disabled",   "title",
+                                                 "font",   "fontSize", "titleColor", "pressedZoom"};
     static const std::set<std::string> image = {"image", "flipX", "flipY"};
     static const std::set<std::string> text = {"text", "font", "fontSize", "hAlign", "vAlign", "areaSize"};
     static const std::set<std::string> atlas = {"text", "charMap", "itemWidth", "itemHeight", "startChar"};
@@ -211,11 +210,12 @@ const std::set<std::string>& Builder::typeFields(const std::string& type) {
         f.insert({"direction", "currentPage"});
         return f;
     }();
-    static const std::set<std::string> slider = {"bar", "progressBar", "ball", "ballPressed", "ballDisabled", "percent"};
-    static const std::set<std::string> check = {"background", "backgroundSelected", "cross",
-                                                "backgroundDisabled", "crossDisabled", "selected"};
-    static const std::set<std::string> field = {"text", "placeholder", "font", "fontSize", "color",
-                                                "placeholderColor", "maxLength", "maxLengthBytes",
+    static const std::set<std::string> slider = {"bar",         "progressBar",  "ball",
+                                                 "ballPressed", "ballDisabled", "percent"};
+    static const std::set<std::string> check = {"background",         "backgroundSelected", "cross",
+                                                "backgroundDisabled", "crossDisabled",      "selected"};
+    static const std::set<std::string> field = {"text",     "placeholder",      "font",      "fontSize",
+                                                "color",    "placeholderColor", "maxLength", "maxLengthBytes",
                                                 "password", "passwordChar"};
     if (type == "Layout" || type == "Panel") return layoutFields();
     if (type == "Button") return button;
@@ -356,8 +356,8 @@ void Builder::applyTypeFields(Widget* w, const std::string& type, const Value& v
 
 Widget* Builder::build(const Value& v, int depth, const std::string& parentPath) {
     if (!v.IsObject()) {
-        QE_LOGW("layout %s: %s holds a %s, not a widget object; skipped", source_.c_str(),
-                parentPath.c_str(), v.IsArray() ? "list" : "plain value");
+        QE_LOGW("layout %s: %s holds a %s, not a widget object; skipped", source_.c_str(), parentPath.c_str(),
+                v.IsArray() ? "list" : "plain value");
         return nullptr;
     }
     if (depth > LayoutReader::kMaxDepth) {
@@ -386,8 +386,8 @@ Widget* Builder::build(const Value& v, int depth, const std::string& parentPath)
 
     Widget* w = makeWidget(type);
     if (!w) {
-        QE_LOGW("layout %s: unknown widget type \"%s\" at %s; skipped with its children", source_.c_str(),
-                type.c_str(), path.c_str());
+        QE_LOGW("layout %s: unknown widget type \"%s\" at %s; skipped with its children", source_.c_str(), type.c_str(),
+                path.c_str());
         return nullptr;
     }
     ++count_;
@@ -409,7 +409,8 @@ Widget* Builder::build(const Value& v, int depth, const std::string& parentPath)
     if (getInt(v, "tag", INT32_MIN, INT32_MAX, i, path)) w->setTag(i);
     Vec2 p;
     if (getVec2(v, "position", p, path)) w->setPosition(p);
-    if (getVec2(v, "anchor", p, path)) w->setAnchorPoint(Vec2(std::clamp(p.x, -100.f, 100.f), std::clamp(p.y, -100.f, 100.f)));
+    if (getVec2(v, "anchor", p, path))
+        w->setAnchorPoint(Vec2(std::clamp(p.x, -100.f, 100.f), std::clamp(p.y, -100.f, 100.f)));
     Size size;
     if (getSize(v, "size", size, path)) {
         // A given size wins over the picture's or the text's own.

@@ -114,8 +114,8 @@ void ListView::doLayout() {
         total += vertical ? s.height * std::abs(items[i]->getScaleY()) : s.width * std::abs(items[i]->getScaleX());
         if (i + 1 < items.size()) total += margin_;
     }
-    Size inner = vertical ? Size(view.width, std::max(total, view.height))
-                          : Size(std::max(total, view.width), view.height);
+    Size inner =
+        vertical ? Size(view.width, std::max(total, view.height)) : Size(std::max(total, view.width), view.height);
     setInnerContainerSize(inner);
     inner = inner_->getContentSize();
     float cursor = vertical ? inner.height : 0;

@@ -40,8 +40,8 @@ Size Picture::size() const {
     return s;
 }
 
-void Picture::draw(Renderer& renderer, const Rect& local, const AffineTransform& toWorld,
-                   const Color4B& color, bool flipX, bool flipY) const {
+void Picture::draw(Renderer& renderer, const Rect& local, const AffineTransform& toWorld, const Color4B& color,
+                   bool flipX, bool flipY) const {
     if (!frame_ || !frame_->getTexture() || local.size.width <= 0 || local.size.height <= 0) return;
     // A trimmed frame covers only part of the untrimmed picture; place it where it belongs.
     Rect dst = local;
@@ -51,14 +51,13 @@ void Picture::draw(Renderer& renderer, const Rect& local, const AffineTransform&
         float sx = local.size.width / orig.width, sy = local.size.height / orig.height;
         Vec2 off = frame_->getOffset();
         float cx = local.getMidX() + off.x * sx, cy = local.getMidY() + off.y * sy;
-        dst = Rect(cx - r.size.width * sx / 2, cy - r.size.height * sy / 2, r.size.width * sx,
-                   r.size.height * sy);
+        dst = Rect(cx - r.size.width * sx / 2, cy - r.size.height * sy / 2, r.size.width * sx, r.size.height * sy);
     }
     renderer.drawQuad(frame_->getTexture(), dst, r, toWorld, color, flipX, flipY);
 }
 
-void Picture::drawLeftPart(Renderer& renderer, const Rect& local, float fraction,
-                           const AffineTransform& toWorld, const Color4B& color) const {
+void Picture::drawLeftPart(Renderer& renderer, const Rect& local, float fraction, const AffineTransform& toWorld,
+                           const Color4B& color) const {
     if (!frame_ || !frame_->getTexture()) return;
     if (fraction <= 0) return;
     if (fraction > 1) fraction = 1;

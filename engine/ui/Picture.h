@@ -25,11 +25,11 @@ public:
     const std::string& name() const { return name_; }
     // Untrimmed size of the picture in design units (zero when empty).
     Size size() const;
-    void draw(Renderer& renderer, const Rect& local, const AffineTransform& toWorld,
-              const Color4B& color, bool flipX = false, bool flipY = false) const;
+    void draw(Renderer& renderer, const Rect& local, const AffineTransform& toWorld, const Color4B& color,
+              bool flipX = false, bool flipY = false) const;
     // Only the left `fraction` (0..1) of the picture, into the left part of `local` (bars).
-    void drawLeftPart(Renderer& renderer, const Rect& local, float fraction,
-                      const AffineTransform& toWorld, const Color4B& color) const;
+    void drawLeftPart(Renderer& renderer, const Rect& local, float fraction, const AffineTransform& toWorld,
+                      const Color4B& color) const;
 
 private:
     std::string name_;

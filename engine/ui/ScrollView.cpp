@@ -7,12 +7,12 @@ namespace qe::ui {
 
 namespace {
 
-constexpr float kMinGlideSpeed = 60.f;     // design units per second below which a release stops
-constexpr float kGlideDecay = 3.f;         // per second, exponential
-constexpr float kOverscrollDecay = 30.f;   // per second, once past an edge
+constexpr float kMinGlideSpeed = 60.f;    // design units per second below which a release stops
+constexpr float kGlideDecay = 3.f;        // per second, exponential
+constexpr float kOverscrollDecay = 30.f;  // per second, once past an edge
 constexpr float kBounceBackSeconds = 0.3f;
-constexpr double kVelocityWindow = 0.1;    // seconds of drag used for the release speed
-constexpr float kDragResistance = 0.4f;    // share of the finger's travel applied past an edge
+constexpr double kVelocityWindow = 0.1;  // seconds of drag used for the release speed
+constexpr float kDragResistance = 0.4f;  // share of the finger's travel applied past an edge
 
 }  // namespace
 
@@ -166,15 +166,9 @@ void ScrollView::jumpToPercentHorizontal(float percent) {
     setInnerPosition(Vec2(minPosition().x * p / 100, inner_->getPositionY()));
 }
 
-void ScrollView::scrollToTop(float s, bool a) {
-    startAutoScroll(Vec2(inner_->getPositionX(), minPosition().y), s, a);
-}
-void ScrollView::scrollToBottom(float s, bool a) {
-    startAutoScroll(Vec2(inner_->getPositionX(), 0), s, a);
-}
-void ScrollView::scrollToLeft(float s, bool a) {
-    startAutoScroll(Vec2(0, inner_->getPositionY()), s, a);
-}
+void ScrollView::scrollToTop(float s, bool a) { startAutoScroll(Vec2(inner_->getPositionX(), minPosition().y), s, a); }
+void ScrollView::scrollToBottom(float s, bool a) { startAutoScroll(Vec2(inner_->getPositionX(), 0), s, a); }
+void ScrollView::scrollToLeft(float s, bool a) { startAutoScroll(Vec2(0, inner_->getPositionY()), s, a); }
 void ScrollView::scrollToRight(float s, bool a) {
     startAutoScroll(Vec2(minPosition().x, inner_->getPositionY()), s, a);
 }
@@ -219,9 +213,7 @@ void ScrollView::onTouchCancelled(int touchId, const Vec2& worldPoint) {
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, const Vec2& worldPoint) {
     if (!isTouchEnabled() || !isEnabled()) return;
     switch (event) {
-        case TouchEventType::BEGAN:
-            handlePress(worldPoint);
-            break;
+        case TouchEventType::BEGAN: handlePress(worldPoint); break;
         case TouchEventType::MOVED: {
             bool wasDragging = dragging_;
             handleMove(worldPoint);
@@ -230,9 +222,7 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, const
             break;
         }
         case TouchEventType::ENDED:
-        case TouchEventType::CANCELED:
-            handleRelease(worldPoint);
-            break;
+        case TouchEventType::CANCELED: handleRelease(worldPoint); break;
     }
 }
 

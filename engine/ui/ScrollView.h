@@ -15,9 +15,19 @@ class ScrollView : public Layout {
 public:
     enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
     enum class EventType {
-        SCROLL_TO_TOP = 0, SCROLL_TO_BOTTOM, SCROLL_TO_LEFT, SCROLL_TO_RIGHT, SCROLLING,
-        BOUNCE_TOP, BOUNCE_BOTTOM, BOUNCE_LEFT, BOUNCE_RIGHT, CONTAINER_MOVED,
-        SCROLLING_BEGAN, SCROLLING_ENDED, AUTOSCROLL_ENDED
+        SCROLL_TO_TOP = 0,
+        SCROLL_TO_BOTTOM,
+        SCROLL_TO_LEFT,
+        SCROLL_TO_RIGHT,
+        SCROLLING,
+        BOUNCE_TOP,
+        BOUNCE_BOTTOM,
+        BOUNCE_LEFT,
+        BOUNCE_RIGHT,
+        CONTAINER_MOVED,
+        SCROLLING_BEGAN,
+        SCROLLING_ENDED,
+        AUTOSCROLL_ENDED
     };
     using ccScrollViewCallback = std::function<void(Ref*, EventType)>;
 

@@ -27,8 +27,7 @@ void Slider::loadBarTexture(const std::string& file) {
     if (!bar_.empty()) Widget::setContentSize(bar_.size());
 }
 
-void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
-                                  const std::string& disabled) {
+void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
     ball_.load(normal);
     ballPressed_.load(pressed);
     ballDisabled_.load(disabled);

@@ -4,8 +4,8 @@ namespace qe::ui {
 
 TextAtlas* TextAtlas::create() { return createAutoreleased<TextAtlas>(); }
 
-TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                             int itemHeight, const std::string& startCharMap) {
+TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                             const std::string& startCharMap) {
     TextAtlas* t = create();
     if (t) t->setProperty(text, charMapFile, itemWidth, itemHeight, startCharMap);
     return t;
@@ -20,12 +20,11 @@ bool TextAtlas::init() {
     return true;
 }
 
-void TextAtlas::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth,
-                            int itemHeight, const std::string& startCharMap) {
+void TextAtlas::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                            const std::string& startCharMap) {
     charMap_ = charMapFile;
     int start = startCharMap.empty() ? '0' : static_cast<unsigned char>(startCharMap[0]);
-    atlas_->setProperty(text, charMapFile, itemWidth > 0 ? itemWidth : 1, itemHeight > 0 ? itemHeight : 1,
-                        start);
+    atlas_->setProperty(text, charMapFile, itemWidth > 0 ? itemWidth : 1, itemHeight > 0 ? itemHeight : 1, start);
     updateSize();
 }
 

@@ -10,13 +10,13 @@ namespace qe::ui {
 class TextAtlas : public Widget {
 public:
     static TextAtlas* create();
-    static TextAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                             int itemHeight, const std::string& startCharMap);
+    static TextAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                             const std::string& startCharMap);
     bool init() override;
     std::string getDescription() const override { return "TextAtlas"; }
 
-    void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth,
-                     int itemHeight, const std::string& startCharMap);
+    void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                     const std::string& startCharMap);
     void setString(const std::string& text);
     const std::string& getString() const;
     size_t getStringLength() const { return getString().size(); }

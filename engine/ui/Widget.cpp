@@ -22,13 +22,9 @@ bool Widget::init() {
     return true;
 }
 
-void Widget::addTouchEventListener(const ccWidgetTouchCallback& callback) {
-    touchCallback_ = callback;
-}
+void Widget::addTouchEventListener(const ccWidgetTouchCallback& callback) { touchCallback_ = callback; }
 
-void Widget::addClickEventListener(const ccWidgetClickCallback& callback) {
-    clickCallback_ = callback;
-}
+void Widget::addClickEventListener(const ccWidgetClickCallback& callback) { clickCallback_ = callback; }
 
 void Widget::setTouchEnabled(bool enabled) {
     if (enabled == touchEnabled_) return;
@@ -50,9 +46,7 @@ void Widget::updateTouchListener() {
     l->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t->getId(), t->getLocation()); };
     l->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t->getId(), t->getLocation()); };
     l->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t->getId(), t->getLocation()); };
-    l->onTouchCancelled = [this](Touch* t, Event*) {
-        onTouchCancelled(t->getId(), t->getLocation());
-    };
+    l->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t->getId(), t->getLocation()); };
     touchListener_ = l;
     dispatcher->addEventListenerWithSceneGraphPriority(l, this);
 }

@@ -116,7 +116,7 @@ protected:
 
 private:
     RefPtr<EventListenerTouchOneByOne> touchListener_;
-    int activeTouch_ = -1;        // id of the touch this widget claimed, -1 when none
+    int activeTouch_ = -1;         // id of the touch this widget claimed, -1 when none
     bool touchCancelled_ = false;  // the claimed touch was taken over by a container
 };
 

@@ -308,8 +308,7 @@ bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& re
             reply = answer(cmd, out);
             return true;
         }
-        default:
-            break;
+        default: break;
     }
     reply = codeAnswer(cmd, kBad);
     return true;

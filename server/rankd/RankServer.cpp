@@ -24,8 +24,7 @@ namespace rankd {
 namespace {
 
 int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -80,23 +79,20 @@ struct Conn {
 // Drop lines are worth reading one by one, but a flood of slow peers must not flood the log:
 // at most a few lines per second, then one line with the number left out.
 class DropLog {
-  public:
+public:
     void line(const std::string& peer, const char* why, int64_t now) {
         if (now - m_windowStart >= 1000) {
             if (m_suppressed)
-                QE_LOGW("rankd: %llu more peers dropped without a line",
-                        static_cast<unsigned long long>(m_suppressed));
+                QE_LOGW("rankd: %llu more peers dropped without a line", static_cast<unsigned long long>(m_suppressed));
             m_windowStart = now;
             m_lines = 0;
             m_suppressed = 0;
         }
-        if (m_lines++ < kLinesPerSecond)
-            QE_LOGW("rankd: dropped %s: %s", peer.c_str(), why);
-        else
-            ++m_suppressed;
+        if (m_lines++ < kLinesPerSecond) QE_LOGW("rankd: dropped %s: %s", peer.c_str(), why);
+        else ++m_suppressed;
     }
 
-  private:
+private:
     static constexpr int kLinesPerSecond = 20;
     int64_t m_windowStart = 0;
     int m_lines = 0;
@@ -131,9 +127,7 @@ struct RankServer::Worker {
 RankServer::RankServer(RankStorage& storage, ServerOptions options)
     : m_storage(storage), m_handler(storage), m_opt(std::move(options)) {}
 
-RankServer::~RankServer() {
-    stop();
-}
+RankServer::~RankServer() { stop(); }
 
 namespace {
 
@@ -173,8 +167,7 @@ bool RankServer::start() {
         int64_t room = static_cast<int64_t>(lim.rlim_cur) - 64 - 8 * threads;
         if (room < limit) {
             QE_LOGW("rankd: descriptor limit %llu allows %lld connections, not %d",
-                    static_cast<unsigned long long>(lim.rlim_cur), static_cast<long long>(room),
-                    m_opt.maxConnections);
+                    static_cast<unsigned long long>(lim.rlim_cur), static_cast<long long>(room), m_opt.maxConnections);
             limit = room > threads ? room : threads;
         }
     }
@@ -185,8 +178,7 @@ bool RankServer::start() {
         w->reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         // The first socket fixes the port (it may be chosen by the kernel); the others join it.
         w->listenFd = listenOn(m_opt.listen, i == 0 ? m_opt.port : m_boundPort, m_opt.backlog, m_boundPort);
-        w->appFd = listenOn(m_opt.listen, i == 0 ? m_opt.appInfoPort : m_boundAppPort, m_opt.backlog,
-                            m_boundAppPort);
+        w->appFd = listenOn(m_opt.listen, i == 0 ? m_opt.appInfoPort : m_boundAppPort, m_opt.backlog, m_boundAppPort);
         w->epfd = ::epoll_create1(EPOLL_CLOEXEC);
         w->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (w->listenFd < 0 || w->appFd < 0 || w->epfd < 0 || w->wakeFd < 0) {
@@ -218,8 +210,7 @@ void RankServer::stop() {
     for (auto& w : m_workers)
         if (w->thread.joinable()) w->thread.join();
     m_workers.clear();
-    QE_LOGI("rankd: stopped after %llu answers, %llu peers dropped",
-            static_cast<unsigned long long>(m_served.load()),
+    QE_LOGI("rankd: stopped after %llu answers, %llu peers dropped", static_cast<unsigned long long>(m_served.load()),
             static_cast<unsigned long long>(m_dropped.load()));
 }
 
@@ -290,8 +281,8 @@ void RankServer::run(Worker& w) {
             // the length and the body come in one receive whenever they arrived together.
             size_t want = sizeof buf;
             if (c.in.size() >= 4)
-                want = std::min(want, 4 + size_t(net::getU32(reinterpret_cast<const uint8_t*>(c.in.data()))) -
-                                          c.in.size());
+                want = std::min(want,
+                                4 + size_t(net::getU32(reinterpret_cast<const uint8_t*>(c.in.data()))) - c.in.size());
             ssize_t n = ::recv(fd, buf, want, 0);
             if (n == 0) {
                 drop(fd, "closed mid-request");
@@ -307,8 +298,7 @@ void RankServer::run(Worker& w) {
             c.in.append(buf, static_cast<size_t>(n));
             if (c.in.size() < 4) continue;
             uint32_t len = net::getU32(reinterpret_cast<const uint8_t*>(c.in.data()));
-            if (len == 0 ||
-                len > (c.app ? maxAppRequestSize() : maxRankRequestSize(net::CMD_SET_MISSION_POINTS))) {
+            if (len == 0 || len > (c.app ? maxAppRequestSize() : maxRankRequestSize(net::CMD_SET_MISSION_POINTS))) {
                 drop(fd, "absurd length prefix");
                 return;
             }
@@ -329,8 +319,8 @@ void RankServer::run(Worker& w) {
             auto* body = reinterpret_cast<uint8_t*>(c.in.data() + 4);
             SPEncrypt2_0_Decode(body, len, key);
             std::string reply, why;
-            bool ok = c.app ? m_handler.handleAppInfo(body, len, reply, why)
-                            : m_handler.handleRank(body, len, reply, why);
+            bool ok =
+                c.app ? m_handler.handleAppInfo(body, len, reply, why) : m_handler.handleRank(body, len, reply, why);
             if (!ok) {
                 drop(fd, why.c_str());
                 return;
@@ -416,10 +406,8 @@ void RankServer::run(Worker& w) {
             }
             auto it = w.conns.find(fd);
             if (it == w.conns.end()) continue;
-            if (it->second.writing)
-                flush(fd, it->second);
-            else
-                readable(fd, it->second);
+            if (it->second.writing) flush(fd, it->second);
+            else readable(fd, it->second);
         }
         int64_t now = nowMs();
         if (now - lastSweep >= 100) {
@@ -436,8 +424,7 @@ void RankServer::run(Worker& w) {
             }
             if (w.shortSince && now - w.shortSince >= 1000) {
                 QE_LOGW("rankd: descriptor shortage over after %lld ms, %llu peers dropped or refused for it",
-                        static_cast<long long>(now - w.shortSince),
-                        static_cast<unsigned long long>(w.shortDrops));
+                        static_cast<long long>(now - w.shortSince), static_cast<unsigned long long>(w.shortDrops));
                 w.shortSince = 0;
             }
         }

@@ -30,7 +30,7 @@ struct ServerOptions {
 };
 
 class RankServer {
-  public:
+public:
     RankServer(RankStorage& storage, ServerOptions options);
     ~RankServer();
     RankServer(const RankServer&) = delete;
@@ -51,7 +51,7 @@ class RankServer {
     // The connection limit in force (maxConnections, lowered to fit the descriptor limit).
     int connectionLimit() const { return m_limit; }
 
-  private:
+private:
     struct Worker;
     void run(Worker& w);
 

@@ -45,7 +45,7 @@ constexpr int32_t kRefereeAlreadySet = 1;
 constexpr int32_t kRefereeUnknown = 2;
 
 class RankStorage {
-  public:
+public:
     virtual ~RankStorage() = default;
     virtual bool ok() const = 0;
 

@@ -36,9 +36,7 @@ INSERT INTO sqlite_sequence(name, seq) SELECT 'users', 9999
 
 // Ranked order is ascending `score`: the value itself for lower-is-better keys, its negation for
 // higher-is-better ones; ties go to the earlier submission (`seq`).
-int64_t scoreOf(int order, int32_t value) {
-    return order == 1 ? -int64_t(value) : int64_t(value);
-}
+int64_t scoreOf(int order, int32_t value) { return order == 1 ? -int64_t(value) : int64_t(value); }
 }  // namespace
 
 // One connection and the statements prepared on it.
@@ -73,7 +71,7 @@ struct SqliteRankStorage::Db {
 
 // A cached statement in use: bound on the way in, reset on the way out.
 class SqliteRankStorage::Q {
-  public:
+public:
     Q(Db& d, const char* sql) : m_db(d.db), m_st(d.prepare(sql)) {}
     ~Q() {
         if (m_st) {
@@ -94,20 +92,18 @@ class SqliteRankStorage::Q {
     int step() {
         if (!m_st) return SQLITE_ERROR;
         int rc = sqlite3_step(m_st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            QE_LOGE("rankd sqlite err, %s, %d", sqlite3_errmsg(m_db), rc);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) QE_LOGE("rankd sqlite err, %s, %d", sqlite3_errmsg(m_db), rc);
         return rc;
     }
     bool run() { return step() == SQLITE_DONE; }
     int64_t i(int c) { return sqlite3_column_int64(m_st, c); }
     std::string t(int c) {
         const unsigned char* p = sqlite3_column_text(m_st, c);
-        return p ? std::string(reinterpret_cast<const char*>(p),
-                               static_cast<size_t>(sqlite3_column_bytes(m_st, c)))
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(m_st, c)))
                  : std::string();
     }
 
-  private:
+private:
     sqlite3* m_db;
     sqlite3_stmt* m_st;
 };
@@ -115,7 +111,7 @@ class SqliteRankStorage::Q {
 // A connection for reading, taken from the pool for the length of one call and handed back.
 // The in-memory store has only its one connection: reads then take the write lock.
 class SqliteRankStorage::Reader {
-  public:
+public:
     explicit Reader(SqliteRankStorage& s) : m_s(s) {
         if (!s.m_memory) {
             {
@@ -141,7 +137,7 @@ class SqliteRankStorage::Reader {
     }
     Db& db() { return *m_db; }
 
-  private:
+private:
     SqliteRankStorage& m_s;
     std::unique_ptr<Db> m_own;
     std::unique_lock<std::mutex> m_lock;
@@ -150,8 +146,7 @@ class SqliteRankStorage::Reader {
 
 std::unique_ptr<SqliteRankStorage::Db> SqliteRankStorage::openConnection(bool readOnly) {
     auto d = std::make_unique<Db>();
-    int flags =
-        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(m_path.c_str(), &d->db, flags, nullptr) != SQLITE_OK) {
         QE_LOGE("rankd: cannot open %s: %s", m_path.c_str(), d->db ? sqlite3_errmsg(d->db) : "no memory");
         return nullptr;
@@ -402,8 +397,7 @@ int64_t positionIn(Order* order, const Slot& slot) {
 }
 }  // namespace
 
-bool SqliteRankStorage::nearBy(int32_t flag, const std::string& key, int32_t count,
-                               std::vector<RankRow>& out) {
+bool SqliteRankStorage::nearBy(int32_t flag, const std::string& key, int32_t count, std::vector<RankRow>& out) {
     if (!m_writer) return false;
     Reader r(*this);
     Own o = own(r.db(), key, flag);
@@ -447,8 +441,7 @@ bool SqliteRankStorage::rankOnce(int32_t flag, const std::string& key, int32_t s
     return true;
 }
 
-int SqliteRankStorage::giftCheck(Db& db, int32_t flag, const std::string& code, int32_t* value,
-                                 std::string* text) {
+int SqliteRankStorage::giftCheck(Db& db, int32_t flag, const std::string& code, int32_t* value, std::string* text) {
     Q q(db, "SELECT value, text, uses FROM gifts WHERE code=?1");
     q.b(1, code);
     if (q.step() != SQLITE_ROW) return 8;
@@ -573,8 +566,7 @@ bool SqliteRankStorage::appList(const std::string& exceptPackage, std::vector<Ap
     Q q(db, "SELECT package, name, size, describe, pic, url FROM apps WHERE package<>?1 ORDER BY rowid");
     q.b(1, exceptPackage);
     int rc;
-    while ((rc = q.step()) == SQLITE_ROW)
-        out.push_back(AppRow{q.t(0), q.t(1), q.t(2), q.t(3), q.t(4), q.t(5)});
+    while ((rc = q.step()) == SQLITE_ROW) out.push_back(AppRow{q.t(0), q.t(1), q.t(2), q.t(3), q.t(4), q.t(5)});
     return rc == SQLITE_DONE;
 }
 
@@ -591,8 +583,7 @@ void SqliteRankStorage::openAppFlags(const std::string& package, uint8_t& flag1,
     }
 }
 
-bool SqliteRankStorage::addGift(const std::string& code, int32_t value, int32_t uses,
-                                const std::string& text) {
+bool SqliteRankStorage::addGift(const std::string& code, int32_t value, int32_t uses, const std::string& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writer) return false;
     Db& db = *m_writer;

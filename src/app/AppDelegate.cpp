@@ -21,10 +21,10 @@
 #include "games/hall/logic/GameItem.h"
 #include "games/stars/PlayScene.h"
 #include "host/HostServices.h"
-#include "host/ui/ScenePresenter.h"
 #include "host/Kestrin.h"
 #include "host/Language.h"
 #include "host/Stat.h"
+#include "host/ui/ScenePresenter.h"
 #include "net/GameBaseInfo.h"
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
@@ -63,7 +63,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (View* view = director->getView()) {
         Size frame = view->getFrameSize();
         float ratio = frame.width > 0 ? frame.height / frame.width : 1280.f / 720.f;
-        view->setDesignResolutionSize(720.f, 1280.f, ratio < 1.5f ? ResolutionPolicy::SHOW_ALL : ResolutionPolicy::EXACT_FIT);
+        view->setDesignResolutionSize(720.f, 1280.f,
+                                      ratio < 1.5f ? ResolutionPolicy::SHOW_ALL : ResolutionPolicy::EXACT_FIT);
     }
     director->setAnimationInterval(1.0f / 60);
 
@@ -110,10 +111,8 @@ void AppDelegate::applicationDidEnterBackground() {
     if (PlayUIWs* play = runningPlayLayer()) {
         play->savePlayInfo();
         if (play->getFirstStatis()) {
-            if (play->getChanllenge())
-                Stat_GameStopTime_canju(play->getModelName());
-            else
-                Stat_GameStopTime(play->getModelName());
+            if (play->getChanllenge()) Stat_GameStopTime_canju(play->getModelName());
+            else Stat_GameStopTime(play->getModelName());
         }
     }
     if (PlayUI* dark = PlayUI::running()) dark->onAppBackground();

@@ -29,7 +29,8 @@ const LangRow kRows[] = {
     {&Ln_NoRewardGold, "Try again，Get Gold award", "再接再厉"},
     {&Ln_NoGold, "Not Gold Enough", "金币不足"},
     {&Ln_ChangeColor, "Select Target block", "选择变方块"},
-    {&Ln_StartUse, "Only be started without eliminating the blocks in each level can be used", "仅可在每关开始且尚未消除方块时使用"},
+    {&Ln_StartUse, "Only be started without eliminating the blocks in each level can be used",
+     "仅可在每关开始且尚未消除方块时使用"},
     {&Ln_CantUseOnStart, "Can't use the item on level start", "对不起，关卡开始时不能使用"},
     {&Ln_CantUseRepeat, "Can't Use the item repeat", "对不起，不能连续使用"},
     {&Ln_UseLucky, "%s increase 5", "%s数量增加5个"},
@@ -56,11 +57,18 @@ const LangRow kRows[] = {
     {&Ln_Rank_Offline, "The ranking server cannot be reached. Please try again later.", "暂时无法连接排行榜，请稍后再试"},
     {&Ln_Rank_NoEntries, "No scores yet. Be the first!", "还没有人上榜，快来争第一！"},
     {&Ln_ResetControllerTitle, "Refresh", "刷新方块"},
-    {&Ln_ResetControllerContent, "Refresh three blocks,\r\nIt will cost 100 golds.", "重新生成三个备选方块,\r\n本次刷新将消耗100金币。"},
+    {&Ln_ResetControllerContent, "Refresh three blocks,\r\nIt will cost 100 golds.",
+     "重新生成三个备选方块,\r\n本次刷新将消耗100金币。"},
     {&Ln_AddCellTitle, "Increases block", "增加方块"},
-    {&Ln_AddCellContent, "Use increases block prop in the clickable area to add a block, the use requires 100 gold coins, one can use up to 3 times", "在点击区域增加一个方块,本次使用需要100金币,一局最多可以使用3次"},
+    {&Ln_AddCellContent,
+     "Use increases block prop in the clickable area to add a block, the use requires 100 gold coins, one can use up "
+     "to 3 times",
+     "在点击区域增加一个方块,本次使用需要100金币,一局最多可以使用3次"},
     {&Ln_DelCellTitle, "Hammer", "锤子"},
-    {&Ln_DelCellContent, "Use hammer prop in the clickable area to clear a block, the use requires 100 gold coins, one can use up to 3 times", "清除点击区域的一个方块,本次使用需要100金币,一局最多可以使用3次"},
+    {&Ln_DelCellContent,
+     "Use hammer prop in the clickable area to clear a block, the use requires 100 gold coins, one can use up to 3 "
+     "times",
+     "清除点击区域的一个方块,本次使用需要100金币,一局最多可以使用3次"},
     {&Ln_language, "en", "zh"},
     {&Ln_Share_Content, "Qelvar Xiangqi: seven computer strengths, 254 endgame puzzles and dark chess. Come and play!",
      "棋乐象棋：七档电脑棋力、254道残局挑战，还有暗棋，快来一起下棋吧！"},
@@ -119,9 +127,13 @@ const char* Ln_Rank_NoEntries = "No scores yet. Be the first!";
 const char* Ln_ResetControllerTitle = "Refresh";
 const char* Ln_ResetControllerContent = "Refresh three blocks,\r\nIt will cost 100 golds.";
 const char* Ln_AddCellTitle = "Increases block";
-const char* Ln_AddCellContent = "Use increases block prop in the clickable area to add a block, the use requires 100 gold coins, one can use up to 3 times";
+const char* Ln_AddCellContent =
+    "Use increases block prop in the clickable area to add a block, the use requires 100 gold coins, one can use up to "
+    "3 times";
 const char* Ln_DelCellTitle = "Hammer";
-const char* Ln_DelCellContent = "Use hammer prop in the clickable area to clear a block, the use requires 100 gold coins, one can use up to 3 times";
+const char* Ln_DelCellContent =
+    "Use hammer prop in the clickable area to clear a block, the use requires 100 gold coins, one can use up to 3 "
+    "times";
 const char* Ln_language = "en";
 const char* Ln_Share_Content = "";
 const char* Ln_Share_Url = "";

@@ -1,8 +1,8 @@
 #include "app/AppOptions.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/platform/FileUtils.h"
 
@@ -30,8 +30,8 @@ std::string appUsage() {
            "              [--showcase]\n";
 }
 
-AppOptionsResult parseAppOptions(int argc, const char* const* argv, const std::string& exeDir,
-                                 AppOptions& out, std::string& error) {
+AppOptionsResult parseAppOptions(int argc, const char* const* argv, const std::string& exeDir, AppOptions& out,
+                                 std::string& error) {
     out = AppOptions{};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

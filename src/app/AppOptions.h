@@ -21,7 +21,7 @@ enum class AppOptionsResult { Ok, Help, Error };
 
 // Parses argv. `exeDir` is the folder of the binary (default resources live beside it).
 // On Error, `error` says what was wrong; on Help, `error` holds the usage text.
-AppOptionsResult parseAppOptions(int argc, const char* const* argv, const std::string& exeDir,
-                            AppOptions& out, std::string& error);
+AppOptionsResult parseAppOptions(int argc, const char* const* argv, const std::string& exeDir, AppOptions& out,
+                                 std::string& error);
 
 std::string appUsage();

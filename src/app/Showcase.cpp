@@ -71,9 +71,8 @@ uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, float a) {
 void registerControlPictures() {
     auto* frames = qe::SpriteFrameCache::getInstance();
     if (frames->findSpriteFrame("showcase/slider_bar.png")) return;
-    registerFrame("showcase/slider_bar.png", 440, 16, [](int x, int y) {
-        return rgba(70, 76, 96, roundedCoverage(x, y, 440, 16, 8));
-    });
+    registerFrame("showcase/slider_bar.png", 440, 16,
+                  [](int x, int y) { return rgba(70, 76, 96, roundedCoverage(x, y, 440, 16, 8)); });
     registerFrame("showcase/slider_progress.png", 440, 16, [](int x, int y) {
         return rgba(uint8_t(220 - x / 8), uint8_t(90 + x / 6), 60, roundedCoverage(x, y, 440, 16, 8));
     });
@@ -151,16 +150,15 @@ public:
             addChild(icon, 1);
             auto* go = qe::EaseInOut::create(qe::MoveBy::create(1.2f, Vec2(360, 0)), 2.f);
             auto* back = qe::EaseInOut::create(qe::MoveBy::create(1.2f, Vec2(-360, 0)), 2.f);
-            auto* seq = qe::Sequence::create(go, qe::RotateBy::create(0.6f, 360.f),
-                                             qe::ScaleTo::create(0.25f, 0.85f), qe::ScaleTo::create(0.25f, 0.7f),
-                                             back, qe::DelayTime::create(0.3f), nullptr);
+            auto* seq =
+                qe::Sequence::create(go, qe::RotateBy::create(0.6f, 360.f), qe::ScaleTo::create(0.25f, 0.85f),
+                                     qe::ScaleTo::create(0.25f, 0.7f), back, qe::DelayTime::create(0.3f), nullptr);
             icon->runAction(qe::RepeatForever::create(seq));
         }
 
         if (auto* list = dynamic_cast<ui::ListView*>(ui::Helper::seekWidgetByTag(root_, kListTag))) {
-            static const char* const rows[] = {"帅 King", "仕 Advisor", "相 Elephant", "马 Horse",
-                                               "车 Chariot", "炮 Cannon", "兵 Soldier", "楚河 River",
-                                               "汉界 Border", "九宫 Palace"};
+            static const char* const rows[] = {"帅 King",   "仕 Advisor", "相 Elephant", "马 Horse",    "车 Chariot",
+                                               "炮 Cannon", "兵 Soldier", "楚河 River",  "汉界 Border", "九宫 Palace"};
             int i = 0;
             for (const char* r : rows) {
                 auto* row = ui::Layout::create();
@@ -241,9 +239,7 @@ ShowcaseLayer* runningLayer() {
 
 }  // namespace
 
-std::string statusText(int taps) {
-    return "Taps: " + std::to_string(taps) + "  点击: " + std::to_string(taps);
-}
+std::string statusText(int taps) { return "Taps: " + std::to_string(taps) + "  点击: " + std::to_string(taps); }
 
 qe::Scene* createScene() {
     qe::Scene* scene = qe::Scene::create();
@@ -262,8 +258,8 @@ bool ShowcaseDelegate::applicationDidFinishLaunching() {
         qe::Size frame = view->getFrameSize();
         // Tall screens stretch to fit exactly, others keep the design area whole.
         bool tall = frame.width > 0 && frame.height / frame.width >= 1.5f;
-        view->setDesignResolutionSize(720, 1280, tall ? qe::ResolutionPolicy::EXACT_FIT
-                                                      : qe::ResolutionPolicy::SHOW_ALL);
+        view->setDesignResolutionSize(720, 1280,
+                                      tall ? qe::ResolutionPolicy::EXACT_FIT : qe::ResolutionPolicy::SHOW_ALL);
     }
     d->setAnimationInterval(1.0f / 60.0f);
     qe::Scene* scene = createScene();

@@ -13,9 +13,7 @@ SoundManager* SoundManager::getInstance() {
     return &instance;
 }
 
-SoundManager::SoundManager() {
-    reload();
-}
+SoundManager::SoundManager() { reload(); }
 
 void SoundManager::reload() {
     auto& store = qe::SettingsStore::getInstance();
@@ -56,9 +54,7 @@ void SoundManager::PlayDefaultBackGround() {
     audio.playBackgroundMusic(kMusicFile, true);
 }
 
-void SoundManager::randomPlayBackGround() {
-    PlayDefaultBackGround();
-}
+void SoundManager::randomPlayBackGround() { PlayDefaultBackGround(); }
 
 void SoundManager::pauseBackgroudSound() {
     if (music) qe::Audio::getInstance().pauseBackgroundMusic();
@@ -68,9 +64,7 @@ void SoundManager::resumeBackgroundSound() {
     if (music) qe::Audio::getInstance().resumeBackgroundMusic();
 }
 
-void SoundManager::stopBackgroundSound() {
-    qe::Audio::getInstance().stopBackgroundMusic(true);
-}
+void SoundManager::stopBackgroundSound() { qe::Audio::getInstance().stopBackgroundMusic(true); }
 
 void SoundManager::playEffectBtn1() {
     if (effect) qe::Audio::getInstance().playEffect(kButtonFile);
@@ -80,12 +74,6 @@ void SoundManager::playEffect(const char* file) {
     if (effect && !bombEffect && file) qe::Audio::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
-void SoundManager::pauseAllEffects() {
-    qe::Audio::getInstance().pauseAllEffects();
-}
-void SoundManager::resumAllEffects() {
-    qe::Audio::getInstance().resumeAllEffects();
-}
-void SoundManager::stopAllEffects() {
-    qe::Audio::getInstance().stopAllEffects();
-}
+void SoundManager::pauseAllEffects() { qe::Audio::getInstance().pauseAllEffects(); }
+void SoundManager::resumAllEffects() { qe::Audio::getInstance().resumeAllEffects(); }
+void SoundManager::stopAllEffects() { qe::Audio::getInstance().stopAllEffects(); }

@@ -3,7 +3,7 @@
 // The two switches persist in the settings store ("bMusic", "bEffect").
 
 class SoundManager {
-  public:
+public:
     static SoundManager* getInstance();
 
     virtual ~SoundManager() = default;
@@ -34,7 +34,7 @@ class SoundManager {
     // Re-reads the switches from the settings store (what a relaunch does); for tests.
     void reload();
 
-  private:
+private:
     SoundManager();
 
     bool music = false;

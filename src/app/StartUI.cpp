@@ -138,16 +138,15 @@ void StartUI::onEnter() {
     Layer::onEnter();
     if (g_bGoodComment) {
         g_bGoodComment = false;
-        custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json",
-                                                              false);
+        custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
     }
     // The more-games button stays hidden while the host says so during the first day.
     scheduleOnce(
         [this](float) {
             ui::Widget* more = root ? ui::Helper::seekWidgetByTag(root, tags::kMoreGames) : nullptr;
             if (!more) return;
-            bool firstDay = host::calendarDaysBetween(kestrin::common::getFirstStartGameTime(),
-                                                      Clock::get().wallSeconds()) < 1;
+            bool firstDay =
+                host::calendarDaysBetween(kestrin::common::getFirstStartGameTime(), Clock::get().wallSeconds()) < 1;
             more->setVisible(!(kestrin::common::isHiddenMoreApp() && firstDay));
         },
         0.f, "moreGames");
@@ -168,9 +167,7 @@ void StartUI::touchButton(int tag, int eventType) {
             if (ChallengeLayer* chooser = ChallengeLayer::create("challenge/messmodel_1.json", this))
                 addChild(chooser, 100, tags::kChallengePage);
             break;
-        case tags::kDarkChess:
-            TempAnqiUILayer::openFromStartMenu(this);
-            break;
+        case tags::kDarkChess: TempAnqiUILayer::openFromStartMenu(this); break;
         case tags::kStatistics:
             if (!getChildByTag(tags::kStatisticsPanel))
                 if (HeroRank* panel = HeroRank::create("herorank/herorank.json", this))
@@ -181,20 +178,13 @@ void StartUI::touchButton(int tag, int eventType) {
                 if (NewerGuide* guide = NewerGuide::create("newer", 0, nullptr))
                     addChild(guide, 9999, tags::kHelpGuide);
             break;
-        case tags::kShare:
-            shareMyGame(Ln_Share_Content);
-            break;
-        case tags::kFeedback:
-            kestrin::common::showFeedback();
-            break;
-        case tags::kMoreGames:
-            comingSoon();
-            break;
+        case tags::kShare: shareMyGame(Ln_Share_Content); break;
+        case tags::kFeedback: kestrin::common::showFeedback(); break;
+        case tags::kMoreGames: comingSoon(); break;
         case tags::kHallButton:
             if (Scene* hall = StartScene::createScene()) Director::getInstance()->replaceScene(hall);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -214,12 +204,8 @@ void StartUI::clickPlayModeBtn() {
             if (TempPlayUILayer* preview = TempPlayUILayer::create("playui/playui_1.json", g_nPlayModel))
                 addChild(preview, 100);
             return;
-        case SaveFileManager::SavedGame::Continue:
-            saves->setNewGame(false);
-            break;
-        case SaveFileManager::SavedGame::None:
-            saves->setNewGame(true);
-            break;
+        case SaveFileManager::SavedGame::Continue: saves->setNewGame(false); break;
+        case SaveFileManager::SavedGame::None: saves->setNewGame(true); break;
     }
     Scene* scene = g_nPlayModel == 1 ? PlayUIWs::createPlayersScene() : PlayUIWs::createScene();
     if (scene) Director::getInstance()->pushScene(scene);
@@ -246,9 +232,7 @@ void StartUI::onBackKey() {
     kestrin::common::showExitGame();
 }
 
-bool StartUI::isChineseSystem() {
-    return SystemLanguage == "zh";
-}
+bool StartUI::isChineseSystem() { return SystemLanguage == "zh"; }
 
 void StartUI::shareMyGame(const std::string& text) {
     std::string key = isChineseSystem() ? "sharekey_zh" : "sharekey_en";
@@ -285,12 +269,9 @@ void StartUI::shareReward() {
 std::string StartUI::resultShareText(int result) {
     if (!isChineseSystem()) return "";
     switch (result) {
-        case 1:
-            return "我在棋乐象棋里赢了一局，快来和我一起下棋吧！" + std::string(Ln_Share_Url);
-        case 2:
-            return "我在棋乐象棋里下了一盘和棋，你能赢吗？" + std::string(Ln_Share_Url);
-        default:
-            return "我在棋乐象棋里输了一局，来帮我报仇吧！" + std::string(Ln_Share_Url);
+        case 1: return "我在棋乐象棋里赢了一局，快来和我一起下棋吧！" + std::string(Ln_Share_Url);
+        case 2: return "我在棋乐象棋里下了一盘和棋，你能赢吗？" + std::string(Ln_Share_Url);
+        default: return "我在棋乐象棋里输了一局，来帮我报仇吧！" + std::string(Ln_Share_Url);
     }
 }
 
@@ -324,6 +305,4 @@ std::string StartUI::nextPuzzleAfter(const std::string& path) {
     return SaveFileManager::getInstance()->getNextFileFromCurData(layer);
 }
 
-void StartUI::comingSoon() {
-    kestrin::common::showToast(isChineseSystem() ? "即将推出" : "Coming soon");
-}
+void StartUI::comingSoon() { kestrin::common::showToast(isChineseSystem() ? "即将推出" : "Coming soon"); }

@@ -59,22 +59,16 @@ int main(int argc, char** argv) {
     AppOptions options;
     std::string message;
     switch (parseAppOptions(argc, argv, executableDir(argv[0]), options, message)) {
-        case AppOptionsResult::Help:
-            std::fputs(message.c_str(), stdout);
-            return 0;
-        case AppOptionsResult::Error:
-            std::fputs(message.c_str(), stderr);
-            return 2;
-        case AppOptionsResult::Ok:
-            break;
+        case AppOptionsResult::Help: std::fputs(message.c_str(), stdout); return 0;
+        case AppOptionsResult::Error: std::fputs(message.c_str(), stderr); return 2;
+        case AppOptionsResult::Ok: break;
     }
 
     qe::FileUtils& files = qe::FileUtils::getInstance();
     files.setResourceRoot(options.resourceDir);
     files.setWritablePath(options.dataDir);
     if (!qe::FileUtils::exists(options.resourceDir)) {
-        QE_LOGW("qelvar: resource folder %s not found; pictures will be placeholders",
-                options.resourceDir.c_str());
+        QE_LOGW("qelvar: resource folder %s not found; pictures will be placeholders", options.resourceDir.c_str());
     }
     if (!options.lang.empty()) {
         std::string locale = options.lang == "zh" ? "zh_CN" : "en_US";

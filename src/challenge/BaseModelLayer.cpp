@@ -32,9 +32,7 @@ bool BaseModelLayer::initBase(const std::string& layout, Node* opening, int m) {
     return initPanel(root);
 }
 
-ui::Widget* BaseModelLayer::widget(int tag) const {
-    return root ? ui::Helper::seekWidgetByTag(root, tag) : nullptr;
-}
+ui::Widget* BaseModelLayer::widget(int tag) const { return root ? ui::Helper::seekWidgetByTag(root, tag) : nullptr; }
 
 void BaseModelLayer::wireButton(int tag, std::function<void()> action) {
     ui::Widget* w = widget(tag);

@@ -12,7 +12,7 @@ class Widget;
 }
 
 class BaseModelLayer : public qe::Layer {
-  public:
+public:
     int getModel() const { return model; }
     void setModel(int m) { model = m; }
     int getBig() const { return big; }
@@ -25,7 +25,7 @@ class BaseModelLayer : public qe::Layer {
     // Closes on the next frame, after the touch that asked for it has been delivered.
     void closeNextFrame();
 
-  protected:
+protected:
     bool initBase(const std::string& layout, qe::Node* opening, int model);
     // The panel's own wiring; root is the loaded layout.
     virtual bool initPanel(qe::ui::Widget* root) = 0;

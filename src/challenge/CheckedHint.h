@@ -4,13 +4,13 @@
 
 // A check warning panel with one close button.
 class CheckedHint : public BaseModelLayer {
-  public:
+public:
     static CheckedHint* create(const std::string& layout, qe::Node* layer) {
         return createPanel<CheckedHint>(layout, layer);
     }
     bool setup(const std::string& layout, qe::Node* layer) { return initBase(layout, layer, 0); }
 
-  protected:
+protected:
     bool initPanel(qe::ui::Widget*) override {
         wireButton(checkedhint_tags::kClose, [this] { closeNextFrame(); });
         return true;

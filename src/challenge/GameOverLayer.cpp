@@ -44,8 +44,7 @@ bool GameOverLayer::initPanel(ui::Widget*) {
             wireButton(tags::kNext, [this] { onNext(); });
             if (!play->getChanllenge())
                 if (auto* b = dynamic_cast<ui::Button*>(next))
-                    b->loadTextures("gameover/highlevel.png", "gameover/highlevel.png",
-                                    "gameover/highlevel.png");
+                    b->loadTextures("gameover/highlevel.png", "gameover/highlevel.png", "gameover/highlevel.png");
         }
     }
     auto* keys = EventListenerKeyboard::create();
@@ -91,10 +90,8 @@ void GameOverLayer::setStepAndTimeTextLabel(const std::string& time, int steps) 
     std::string seconds = colon == std::string::npos ? "" : time.substr(colon + 1);
     ui::Widget* panel = widget(tags::kInfoPanel);
     ui::Widget* scope = panel ? panel : root;
-    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, tags::kMinutes)))
-        t->setString(minutes);
-    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, tags::kSeconds)))
-        t->setString(seconds);
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, tags::kMinutes))) t->setString(minutes);
+    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(scope, tags::kSeconds))) t->setString(seconds);
     if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(root, tags::kSteps)))
         t->setString(PUB_strformat("%d", steps));
 }
@@ -102,7 +99,6 @@ void GameOverLayer::setStepAndTimeTextLabel(const std::string& time, int steps) 
 void GameOverLayer::changeUISpot() {
     if (!play || !play->getSuccessSpot()) return;
     ui::Widget* panel = widget(tags::kInfoPanel);
-    auto* pic =
-        dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(panel ? panel : root, tags::kPicture));
+    auto* pic = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(panel ? panel : root, tags::kPicture));
     if (pic) pic->loadTexture(FileUtils::getInstance().getWritablePath() + play->getGameOverSpot());
 }

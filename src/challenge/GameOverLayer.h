@@ -6,7 +6,7 @@ class PlayUIWs;
 // The result panel of a finished game: back to the menu (65), play again (66), next (129),
 // share (773), comment (1000). model = result (0 lost, 1 won, 2 draw); kind 0 xiangqi, 1 dark chess.
 class GameOverLayer : public BaseModelLayer {
-  public:
+public:
     static GameOverLayer* create(const std::string& layout, PlayUIWs* layer, int result, int kind) {
         return createPanel<GameOverLayer>(layout, layer, result, kind);
     }
@@ -17,7 +17,7 @@ class GameOverLayer : public BaseModelLayer {
     // Shows the game-over screenshot on picture 76 when the play layer saved one.
     void changeUISpot();
 
-  protected:
+protected:
     bool initPanel(qe::ui::Widget* root) override;
     void onNext();
     PlayUIWs* play = nullptr;

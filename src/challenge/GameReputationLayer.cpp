@@ -34,8 +34,7 @@ namespace {
 constexpr const char* kLockLayout = "reputation/GoodComment.json";
 }
 
-bool GameReputationLayer::createReputationLayer(Node* parent, const std::string& layout,
-                                                bool nextPuzzleCase) {
+bool GameReputationLayer::createReputationLayer(Node* parent, const std::string& layout, bool nextPuzzleCase) {
     if (!parent || kestrin::common::isLimitComment()) return false;
     auto& store = SettingsStore::getInstance();
     int d = Clock::get().localDate().day;
@@ -100,8 +99,7 @@ void GameReputationLayer::buildFallback() {
     auto* bg = ui::ImageView::create("reputation/pass_barrier_reputation_bg" + lang + ".png");
     bg->setPosition(vs.width / 2, vs.height / 2);
     addChild(bg, 1);
-    std::string yesPic =
-        std::string("reputation/pass_barrier_reputation_yes") + (rated ? "2" : "") + lang + ".png";
+    std::string yesPic = std::string("reputation/pass_barrier_reputation_yes") + (rated ? "2" : "") + lang + ".png";
     auto* yes = ui::Button::create(yesPic, yesPic);
     yes->setPosition(vs.width / 2, vs.height / 2 - 136.f);
     yes->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType t) {
@@ -160,9 +158,7 @@ void GameReputationLayer::cancel() {
     finish();
 }
 
-void GameReputationLayer::finish() {
-    removeFromParentLater();
-}
+void GameReputationLayer::finish() { removeFromParentLater(); }
 
 GameReputationLayer::~GameReputationLayer() {
     auto& store = SettingsStore::getInstance();

@@ -33,9 +33,7 @@ bool CGuideLayerBase::initGuide(const std::string& dir, std::function<void()> cl
     return true;
 }
 
-void CGuideLayerBase::showPage() {
-    picture->setTexture(PUB_strformat("%s/%d.jpg", folder.c_str(), page));
-}
+void CGuideLayerBase::showPage() { picture->setTexture(PUB_strformat("%s/%d.jpg", folder.c_str(), page)); }
 
 void CGuideLayerBase::nextPage() {
     if (page < pageCount) {
@@ -49,8 +47,7 @@ void CGuideLayerBase::nextPage() {
 }
 
 GuideLayer* GuideLayer::create(const std::string&, std::function<void()> onClosed) {
-    return createWith(new GuideLayer(),
-                      [&](GuideLayer& l) { return l.initGuide("guide", std::move(onClosed)); });
+    return createWith(new GuideLayer(), [&](GuideLayer& l) { return l.initGuide("guide", std::move(onClosed)); });
 }
 
 NewerGuide* NewerGuide::create(const std::string& folder, int model, std::function<void()> onClosed) {

@@ -21,13 +21,10 @@ namespace {
 constexpr const char* kBoardShot = "share.jpg";
 constexpr const char* kFramedShot = "shareRes.jpg";
 
-std::string writable(const char* name) {
-    return FileUtils::getInstance().getWritablePath() + name;
-}
+std::string writable(const char* name) { return FileUtils::getInstance().getWritablePath() + name; }
 
 void shareFramedShot(int platform) {
-    kestrin::common::shareImageByPlat(platform, writable(kFramedShot), Ln_Share_Content,
-                                      StartUI::shareResultHandler());
+    kestrin::common::shareImageByPlat(platform, writable(kFramedShot), Ln_Share_Content, StartUI::shareResultHandler());
 }
 }  // namespace
 
@@ -82,8 +79,8 @@ void HelpAndShare::afterFirstShot() {
     for (int tag : {tags::kShareFirst, tags::kShareSecond}) {
         if (ui::Widget* b = widget(tag)) {
             b->setVisible(true);
-            b->runAction(RepeatForever::create(Sequence::create(
-                ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f), DelayTime::create(0.5f))));
+            b->runAction(RepeatForever::create(
+                Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f), DelayTime::create(0.5f))));
         }
     }
 }

@@ -7,7 +7,9 @@ class PlayUIWs;
 // "shareRes.jpg", and offers two share buttons (16, 14) and a close button (17).
 class HelpAndShare : public BaseModelLayer {
 public:
-    static HelpAndShare* create(const std::string& layout, PlayUIWs* layer) { return createPanel<HelpAndShare>(layout, layer); }
+    static HelpAndShare* create(const std::string& layout, PlayUIWs* layer) {
+        return createPanel<HelpAndShare>(layout, layer);
+    }
     bool setup(const std::string& layout, PlayUIWs* layer);
     void onExit() override;
 

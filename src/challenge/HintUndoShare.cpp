@@ -17,8 +17,7 @@ bool HintUndoShare::initPanel(qe::ui::Widget*) {
         wireButton(t, [this, t, p] {
             StartUI::sharetheGamePlat(p);
             auto& store = qe::SettingsStore::getInstance();
-            if (t == propshare_tags::kLiftingShare &&
-                !store.getBoolForKey(PropAllowance::kNoLimitKey, false)) {
+            if (t == propshare_tags::kLiftingShare && !store.getBoolForKey(PropAllowance::kNoLimitKey, false)) {
                 store.setBoolForKey(PropAllowance::kNoLimitKey, true);
                 store.flush();
                 if (play) {

@@ -6,7 +6,9 @@ class PlayUIWs;
 // After a mate: 10 accepts the result, 12 takes the last two plies back.
 class KillOkOrUndo : public BaseModelLayer {
 public:
-    static KillOkOrUndo* create(const std::string& layout, PlayUIWs* layer) { return createPanel<KillOkOrUndo>(layout, layer); }
+    static KillOkOrUndo* create(const std::string& layout, PlayUIWs* layer) {
+        return createPanel<KillOkOrUndo>(layout, layer);
+    }
     bool setup(const std::string& layout, PlayUIWs* layer);
     // The result to confirm; 1 (the human won) offers only the accept button.
     void setBtn(int result);

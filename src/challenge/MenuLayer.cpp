@@ -19,10 +19,8 @@ namespace tags = menu_tags;
 
 namespace {
 void showPicture(ui::Widget* w, const char* file) {
-    if (auto* b = dynamic_cast<ui::Button*>(w))
-        b->loadTextures(file, file, file);
-    else if (auto* i = dynamic_cast<ui::ImageView*>(w))
-        i->loadTexture(file);
+    if (auto* b = dynamic_cast<ui::Button*>(w)) b->loadTextures(file, file, file);
+    else if (auto* i = dynamic_cast<ui::ImageView*>(w)) i->loadTexture(file);
 }
 }  // namespace
 

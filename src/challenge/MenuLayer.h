@@ -5,7 +5,7 @@ class PlayUIWs;
 
 // The in-game menu (panel 213): new game, start menu, close, swap sides, share, music, effects.
 class MenuLayer : public BaseModelLayer {
-  public:
+public:
     static MenuLayer* create(const std::string& layout, PlayUIWs* layer) {
         return createPanel<MenuLayer>(layout, layer);
     }
@@ -13,7 +13,7 @@ class MenuLayer : public BaseModelLayer {
     void onExit() override;
     void swapSides();
 
-  protected:
+protected:
     bool initPanel(qe::ui::Widget* root) override;
     void showSides();
     void showSwitches();

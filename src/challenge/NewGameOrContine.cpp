@@ -30,12 +30,9 @@ bool NewGameOrContine::initPanel(ui::Widget*) {
 void NewGameOrContine::open(bool newGame) {
     SaveFileManager::getInstance()->setNewGame(newGame);
     Scene* scene = nullptr;
-    if (mode == 2)
-        scene = PlayUIWs::createSceneByChanllege(puzzle);
-    else if (mode == 1)
-        scene = PlayUIWs::createPlayersScene();
-    else
-        scene = PlayUIWs::createScene();
+    if (mode == 2) scene = PlayUIWs::createSceneByChanllege(puzzle);
+    else if (mode == 1) scene = PlayUIWs::createPlayersScene();
+    else scene = PlayUIWs::createScene();
     // The preview (our parent) goes with the question.
     Node* preview = getParent();
     close();
@@ -65,8 +62,7 @@ void TempPlayUILayer::showChallengeButtons(ui::Widget* art) {
 }
 
 TempPlayUILayer* TempPlayUILayer::create(const std::string& layout, int mode, const std::string& puzzle) {
-    return createWith(new TempPlayUILayer(),
-                      [&](TempPlayUILayer& l) { return l.init(layout, mode, puzzle); });
+    return createWith(new TempPlayUILayer(), [&](TempPlayUILayer& l) { return l.init(layout, mode, puzzle); });
 }
 
 bool TempPlayUILayer::init(const std::string& layout, int mode, const std::string& puzzle) {

@@ -6,7 +6,7 @@ class PlayUIWs;
 // Sides and strength level, opened from the play screen's level button. When it goes away it
 // hands the choice to the play layer (level first, then the sides).
 class SetUpLayer : public BaseModelLayer {
-  public:
+public:
     static SetUpLayer* create(const std::string& layout, PlayUIWs* layer) {
         return createPanel<SetUpLayer>(layout, layer);
     }
@@ -23,7 +23,7 @@ class SetUpLayer : public BaseModelLayer {
     // (or hiding the list) closes the panel on the next frame.
     void openOnLevels();
 
-  protected:
+protected:
     bool initPanel(qe::ui::Widget* root) override;
     void showSides();
     PlayUIWs* play = nullptr;

@@ -23,15 +23,9 @@ inline constexpr float kTopMargin = 3.f;
 // Grid columns 0..8 (left to right) and rows 0..9 (top to bottom) as the picture is drawn.
 inline constexpr int kColumns = 9;
 inline constexpr int kRows = 10;
-constexpr float gridX(int col) {
-    return kGridLeft + kSquare * col;
-}
-constexpr float gridYFromTop(int row) {
-    return kGridTop + kSquare * row;
-}
+constexpr float gridX(int col) { return kGridLeft + kSquare * col; }
+constexpr float gridYFromTop(int row) { return kGridTop + kSquare * row; }
 // The same point with the y axis pointing up, as the piece layer places its children.
-constexpr float gridYFromBottom(int row) {
-    return kBoardHeight - gridYFromTop(row);
-}
+constexpr float gridYFromBottom(int row) { return kBoardHeight - gridYFromTop(row); }
 
 }  // namespace chessboard

@@ -7,9 +7,7 @@
 
 ChessRole::ChessRole(ChessRoleHost* host, int kind) : roleKind(kind), layer(host) {}
 
-ChessRole::~ChessRole() {
-    waitForWorker();
-}
+ChessRole::~ChessRole() { waitForWorker(); }
 
 void ChessRole::getRoleInfo(_st_role_info_& info) const {
     info.roleKind = roleKind.load();

@@ -19,7 +19,7 @@ class SearchEngineWsMD;
 
 // What a role needs from the layer that owns it (the xiangqi play layer implements it).
 class ChessRoleHost {
-  public:
+public:
     virtual ~ChessRoleHost() = default;
     virtual SearchEngineWsMD* getSearchEngineWs() = 0;
     virtual class ChessRole* getOppositeRole(const class ChessRole* role) = 0;
@@ -41,7 +41,7 @@ class ChessRoleHost {
 };
 
 class ChessRole : public SearchSideRole {
-  public:
+public:
     ChessRole(ChessRoleHost* layer, int kind);
     ~ChessRole() override;
 
@@ -96,7 +96,7 @@ class ChessRole : public SearchSideRole {
     // Waits for a running worker to return (the caller has set the stop flags first).
     void waitForWorker();
 
-  protected:
+protected:
     void ThinkingToMove();
     void startWorker();
 
@@ -120,11 +120,11 @@ class ChessRole : public SearchSideRole {
 };
 
 class RedChessRole : public ChessRole {
-  public:
+public:
     RedChessRole(ChessRoleHost* layer, int kind) : ChessRole(layer, kind) {}
 };
 
 class BLKChessRole : public ChessRole {
-  public:
+public:
     BLKChessRole(ChessRoleHost* layer, int kind) : ChessRole(layer, kind) {}
 };

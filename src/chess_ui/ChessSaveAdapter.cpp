@@ -49,10 +49,8 @@ void readChessDataFile(PlayUIWs* layer) {
     bool restored = !saves->getNewGame() && saves->readChessRecord(rec);
     if (!restored) {
         if (!saves->getNewGame()) QE_LOGI("no usable saved game, a new game starts");
-        if (layer->getChanllenge())
-            pos->Startup(layer, layer->getStrFile().c_str());
-        else
-            pos->Startup(layer);
+        if (layer->getChanllenge()) pos->Startup(layer, layer->getStrFile().c_str());
+        else pos->Startup(layer);
         return;
     }
     pos->Startup(layer, rec.board.data());

@@ -6,12 +6,8 @@
 using namespace qe;
 
 namespace {
-std::string piecePicture(int pc) {
-    return PUB_strformat("playui/piece/%d.png", pc);
-}
-std::string raisedPicture(int pc) {
-    return PUB_strformat("playui/piece/sel/%d.png", pc);
-}
+std::string piecePicture(int pc) { return PUB_strformat("playui/piece/%d.png", pc); }
+std::string raisedPicture(int pc) { return PUB_strformat("playui/piece/sel/%d.png", pc); }
 }  // namespace
 
 Sprite* PieceSprites::create(const Vec2& point, int pc, int sq, bool turned) {

@@ -10,7 +10,7 @@ class Sprite;
 }  // namespace qe
 
 class PieceSprites {
-  public:
+public:
     // A raised piece moves up and right of its point (down and left on the turned board) ...
     static constexpr qe::Vec2 kRaiseOffset{10.f, -20.f};
     // ... and a selection frame sits a little up and left of the point it marks.
@@ -42,6 +42,6 @@ class PieceSprites {
     // Frees the user data of every sprite (the layer is going away).
     void releaseAll();
 
-  private:
+private:
     qe::Node* layer = nullptr;
 };

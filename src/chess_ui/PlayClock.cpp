@@ -3,9 +3,7 @@
 #include "common/PubUtil.h"
 
 namespace {
-std::string twoDigits(int v) {
-    return v < 10 ? PUB_strformat("0%d", v) : PUB_strformat("%d", v);
-}
+std::string twoDigits(int v) { return v < 10 ? PUB_strformat("0%d", v) : PUB_strformat("%d", v); }
 }  // namespace
 
 bool PlayClock::advance(float dt) {
@@ -22,12 +20,8 @@ void PlayClock::setSeconds(float s) {
     shown = -1;
 }
 
-std::string PlayClock::minutesText() const {
-    return twoDigits(static_cast<int>(time) / 60);
-}
-std::string PlayClock::secondsText() const {
-    return twoDigits(static_cast<int>(time) % 60);
-}
+std::string PlayClock::minutesText() const { return twoDigits(static_cast<int>(time) / 60); }
+std::string PlayClock::secondsText() const { return twoDigits(static_cast<int>(time) % 60); }
 
 std::string PlayClock::format(int seconds) {
     return PUB_strformat("%s:%s", twoDigits(seconds / 60).c_str(), twoDigits(seconds % 60).c_str());

@@ -4,7 +4,7 @@
 #include <string>
 
 class PlayClock {
-  public:
+public:
     static constexpr int kLongGameMinutes = 20;
 
     // Adds dt seconds; true when the shown second changed (the labels need rewriting).
@@ -18,7 +18,7 @@ class PlayClock {
     // "mm:ss", each part two digits at least.
     static std::string format(int seconds);
 
-  private:
+private:
     float time = 0.f;
     int shown = -1;
     bool longGame = false;

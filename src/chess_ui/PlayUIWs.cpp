@@ -74,9 +74,7 @@ const char* kLevelLabels[8] = {"",
                                "playui/levellabel/trhy.png"};
 
 // Day of the month in local time, the unit of the daily prop limits.
-int getDay() {
-    return Clock::get().localDate().day;
-}
+int getDay() { return Clock::get().localDate().day; }
 
 int onlinePropCount(const char* key) {
     std::optional<int> v = host::onlineParamInt(key);
@@ -89,9 +87,7 @@ namespace chessboard {
 
 using namespace rules;
 
-Vec2 indexToPos(int sq) {
-    return Vec2{gridX(colOf(sq) - kFileLeft), gridYFromBottom(rowOf(sq) - kRankTop)};
-}
+Vec2 indexToPos(int sq) { return Vec2{gridX(colOf(sq) - kFileLeft), gridYFromBottom(rowOf(sq) - kRankTop)}; }
 
 int squareAt(const Vec2& boardPos, const Size& boardSize, const Vec2& point) {
     float left = boardPos.x - boardSize.width / 2;
@@ -107,9 +103,7 @@ int squareAt(const Vec2& boardPos, const Size& boardSize, const Vec2& point) {
 
 }  // namespace chessboard
 
-std::string getStringTime(int seconds) {
-    return PlayClock::format(seconds);
-}
+std::string getStringTime(int seconds) { return PlayClock::format(seconds); }
 
 // ---------------------------------------------------------------------------------------------
 // Creation
@@ -145,15 +139,9 @@ Scene* wrapInScene(PlayUIWs* layer) {
 }
 }  // namespace
 
-Scene* PlayUIWs::createScene() {
-    return wrapInScene(create());
-}
-Scene* PlayUIWs::createPlayersScene() {
-    return wrapInScene(createPlayersMode());
-}
-Scene* PlayUIWs::createSceneByChanllege(const std::string& path) {
-    return wrapInScene(createWithFile(path));
-}
+Scene* PlayUIWs::createScene() { return wrapInScene(create()); }
+Scene* PlayUIWs::createPlayersScene() { return wrapInScene(createPlayersMode()); }
+Scene* PlayUIWs::createSceneByChanllege(const std::string& path) { return wrapInScene(createWithFile(path)); }
 
 bool PlayUIWs::init() {
     if (!Layer::init()) return false;
@@ -240,9 +228,7 @@ void PlayUIWs::initTouchListener() {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
 
     auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
-        onKeyReleased(static_cast<int>(code));
-    };
+    keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) { onKeyReleased(static_cast<int>(code)); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
@@ -267,11 +253,10 @@ void PlayUIWs::initButton() {
         panel->addChild(bkChessLayOut, 5, tags::kPieceLayer);
     }
     pieces.attach(bkChessLayOut);
-    for (int tag : {tags::kShareButton, tags::kMenuButton, tags::kSoundButton, tags::kHintButton,
-                    tags::kUndoButton, tags::kLevelButton, tags::kBackButton, tags::kNewGameButton}) {
+    for (int tag : {tags::kShareButton, tags::kMenuButton, tags::kSoundButton, tags::kHintButton, tags::kUndoButton,
+                    tags::kLevelButton, tags::kBackButton, tags::kNewGameButton}) {
         onClick(
-            ui::Helper::seekWidgetByTag(panel, tag), [this, tag] { onButton(tag); },
-            [this] { setUnSelectTexture(); });
+            ui::Helper::seekWidgetByTag(panel, tag), [this, tag] { onButton(tag); }, [this] { setUnSelectTexture(); });
     }
 }
 
@@ -287,18 +272,15 @@ void PlayUIWs::initPlayChess() {
         posStruct = std::make_unique<PositionStructMD>();
         createEngine(g_canjuLevel.load());
         ChessSaveAdapter::readChessDataFile(this);
-        if (firstStatis && SaveFileManager::getInstance()->getNewGame())
-            Stat_GameStartTimes_chanllege(getModelName());
+        if (firstStatis && SaveFileManager::getInstance()->getNewGame()) Stat_GameStartTimes_chanllege(getModelName());
         SaveFileManager::getInstance()->saveInfoToDataFile(0);
     } else {
         if (g_nLevel.load() == 0) g_nLevel.store(3);
         int level = clampLevel(g_nLevel.load());
         g_nLevel.store(level);
         setLoadTextureForModel(level);
-        if (playsOnSpPosition(level))
-            posStruct = std::make_unique<PositionStructSP>();
-        else
-            posStruct = std::make_unique<PositionStructMD>();
+        if (playsOnSpPosition(level)) posStruct = std::make_unique<PositionStructSP>();
+        else posStruct = std::make_unique<PositionStructMD>();
         createEngine(level);
         ChessSaveAdapter::readChessDataFile(this);
         if (firstStatis && SaveFileManager::getInstance()->getNewGame()) Stat_GameStartTimes(getModelName());
@@ -326,12 +308,8 @@ void PlayUIWs::initSoundFrame() {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-ChessRole* PlayUIWs::curRole() const {
-    return sideToMove == 0 ? redChessRole.get() : blkChessRole.get();
-}
-ChessRole* PlayUIWs::oppRole() const {
-    return sideToMove == 0 ? blkChessRole.get() : redChessRole.get();
-}
+ChessRole* PlayUIWs::curRole() const { return sideToMove == 0 ? redChessRole.get() : blkChessRole.get(); }
+ChessRole* PlayUIWs::oppRole() const { return sideToMove == 0 ? blkChessRole.get() : redChessRole.get(); }
 
 ChessRole* PlayUIWs::getOppositeRole(const ChessRole* role) {
     if (role == redChessRole.get()) return blkChessRole.get();
@@ -352,8 +330,8 @@ std::string PlayUIWs::getModelName() const {
 }
 
 bool PlayUIWs::hasPanelOpen() const {
-    for (int tag : {tags::kMenuLayer, tags::kSetUpLayer, tags::kSharePage, tags::kResultPanel,
-                    tags::kPropShare, tags::kDrawOffer})
+    for (int tag : {tags::kMenuLayer, tags::kSetUpLayer, tags::kSharePage, tags::kResultPanel, tags::kPropShare,
+                    tags::kDrawOffer})
         if (getChildByTag(tag)) return true;
     return false;
 }
@@ -372,13 +350,9 @@ void PlayUIWs::DrawChesses() {
     }
 }
 
-void PlayUIWs::createPiece(const Vec2& point, int pc, int sq) {
-    pieces.create(point, pc, sq, roateChess);
-}
+void PlayUIWs::createPiece(const Vec2& point, int pc, int sq) { pieces.create(point, pc, sq, roateChess); }
 
-int PlayUIWs::removePiece(int sq) {
-    return pieces.remove(sq);
-}
+int PlayUIWs::removePiece(int sq) { return pieces.remove(sq); }
 
 void PlayUIWs::changeBlackAndRedChess(float angle) {
     if (bkChessLayOut) {
@@ -445,10 +419,8 @@ void PlayUIWs::setUnSelectTexture() {
     bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
     // The side to move as shown: the position's own side belongs to a running search.
     bool scaledOnly = bothHuman && sideToMove == 1;
-    if (scaledOnly)
-        sprite->setScale(1.0f);
-    else
-        PieceSprites::lower(sprite, roateChess);
+    if (scaledOnly) sprite->setScale(1.0f);
+    else PieceSprites::lower(sprite, roateChess);
     if (preFrameSprite) {
         preFrameSprite->setPosition(sprite->getPosition() + PieceSprites::frameOffset(roateChess));
         preFrameSprite->setScale(1.0f);
@@ -471,8 +443,7 @@ bool PlayUIWs::onTouchBegan(Touch* touch, Event*) {
     if (roateChess) sq = flipSquare(sq);
     searchEngineWs->ClickSquare(sq);
     if (soundPanelShown) {
-        if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kSoundPanel))
-            panel->setVisible(false);
+        if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kSoundPanel)) panel->setVisible(false);
         soundPanelShown = false;
     }
     return true;
@@ -489,10 +460,8 @@ void PlayUIWs::onButton(int tag) {
         case tags::kMenuButton:
             btnDown.store(true);
             if (!getChildByTag(tags::kMenuLayer)) {
-                if (auto* panel = MenuLayer::create("menu/menu_1.json", this))
-                    addChild(panel, 100, tags::kMenuLayer);
-                else
-                    btnDown.store(false);  // no menu to close: let the game go on
+                if (auto* panel = MenuLayer::create("menu/menu_1.json", this)) addChild(panel, 100, tags::kMenuLayer);
+                else btnDown.store(false);  // no menu to close: let the game go on
             }
             break;
         case tags::kSoundButton: {
@@ -501,12 +470,8 @@ void PlayUIWs::onButton(int tag) {
                 panel->setVisible(soundPanelShown);
             break;
         }
-        case tags::kHintButton:
-            onHint();
-            break;
-        case tags::kUndoButton:
-            onUndo();
-            break;
+        case tags::kHintButton: onHint(); break;
+        case tags::kUndoButton: onUndo(); break;
         case tags::kLevelButton:
             if (!getChildByTag(tags::kSetUpLayer)) {
                 if (SetUpLayer* setup = SetUpLayer::create("setup/setup_1.json", this)) {
@@ -515,14 +480,9 @@ void PlayUIWs::onButton(int tag) {
                 }
             }
             break;
-        case tags::kBackButton:
-            popStartUIScene();
-            break;
-        case tags::kNewGameButton:
-            replayGame();
-            break;
-        default:
-            break;
+        case tags::kBackButton: popStartUIScene(); break;
+        case tags::kNewGameButton: replayGame(); break;
+        default: break;
     }
 }
 
@@ -647,20 +607,16 @@ void PlayUIWs::chessMoveDone(Node* node, bool startNext) {
     bool ended = false;
     if (mate) {
         int result;
-        if (players)
-            result = posStruct->side;  // 1 when black (to move) is mated
-        else
-            result = curRole()->isHuman() ? 0 : 1;
+        if (players) result = posStruct->side;  // 1 when black (to move) is mated
+        else result = curRole()->isHuman() ? 0 : 1;
         movingNode = nullptr;
         GameOver(result);
         ended = true;
     } else if (int loser = repetition::perpetualLoser(rep, posStruct->side); loser >= 0) {
         // One side gave check throughout the repetition: that side loses, as the search scores it.
         int result;
-        if (players)
-            result = loser;  // as a mate: 1 when black loses
-        else
-            result = (loser == 0 ? redChessRole : blkChessRole)->isHuman() ? 0 : 1;
+        if (players) result = loser;  // as a mate: 1 when black loses
+        else result = (loser == 0 ? redChessRole : blkChessRole)->isHuman() ? 0 : 1;
         movingNode = nullptr;
         endReason = 1;
         GameOver(result);
@@ -700,17 +656,14 @@ void PlayUIWs::createCheckHintOrDrawChess(bool check) {
         Sprite* warn = Sprite::create("playui/check.png");
         warn->setPosition(368.f, 564.f);
         addChild(warn, 100);
-        warn->runAction(Sequence::create(ScaleTo::create(0.3f, 0.55f), DelayTime::create(0.5f),
-                                         FadeOut::create(0.5f), RemoveSelf::create()));
+        warn->runAction(Sequence::create(ScaleTo::create(0.3f, 0.55f), DelayTime::create(0.5f), FadeOut::create(0.5f),
+                                         RemoveSelf::create()));
     } else {
-        if (DrawChess* panel = DrawChess::create("playui/drawchess.json", this))
-            addChild(panel, 100, tags::kDrawOffer);
+        if (DrawChess* panel = DrawChess::create("playui/drawchess.json", this)) addChild(panel, 100, tags::kDrawOffer);
     }
 }
 
-void PlayUIWs::playEffect(const char* path) {
-    SoundManager::getInstance()->playEffect(path);
-}
+void PlayUIWs::playEffect(const char* path) { SoundManager::getInstance()->playEffect(path); }
 
 void PlayUIWs::checkCmputerMoveSprite(float dt) {
     ChessRole* role = curRole();
@@ -765,8 +718,7 @@ void PlayUIWs::resetRolePropLimit() {
 }
 
 void PlayUIWs::initHintUndoPropNum() {
-    props.load(SettingsStore::getInstance(), getDay(), onlinePropCount("hint_prop"),
-               onlinePropCount("undo_prop"));
+    props.load(SettingsStore::getInstance(), getDay(), onlinePropCount("hint_prop"), onlinePropCount("undo_prop"));
 }
 
 void PlayUIWs::exitHintUndoPropNum() {
@@ -887,9 +839,8 @@ void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
                     showSelFrame(side, from, 0);
                     showSelFrame(side, to, 1);
                 }),
-                MoveTo::create(kMoveSeconds, to), CallFuncN::create([this, mv, plies, index](Node* n) {
-                    checkFinishUndo(n, mv, plies, index);
-                })));
+                MoveTo::create(kMoveSeconds, to),
+                CallFuncN::create([this, mv, plies, index](Node* n) { checkFinishUndo(n, mv, plies, index); })));
         }
         if (rec.pcCaptured) createPiece(squarePoint(dst), rec.pcCaptured, dst);
         undoStack.pop_back();
@@ -984,9 +935,7 @@ void PlayUIWs::levelChange(int level) {
     }
 }
 
-void PlayUIWs::hintLevelChange(int level) {
-    levelChange(std::min(level, 7));
-}
+void PlayUIWs::hintLevelChange(int level) { levelChange(std::min(level, 7)); }
 
 void PlayUIWs::resumLevelChange() {
     int level = (g_nPlayModel == 2 || chanllenge) ? g_canjuLevel.load() : g_nLevel.load();
@@ -1137,12 +1086,10 @@ void PlayUIWs::RoleGameOver(int result) {
     s_finishedGames += 1;
     bool rated = false;
     if (s_finishedGames % 2 == 0)
-        rated = custom_ld::GameReputationLayer::createReputationLayer(
-            this, "reputation/GameReputationLayer.json", false);
-    if (rated)
-        g_bCommentGameOver = true;
-    else
-        gameOverAfterComment();
+        rated =
+            custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
+    if (rated) g_bCommentGameOver = true;
+    else gameOverAfterComment();
     KestrinAd::showInterstitial(1);
 }
 
@@ -1187,8 +1134,8 @@ void PlayUIWs::ScreenShotSave() {
     // The board and its bars without the banner row: visible width, visible height - 23, from
     // 86 units up.
     Size vs = Director::getInstance()->getVisibleSize();
-    successSpot = Director::getInstance()->captureRegion(
-        gameOverSpot, Rect{Vec2{0.f, 86.f}, Size{vs.width, vs.height - 23.f}});
+    successSpot =
+        Director::getInstance()->captureRegion(gameOverSpot, Rect{Vec2{0.f, 86.f}, Size{vs.width, vs.height - 23.f}});
     if (fullScrennSprt) fullScrennSprt->setVisible(true);
 }
 
@@ -1202,9 +1149,7 @@ void PlayUIWs::replayGame() {
         settleRoles();
     }
     SaveFileManager::getInstance()->setNewGame(true);
-    Scene* next = chanllenge ? createSceneByChanllege(strFile)
-                  : players  ? createPlayersScene()
-                             : createScene();
+    Scene* next = chanllenge ? createSceneByChanllege(strFile) : players ? createPlayersScene() : createScene();
     if (!next) return;
     btnDown.store(true);
     leaving = true;
@@ -1248,12 +1193,8 @@ void PlayUIWs::setPlayInfo(const _st_play_info& info) {
     if (roateChess) changeBlackAndRedChess(180.f);
 }
 
-void PlayUIWs::setRedRoleInfo(const _st_role_info_& info) {
-    redChessRole->setRoleInfo(info);
-}
-void PlayUIWs::setBlackRoleInfo(const _st_role_info_& info) {
-    blkChessRole->setRoleInfo(info);
-}
+void PlayUIWs::setRedRoleInfo(const _st_role_info_& info) { redChessRole->setRoleInfo(info); }
+void PlayUIWs::setBlackRoleInfo(const _st_role_info_& info) { blkChessRole->setRoleInfo(info); }
 void PlayUIWs::setSearchInfo(const _st_search_info_& info) {
     // A depth no level uses (a damaged or hand-made save) would leave the computer without a
     // move: the level's own depth stays.
@@ -1293,10 +1234,8 @@ void PlayUIWs::onExitTransitionDidStart() {
     Layer::onExitTransitionDidStart();
     if (clock.isLongGame()) g_bGoodComment = true;
     if (firstStatis) {
-        if (chanllenge)
-            Stat_GameStopTime_canju(getModelName());
-        else
-            Stat_GameStopTime(getModelName());
+        if (chanllenge) Stat_GameStopTime_canju(getModelName());
+        else Stat_GameStopTime(getModelName());
     }
     if (!redChessRole->getClock() && !blkChessRole->getClock()) savePlayInfo();
     SaveFileManager::getInstance()->deleteFileFD();

@@ -57,7 +57,7 @@ int squareAt(const qe::Vec2& boardPos, const qe::Size& boardSize, const qe::Vec2
 std::string getStringTime(int seconds);
 
 class PlayUIWs : public qe::Layer, public SearchPlayLayer, public ChessRoleHost, public ChessDrawLayer {
-  public:
+public:
     static PlayUIWs* create();
     static qe::Scene* createScene();
     static PlayUIWs* createPlayersMode();
@@ -129,9 +129,7 @@ class PlayUIWs : public qe::Layer, public SearchPlayLayer, public ChessRoleHost,
     bool getFirstStatis() const { return firstStatis; }
     bool isComputerThinking() const;
     // Nothing in flight: no search, no move or undo sliding.
-    bool isSettled() const {
-        return !movingNode && pendingUndo.empty() && !undo.load() && !isComputerThinking();
-    }
+    bool isSettled() const { return !movingNode && pendingUndo.empty() && !undo.load() && !isComputerThinking(); }
     const std::deque<_move_pccapture>& getUndoStack() const { return undoStack; }
     qe::ui::Widget* getPlayBkWidget() const { return playBkWidget; }
     qe::Node* getPieceLayer() const { return bkChessLayOut; }
@@ -225,7 +223,7 @@ class PlayUIWs : public qe::Layer, public SearchPlayLayer, public ChessRoleHost,
     static int s_finishedGames;
     static int s_finishedKind;
 
-  private:
+private:
     PlayUIWs();
     void initMember(bool challenge, const std::string& path);
     bool initCommon();

@@ -6,7 +6,7 @@ class SettingsStore;
 }
 
 class PropAllowance {
-  public:
+public:
     static constexpr const char* kDayKey = "Day";
     static constexpr const char* kHintLimitKey = "HintLimit";
     static constexpr const char* kUndoLimitKey = "UndoLimit";

@@ -27,10 +27,8 @@ bool SoundLayer::init(ui::Widget* panel) {
     onClick(effectBtn, [this] { toggleEffect(); });
     panel->addChild(this);
     SoundManager* sound = SoundManager::getInstance();
-    if (sound->getEffect())
-        sound->resumAllEffects();
-    else
-        sound->pauseAllEffects();
+    if (sound->getEffect()) sound->resumAllEffects();
+    else sound->pauseAllEffects();
     showState();
     return true;
 }

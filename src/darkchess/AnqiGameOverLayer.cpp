@@ -28,10 +28,8 @@ AnqiGameOverLayer* AnqiGameOverLayer::create(const std::string& layout, PlayUI* 
 bool AnqiGameOverLayer::initPanel(ui::Widget*) {
     wireButton(tags::kStartMenu, [] { Director::getInstance()->replaceScene(StartUI::createScene()); });
     wireButton(tags::kPlayAgain, [this] {
-        if (dark)
-            dark->replay();  // which closes this panel
-        else
-            closeNextFrame();
+        if (dark) dark->replay();  // which closes this panel
+        else closeNextFrame();
         KestrinAd::showInterstitial(1);
     });
     wireButton(tags::kShare, [this] { StartUI::shareMyGame(StartUI::resultShareText(model)); });

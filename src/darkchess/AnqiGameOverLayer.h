@@ -7,11 +7,11 @@
 class PlayUI;
 
 class AnqiGameOverLayer : public GameOverLayer {
-  public:
+public:
     // result 1 won, 0 lost.
     static AnqiGameOverLayer* create(const std::string& layout, PlayUI* layer, int result);
 
-  protected:
+protected:
     bool initPanel(qe::ui::Widget* root) override;
     PlayUI* dark = nullptr;
 };

@@ -47,19 +47,13 @@ constexpr float kSlideSeconds = 0.15f;
 constexpr const char* kFaceDown = "playui/darkchess/beim.png";
 constexpr const char* kGameOverName = "gameover";
 
-std::string piecePicture(int code) {
-    return PUB_strformat("playui/piece/%d.png", code);
-}
+std::string piecePicture(int code) { return PUB_strformat("playui/piece/%d.png", code); }
 const char* sidePicture(int color) {
     return color == kRed ? "playui/darkchess/reds.png" : "playui/darkchess/blackj.png";
 }
-const char* markerPicture(int color) {
-    return color == kRed ? "playui/piece/redk.png" : "playui/piece/blackk.png";
-}
+const char* markerPicture(int color) { return color == kRed ? "playui/piece/redk.png" : "playui/piece/blackk.png"; }
 
-std::string twoDigits(int v) {
-    return v > 9 ? PUB_strformat("%d", v) : PUB_strformat("0%d", v);
-}
+std::string twoDigits(int v) { return v > 9 ? PUB_strformat("%d", v) : PUB_strformat("0%d", v); }
 
 std::string darkShareText() {
     if (!StartUI::isChineseSystem()) return "";
@@ -67,9 +61,7 @@ std::string darkShareText() {
 }
 }  // namespace
 
-Vec2 PlayUI::getChessPosition(int row, int col) {
-    return Vec2{col * kCellW + kCellW / 2, row * kCellH + kCellH / 2};
-}
+Vec2 PlayUI::getChessPosition(int row, int col) { return Vec2{col * kCellW + kCellW / 2, row * kCellH + kCellH / 2}; }
 
 void PlayUI::showPiece(Sprite* piece, int code, bool faceUp) {
     piece->setTexture(faceUp ? piecePicture(code) : std::string(kFaceDown));
@@ -156,8 +148,8 @@ void PlayUI::initButtons() {
         QE_LOGE("PlayUI: board %d missing", tags::kBoard);
         return;
     }
-    for (int tag : {tags::kLeaveButton, tags::kSoundButton, tags::kNewDealButton, tags::kHelpButton,
-                    tags::kShareButton}) {
+    for (int tag :
+         {tags::kLeaveButton, tags::kSoundButton, tags::kNewDealButton, tags::kHelpButton, tags::kShareButton}) {
         ui::Widget* btn = ui::Helper::seekWidgetByTag(panel, tag);
         if (!btn) continue;
         btn->addTouchEventListener([this, tag](Ref*, ui::Widget::TouchEventType type) {
@@ -217,9 +209,7 @@ void PlayUI::onAppBackground() {
     saveChessDataFile();
 }
 
-void PlayUI::onAppForeground() {
-    Stat_GameStartTime();
-}
+void PlayUI::onAppForeground() { Stat_GameStartTime(); }
 
 // ---------------------------------------------------------------------------------------------
 // Frames, touches, keys, buttons
@@ -292,12 +282,8 @@ void PlayUI::onKeyReleased(int keyCode) {
 void PlayUI::touchPauseBtn(int tag) {
     if (leaving) return;
     switch (tag) {
-        case tags::kLeaveButton:
-            leaveToStartMenu();
-            break;
-        case tags::kSoundButton:
-            setSoundPanelShown(!soundPanelShown);
-            break;
+        case tags::kLeaveButton: leaveToStartMenu(); break;
+        case tags::kSoundButton: setSoundPanelShown(!soundPanelShown); break;
         case tags::kNewDealButton:
             replay();
             KestrinAd::showInterstitial(1);
@@ -307,11 +293,8 @@ void PlayUI::touchPauseBtn(int tag) {
                 if (NewerGuide* guide = NewerGuide::create("playui/darkchess/help", 0, nullptr))
                     addChild(guide, 9999, "help");
             break;
-        case tags::kShareButton:
-            StartUI::shareMyGame(darkShareText());
-            break;
-        default:
-            break;
+        case tags::kShareButton: StartUI::shareMyGame(darkShareText()); break;
+        default: break;
     }
 }
 
@@ -329,9 +312,7 @@ void PlayUI::leaveToStartMenu() {
 // ---------------------------------------------------------------------------------------------
 // Actions
 
-void PlayUI::flipChess(int cell) {
-    applyAction(DarkAction::flip(cell));
-}
+void PlayUI::flipChess(int cell) { applyAction(DarkAction::flip(cell)); }
 
 void PlayUI::applyAction(const DarkAction& action) {
     const bool playerActs = game.isPlayerTurn();
@@ -365,8 +346,8 @@ void PlayUI::showOutcome(const DarkAction& action, const DarkOutcome& out) {
                 animation->addSpriteFrameWithFile(PUB_strformat("playui/darkchess/flip/0%d.png", i));
             animation->setDelayPerUnit(0.02f);
             ++flipping;
-            auto* seq = Sequence::create(Animate::create(animation),
-                                         CallFuncN::create([this](Node* n) { afterFlipChess(n); }));
+            auto* seq =
+                Sequence::create(Animate::create(animation), CallFuncN::create([this](Node* n) { afterFlipChess(n); }));
             seq->setTag(kFlipActionTag);
             piece->runAction(seq);
             break;
@@ -381,19 +362,16 @@ void PlayUI::showOutcome(const DarkAction& action, const DarkOutcome& out) {
             if (Node* piece = bkLayerout->getChildByTag(action.from)) {
                 piece->setTag(action.to);
                 piece->stopActionByTag(kSlideActionTag);
-                auto* slide =
-                    MoveTo::create(kSlideSeconds, getChessPosition(rowOf(action.to), colOf(action.to)));
+                auto* slide = MoveTo::create(kSlideSeconds, getChessPosition(rowOf(action.to), colOf(action.to)));
                 slide->setTag(kSlideActionTag);
                 piece->runAction(slide);
             }
             break;
         }
         case DarkAction::kNoStep:
-        default:
-            break;
+        default: break;
     }
-    if (action.kind == DarkAction::kFlip || action.kind == DarkAction::kMove ||
-        action.kind == DarkAction::kCapture)
+    if (action.kind == DarkAction::kFlip || action.kind == DarkAction::kMove || action.kind == DarkAction::kCapture)
         showMarker(mover, action.to);
     if (out.turnChanged) changeRole();
 }

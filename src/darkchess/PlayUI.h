@@ -28,7 +28,7 @@ class Text;
 class SoundLayer;
 
 class PlayUI : public qe::Layer {
-  public:
+public:
     static constexpr int kSceneTag = 3;
     static constexpr const char* kSeedKey = "anqiSeed";
 
@@ -89,7 +89,7 @@ class PlayUI : public qe::Layer {
     // A piece sprite for cell, standing upright on the quarter-turned board.
     static qe::Sprite* createPieceSprite(qe::Node* board, int cell, int code, bool faceUp);
 
-  private:
+private:
     PlayUI() = default;
     void initButtons();
     void applyAction(const darkchess::DarkAction& action);

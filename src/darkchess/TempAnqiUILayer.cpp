@@ -67,12 +67,8 @@ void TempAnqiUILayer::clickAnqiModeBtn(Node* startMenu) {
                 }
             saves->setNewGame(false);
             break;
-        case SaveFileManager::SavedGame::Continue:
-            saves->setNewGame(false);
-            break;
-        case SaveFileManager::SavedGame::None:
-            saves->setNewGame(true);
-            break;
+        case SaveFileManager::SavedGame::Continue: saves->setNewGame(false); break;
+        case SaveFileManager::SavedGame::None: saves->setNewGame(true); break;
     }
     pushDarkScene();
 }

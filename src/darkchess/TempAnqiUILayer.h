@@ -6,7 +6,7 @@
 #include "engine/scene/Layer.h"
 
 class TempAnqiUILayer : public qe::Layer {
-  public:
+public:
     static TempAnqiUILayer* create(const std::string& layout);
     bool initPreview(const std::string& layout);
 
@@ -20,7 +20,7 @@ class TempAnqiUILayer : public qe::Layer {
 
 // The question over the preview: 6 continues, 7 deals anew; then the dark-chess scene opens.
 class AnqiNewGameOrContine : public NewGameOrContine {
-  protected:
+protected:
     bool initPanel(qe::ui::Widget* root) override;
     void openDark(bool newGame);
 };

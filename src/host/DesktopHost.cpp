@@ -39,15 +39,13 @@ std::string generateDeviceId() {
     std::random_device rd;
     std::mt19937_64 gen((uint64_t(rd()) << 32) ^ rd() ^ uint64_t(qe::Clock::get().wallSeconds()));
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%016llx%016llx", (unsigned long long)gen(),
-                  (unsigned long long)gen());
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", (unsigned long long)gen(), (unsigned long long)gen());
     return buf;
 }
 
 }  // namespace
 
-std::shared_ptr<DesktopHost> DesktopHost::create(const std::string& configPath,
-                                                 const std::string& languageOverride) {
+std::shared_ptr<DesktopHost> DesktopHost::create(const std::string& configPath, const std::string& languageOverride) {
     DesktopHostConfig cfg;
     std::string path = configPath;
     if (path.empty()) {
@@ -74,8 +72,7 @@ std::shared_ptr<DesktopHost> DesktopHost::create(const std::string& configPath,
     return std::make_shared<DesktopHost>(std::move(cfg), languageOverride);
 }
 
-DesktopHost::DesktopHost(DesktopHostConfig config, const std::string& languageOverride)
-    : config_(std::move(config)) {
+DesktopHost::DesktopHost(DesktopHostConfig config, const std::string& languageOverride) : config_(std::move(config)) {
     std::string base = config_.locale.empty() ? environmentLocale() : config_.locale;
     locale_ = applyLanguageOverride(base, languageOverride);
 }
@@ -85,9 +82,8 @@ DesktopHost::Snapshot DesktopHost::snapshot() const {
     return record_;
 }
 
-void DesktopHost::appendAnalytics(
-    const char* call, const std::vector<std::pair<const char*, std::string>>& texts,
-    const std::vector<std::pair<const char*, double>>& numbers) {
+void DesktopHost::appendAnalytics(const char* call, const std::vector<std::pair<const char*, std::string>>& texts,
+                                  const std::vector<std::pair<const char*, double>>& numbers) {
     rapidjson::StringBuffer buf;
     rapidjson::Writer<rapidjson::StringBuffer> w(buf);
     w.StartObject();
@@ -118,8 +114,7 @@ void DesktopHost::appendAnalytics(
     std::fclose(f);
 }
 
-void DesktopHost::onEvent(const std::string& id, const std::optional<std::string>& label,
-                          std::optional<int> n) {
+void DesktopHost::onEvent(const std::string& id, const std::optional<std::string>& label, std::optional<int> n) {
     std::vector<std::pair<const char*, std::string>> texts{{"id", id}};
     if (label) texts.emplace_back("label", *label);
     std::vector<std::pair<const char*, double>> numbers;
@@ -127,8 +122,7 @@ void DesktopHost::onEvent(const std::string& id, const std::optional<std::string
     appendAnalytics("onEvent", texts, numbers);
 }
 
-void DesktopHost::onEventDuration(const std::string& id, const std::optional<std::string>& label,
-                                  int ms) {
+void DesktopHost::onEventDuration(const std::string& id, const std::optional<std::string>& label, int ms) {
     std::vector<std::pair<const char*, std::string>> texts{{"id", id}};
     if (label) texts.emplace_back("label", *label);
     appendAnalytics("onEventDuration", texts, {{"ms", ms}});
@@ -304,9 +298,8 @@ bool DesktopHost::share(const ShareDict& dict, int requestId) {
         auto f = dict.find(k);
         return f == dict.end() ? std::string() : sanitizeUtf8(f->second);
     };
-    QE_LOGI("host: share type %s to platform %d: title \"%s\" image \"%s\" -> state %d",
-            field("type").c_str(), platform, field("title").c_str(), field("image").c_str(),
-            config_.shareState);
+    QE_LOGI("host: share type %s to platform %d: title \"%s\" image \"%s\" -> state %d", field("type").c_str(),
+            platform, field("title").c_str(), field("image").c_str(), config_.shareState);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         record_.shares.push_back({dict, platform, config_.shareState});

@@ -18,8 +18,7 @@ public:
     // Configuration from `configPath` when given, else "host.json" in the writable directory
     // when it exists, else the defaults. A missing given file or a malformed one is logged and
     // the defaults are used. `languageOverride` is "zh", "en" or empty.
-    static std::shared_ptr<DesktopHost> create(const std::string& configPath,
-                                               const std::string& languageOverride);
+    static std::shared_ptr<DesktopHost> create(const std::string& configPath, const std::string& languageOverride);
     DesktopHost(DesktopHostConfig config, const std::string& languageOverride);
 
     struct Share {
@@ -47,10 +46,8 @@ public:
     Snapshot snapshot() const;
     const DesktopHostConfig& config() const { return config_; }
 
-    void onEvent(const std::string& id, const std::optional<std::string>& label,
-                 std::optional<int> n) override;
-    void onEventDuration(const std::string& id, const std::optional<std::string>& label,
-                         int ms) override;
+    void onEvent(const std::string& id, const std::optional<std::string>& label, std::optional<int> n) override;
+    void onEventDuration(const std::string& id, const std::optional<std::string>& label, int ms) override;
     void onPageStart(const std::string& name) override;
     void onPageEnd(const std::string& name) override;
     void onLevelStart(const std::string& name) override;

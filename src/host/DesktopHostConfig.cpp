@@ -12,12 +12,9 @@ using rapidjson::Value;
 
 // The member `name`, or null. (Iterator comparisons of RapidJSON's members are ambiguous under
 // C++20's rewritten operators; lookups by name and index avoid them.)
-const Value* member(const Value& obj, const char* name) {
-    return obj.HasMember(name) ? &obj[name] : nullptr;
-}
+const Value* member(const Value& obj, const char* name) { return obj.HasMember(name) ? &obj[name] : nullptr; }
 
-void readString(const Value& obj, const char* name, std::string& field,
-                std::vector<std::string>& problems) {
+void readString(const Value& obj, const char* name, std::string& field, std::vector<std::string>& problems) {
     const Value* v = member(obj, name);
     if (!v) return;
     if (!v->IsString()) {
@@ -37,13 +34,12 @@ void readBool(const Value& obj, const char* name, bool& field, std::vector<std::
     field = v->GetBool();
 }
 
-void readInt(const Value& obj, const char* name, int lo, int hi, int& field,
-             std::vector<std::string>& problems) {
+void readInt(const Value& obj, const char* name, int lo, int hi, int& field, std::vector<std::string>& problems) {
     const Value* v = member(obj, name);
     if (!v) return;
     if (!v->IsInt() || v->GetInt() < lo || v->GetInt() > hi) {
-        problems.push_back(std::string("\"") + name + "\" is not an integer from " +
-                           std::to_string(lo) + " to " + std::to_string(hi));
+        problems.push_back(std::string("\"") + name + "\" is not an integer from " + std::to_string(lo) + " to " +
+                           std::to_string(hi));
         return;
     }
     field = v->GetInt();
@@ -70,15 +66,12 @@ bool paramText(const Value& v, std::string& out) {
 
 }  // namespace
 
-bool parseDesktopHostConfig(std::string_view text, DesktopHostConfig& out,
-                            std::vector<std::string>& problems) {
+bool parseDesktopHostConfig(std::string_view text, DesktopHostConfig& out, std::vector<std::string>& problems) {
     rapidjson::Document doc;
     // Iterative: a deeply nested file must not exhaust the stack. Invalid UTF-8 is malformed.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(
-        text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
-        problems.push_back(std::string("malformed JSON at offset ") +
-                           std::to_string(doc.GetErrorOffset()) + ": " +
+        problems.push_back(std::string("malformed JSON at offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
                            rapidjson::GetParseError_En(doc.GetParseError()));
         out = DesktopHostConfig{};
         return false;

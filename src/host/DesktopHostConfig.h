@@ -37,8 +37,7 @@ struct DesktopHostConfig {
 // Parses a configuration. Malformed JSON (or not an object) leaves `out` at its defaults and
 // returns false with the reason in `problems`; a member of the wrong type keeps its default and
 // adds a line to `problems` while the rest is used.
-bool parseDesktopHostConfig(std::string_view text, DesktopHostConfig& out,
-                            std::vector<std::string>& problems);
+bool parseDesktopHostConfig(std::string_view text, DesktopHostConfig& out, std::vector<std::string>& problems);
 
 // "zh_CN.UTF-8" / "zh_CN@x" -> "zh_CN"; "C" and "POSIX" -> "".
 std::string localeFromEnvironmentValue(std::string_view value);

@@ -31,10 +31,8 @@ public:
     virtual ~HostServices() = default;
 
     // ---- analytics (fire and forget) ----
-    virtual void onEvent(const std::string& id, const std::optional<std::string>& label,
-                         std::optional<int> n) = 0;
-    virtual void onEventDuration(const std::string& id, const std::optional<std::string>& label,
-                                 int ms) = 0;
+    virtual void onEvent(const std::string& id, const std::optional<std::string>& label, std::optional<int> n) = 0;
+    virtual void onEventDuration(const std::string& id, const std::optional<std::string>& label, int ms) = 0;
     virtual void onPageStart(const std::string& name) = 0;
     virtual void onPageEnd(const std::string& name) = 0;
     virtual void onLevelStart(const std::string& name) = 0;

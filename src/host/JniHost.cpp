@@ -168,8 +168,7 @@ void JniHost::preloadClasses() {
     }
 }
 
-bool JniHost::resolve(JNIEnv* e, const std::string& cls, const char* name, const char* sig,
-                      Target& out) {
+bool JniHost::resolve(JNIEnv* e, const std::string& cls, const char* name, const char* sig, Target& out) {
     out.env = e;
     out.cls = findClass(e, cls);
     if (!out.cls) {
@@ -185,8 +184,7 @@ bool JniHost::resolve(JNIEnv* e, const std::string& cls, const char* name, const
     return true;
 }
 
-bool JniHost::callVoid(const std::string& cls, const char* name, const char* sig,
-                       std::initializer_list<jvalue> args) {
+bool JniHost::callVoid(const std::string& cls, const char* name, const char* sig, std::initializer_list<jvalue> args) {
     JNIEnv* e = env();
     if (!e) return false;
     Target t;
@@ -196,8 +194,7 @@ bool JniHost::callVoid(const std::string& cls, const char* name, const char* sig
     return !clearPendingException(e, (cls + "." + name).c_str());
 }
 
-std::optional<std::string> JniHost::callString(const std::string& cls, const char* name,
-                                               const char* sig,
+std::optional<std::string> JniHost::callString(const std::string& cls, const char* name, const char* sig,
                                                std::initializer_list<jvalue> args) {
     JNIEnv* e = env();
     if (!e) return std::nullopt;
@@ -210,8 +207,7 @@ std::optional<std::string> JniHost::callString(const std::string& cls, const cha
 }
 
 bool JniHost::callVoidWithTexts(const std::string& cls, const char* name, const char* sig,
-                                std::initializer_list<const std::string*> texts,
-                                std::initializer_list<jvalue> tail) {
+                                std::initializer_list<const std::string*> texts, std::initializer_list<jvalue> tail) {
     JNIEnv* e = env();
     if (!e) return false;
     Target t;
@@ -229,15 +225,12 @@ bool JniHost::callVoidWithTexts(const std::string& cls, const char* name, const 
 
 // ---- analytics ----
 
-void JniHost::onEvent(const std::string& id, const std::optional<std::string>& label,
-                      std::optional<int> n) {
+void JniHost::onEvent(const std::string& id, const std::optional<std::string>& label, std::optional<int> n) {
     const std::string& helper = options_.classes.helper;
     if (label && n) {
-        callVoidWithTexts(helper, "onEvent", "(Ljava/lang/String;Ljava/lang/String;I)V",
-                          {&id, &*label}, {jvInt(*n)});
+        callVoidWithTexts(helper, "onEvent", "(Ljava/lang/String;Ljava/lang/String;I)V", {&id, &*label}, {jvInt(*n)});
     } else if (label) {
-        callVoidWithTexts(helper, "onEvent", "(Ljava/lang/String;Ljava/lang/String;)V",
-                          {&id, &*label});
+        callVoidWithTexts(helper, "onEvent", "(Ljava/lang/String;Ljava/lang/String;)V", {&id, &*label});
     } else if (n) {
         callVoidWithTexts(helper, "onEvent", "(Ljava/lang/String;I)V", {&id}, {jvInt(*n)});
     } else {
@@ -245,22 +238,31 @@ void JniHost::onEvent(const std::string& id, const std::optional<std::string>& l
     }
 }
 
-void JniHost::onEventDuration(const std::string& id, const std::optional<std::string>& label,
-                              int ms) {
+void JniHost::onEventDuration(const std::string& id, const std::optional<std::string>& label, int ms) {
     const std::string& helper = options_.classes.helper;
     if (label) {
-        callVoidWithTexts(helper, "onEventDuration", "(Ljava/lang/String;Ljava/lang/String;I)V",
-                          {&id, &*label}, {jvInt(ms)});
+        callVoidWithTexts(helper, "onEventDuration", "(Ljava/lang/String;Ljava/lang/String;I)V", {&id, &*label},
+                          {jvInt(ms)});
     } else {
         callVoidWithTexts(helper, "onEventDuration", "(Ljava/lang/String;I)V", {&id}, {jvInt(ms)});
     }
 }
 
-void JniHost::onPageStart(const std::string& n) { callVoidWithTexts(options_.classes.helper, "onPageStart", kStringArg, {&n}); }
-void JniHost::onPageEnd(const std::string& n) { callVoidWithTexts(options_.classes.helper, "onPageEnd", kStringArg, {&n}); }
-void JniHost::onLevelStart(const std::string& n) { callVoidWithTexts(options_.classes.helper, "onLevelStart", kStringArg, {&n}); }
-void JniHost::onLevelFail(const std::string& n) { callVoidWithTexts(options_.classes.helper, "onLevelFail", kStringArg, {&n}); }
-void JniHost::onLevelFinish(const std::string& n) { callVoidWithTexts(options_.classes.helper, "onLevelFinish", kStringArg, {&n}); }
+void JniHost::onPageStart(const std::string& n) {
+    callVoidWithTexts(options_.classes.helper, "onPageStart", kStringArg, {&n});
+}
+void JniHost::onPageEnd(const std::string& n) {
+    callVoidWithTexts(options_.classes.helper, "onPageEnd", kStringArg, {&n});
+}
+void JniHost::onLevelStart(const std::string& n) {
+    callVoidWithTexts(options_.classes.helper, "onLevelStart", kStringArg, {&n});
+}
+void JniHost::onLevelFail(const std::string& n) {
+    callVoidWithTexts(options_.classes.helper, "onLevelFail", kStringArg, {&n});
+}
+void JniHost::onLevelFinish(const std::string& n) {
+    callVoidWithTexts(options_.classes.helper, "onLevelFinish", kStringArg, {&n});
+}
 
 void JniHost::onBuyItem(const std::string& item, int count, double price) {
     // (String, int, double): the host's method takes the item, the count and the price.
@@ -274,8 +276,7 @@ std::optional<std::string> JniHost::getOnlineConfigParams(const std::string& key
     JNIEnv* e = env();
     if (!e) return std::nullopt;
     Target t;
-    if (!resolve(e, options_.classes.helper, "getOnlineConfigParams",
-                 "(Ljava/lang/String;)Ljava/lang/String;", t)) {
+    if (!resolve(e, options_.classes.helper, "getOnlineConfigParams", "(Ljava/lang/String;)Ljava/lang/String;", t)) {
         return std::nullopt;
     }
     LocalRef jkey(e, newJavaString(e, key));
@@ -300,8 +301,7 @@ std::optional<std::string> JniHost::getAppVerType() {
     return callString(options_.classes.userApp, "getAppVerType", kStringResult, {});
 }
 std::optional<std::string> JniHost::getDevId() {
-    return callString(options_.classes.userApp, "getDeviceId", "(Z)Ljava/lang/String;",
-                      {jvBool(JNI_FALSE)});
+    return callString(options_.classes.userApp, "getDeviceId", "(Z)Ljava/lang/String;", {jvBool(JNI_FALSE)});
 }
 
 bool JniHost::isWifiNetwork() {
@@ -340,8 +340,7 @@ void JniHost::openUrl(const std::string& url) {
     JNIEnv* e = env();
     if (!e) return;
     Target t;
-    if (!resolve(e, options_.classes.helper, "gotoUrl",
-                 "(Landroid/content/Context;Ljava/lang/String;)V", t)) {
+    if (!resolve(e, options_.classes.helper, "gotoUrl", "(Landroid/content/Context;Ljava/lang/String;)V", t)) {
         return;
     }
     LocalRef jurl(e, newJavaString(e, url));
@@ -366,8 +365,8 @@ void JniHost::showToast(const std::string& text) {
     callVoidWithTexts(options_.classes.activity, "showHintStatic", kStringArg, {&text});
 }
 void JniHost::showDialog(const std::string& title, const std::string& text) {
-    callVoidWithTexts(options_.classes.activity, "showDialogStatic",
-                      "(Ljava/lang/String;Ljava/lang/String;)V", {&title, &text});
+    callVoidWithTexts(options_.classes.activity, "showDialogStatic", "(Ljava/lang/String;Ljava/lang/String;)V",
+                      {&title, &text});
 }
 void JniHost::showFeedback() { callVoid(options_.classes.activity, "showFeedback", kNoArg, {}); }
 void JniHost::showComment() { callVoid(options_.classes.activity, "showCommentForResult", kNoArg, {}); }
@@ -376,9 +375,7 @@ void JniHost::showExitGame() { callVoid(options_.classes.activity, "showExitGame
 // ---- start ----
 
 bool JniHost::initGame() { return callVoid(options_.classes.activity, "initGame", kNoArg, {}); }
-void JniHost::initSharePlatformConfig() {
-    callVoid(options_.classes.share, "initSharePlatformConfig", kNoArg, {});
-}
+void JniHost::initSharePlatformConfig() { callVoid(options_.classes.share, "initSharePlatformConfig", kNoArg, {}); }
 
 // ---- ads ----
 
@@ -406,8 +403,7 @@ bool JniHost::share(const ShareDict& dict, int requestId) {
     JNIEnv* e = env();
     if (!e) return false;
     Target t;
-    if (!resolve(e, options_.classes.share, "share",
-                 "([Ljava/lang/String;[Ljava/lang/String;I)V", t)) {
+    if (!resolve(e, options_.classes.share, "share", "([Ljava/lang/String;[Ljava/lang/String;I)V", t)) {
         return false;
     }
     LocalRef stringClass(e, e->FindClass("java/lang/String"));

@@ -45,10 +45,8 @@ public:
     // classes (JNI_OnLoad's); threads attached later can only find system classes themselves.
     void preloadClasses();
 
-    void onEvent(const std::string& id, const std::optional<std::string>& label,
-                 std::optional<int> n) override;
-    void onEventDuration(const std::string& id, const std::optional<std::string>& label,
-                         int ms) override;
+    void onEvent(const std::string& id, const std::optional<std::string>& label, std::optional<int> n) override;
+    void onEventDuration(const std::string& id, const std::optional<std::string>& label, int ms) override;
     void onPageStart(const std::string& name) override;
     void onPageEnd(const std::string& name) override;
     void onLevelStart(const std::string& name) override;
@@ -94,16 +92,13 @@ private:
     struct Target;  // a resolved static method
     JNIEnv* env();
     jclass findClass(JNIEnv* env, const std::string& name);
-    bool resolve(JNIEnv* env, const std::string& cls, const char* name, const char* sig,
-                 Target& out);
+    bool resolve(JNIEnv* env, const std::string& cls, const char* name, const char* sig, Target& out);
     // Void calls: true when the call was made and returned normally.
-    bool callVoid(const std::string& cls, const char* name, const char* sig,
-                  std::initializer_list<jvalue> args);
-    std::optional<std::string> callString(const std::string& cls, const char* name,
-                                          const char* sig, std::initializer_list<jvalue> args);
+    bool callVoid(const std::string& cls, const char* name, const char* sig, std::initializer_list<jvalue> args);
+    std::optional<std::string> callString(const std::string& cls, const char* name, const char* sig,
+                                          std::initializer_list<jvalue> args);
     bool callVoidWithTexts(const std::string& cls, const char* name, const char* sig,
-                           std::initializer_list<const std::string*> texts,
-                           std::initializer_list<jvalue> tail = {});
+                           std::initializer_list<const std::string*> texts, std::initializer_list<jvalue> tail = {});
 
     JavaVM* vm_;
     JniHostOptions options_;
@@ -128,11 +123,9 @@ bool registerJniNatives(JNIEnv* env, const JniClassNames& classes = {});
 extern "C" {
 JNIEXPORT void JNICALL Java_com_kestrin_game_UserGameHelper_nativeShareApp(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_kestrin_game_UserGameHelper_nativeAfterComment(JNIEnv*, jclass);
-JNIEXPORT jint JNICALL Java_com_kestrin_game_UserGameHelper_nativeChangeUserGold(JNIEnv*, jclass,
-                                                                               jint);
+JNIEXPORT jint JNICALL Java_com_kestrin_game_UserGameHelper_nativeChangeUserGold(JNIEnv*, jclass, jint);
 JNIEXPORT jint JNICALL Java_com_kestrin_game_UserGameHelper_nativeGetTotalUserGold(JNIEnv*, jclass);
-JNIEXPORT void JNICALL Java_com_kestrin_common_ShareManager_nativeOnShareResult(JNIEnv*, jclass,
-                                                                              jint, jint, jint);
+JNIEXPORT void JNICALL Java_com_kestrin_common_ShareManager_nativeOnShareResult(JNIEnv*, jclass, jint, jint, jint);
 // Installs the JNI host when the Android host loads the library.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 }

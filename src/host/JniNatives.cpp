@@ -15,18 +15,12 @@ JNIEXPORT void JNICALL Java_com_kestrin_game_UserGameHelper_nativeAfterComment(J
 }
 
 // The host's own gold calls are not used by this game: the balance lives in the game.
-JNIEXPORT jint JNICALL Java_com_kestrin_game_UserGameHelper_nativeChangeUserGold(JNIEnv*, jclass,
-                                                                               jint) {
-    return 0;
-}
+JNIEXPORT jint JNICALL Java_com_kestrin_game_UserGameHelper_nativeChangeUserGold(JNIEnv*, jclass, jint) { return 0; }
 
-JNIEXPORT jint JNICALL Java_com_kestrin_game_UserGameHelper_nativeGetTotalUserGold(JNIEnv*,
-                                                                                 jclass) {
-    return 0;
-}
+JNIEXPORT jint JNICALL Java_com_kestrin_game_UserGameHelper_nativeGetTotalUserGold(JNIEnv*, jclass) { return 0; }
 
-JNIEXPORT void JNICALL Java_com_kestrin_common_ShareManager_nativeOnShareResult(
-    JNIEnv*, jclass, jint requestId, jint state, jint platform) {
+JNIEXPORT void JNICALL Java_com_kestrin_common_ShareManager_nativeOnShareResult(JNIEnv*, jclass, jint requestId,
+                                                                                jint state, jint platform) {
     host::deliverShareResult(requestId, state, platform);
 }
 
@@ -48,8 +42,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 namespace host {
 namespace {
 
-bool registerFor(JNIEnv* env, const std::string& className, const JNINativeMethod* methods,
-                 jint count) {
+bool registerFor(JNIEnv* env, const std::string& className, const JNINativeMethod* methods, jint count) {
     jclass cls = env->FindClass(className.c_str());
     if (!cls) {
         clearPendingException(env, ("FindClass " + className).c_str());

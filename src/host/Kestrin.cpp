@@ -23,16 +23,10 @@ std::atomic<int> g_interstitialCounter{0};
 namespace kestrin::common {
 
 void onEvent(const std::string& id) { host::services()->onEvent(id, std::nullopt, std::nullopt); }
-void onEvent(const std::string& id, const std::string& label) {
-    host::services()->onEvent(id, label, std::nullopt);
-}
+void onEvent(const std::string& id, const std::string& label) { host::services()->onEvent(id, label, std::nullopt); }
 void onEvent(const std::string& id, int n) { host::services()->onEvent(id, std::nullopt, n); }
-void onEvent(const std::string& id, const std::string& label, int n) {
-    host::services()->onEvent(id, label, n);
-}
-void onEventDuration(const std::string& id, int ms) {
-    host::services()->onEventDuration(id, std::nullopt, ms);
-}
+void onEvent(const std::string& id, const std::string& label, int n) { host::services()->onEvent(id, label, n); }
+void onEventDuration(const std::string& id, int ms) { host::services()->onEventDuration(id, std::nullopt, ms); }
 void onEventDuration(const std::string& id, const std::string& label, int ms) {
     host::services()->onEventDuration(id, label, ms);
 }
@@ -41,9 +35,7 @@ void onPageEnd(const std::string& name) { host::services()->onPageEnd(name); }
 void onLevelStart(const std::string& name) { host::services()->onLevelStart(name); }
 void onLevelFail(const std::string& name) { host::services()->onLevelFail(name); }
 void onLevelFinish(const std::string& name) { host::services()->onLevelFinish(name); }
-void onBuyItem(const std::string& item, int count, double price) {
-    host::services()->onBuyItem(item, count, price);
-}
+void onBuyItem(const std::string& item, int count, double price) { host::services()->onBuyItem(item, count, price); }
 
 std::string getOnlineConfigParams(const std::string& key) {
     return orEmpty(host::services()->getOnlineConfigParams(key));
@@ -64,9 +56,7 @@ std::string getClipboardMsg() { return orEmpty(host::services()->getClipboardMsg
 void gotoAppStore(const std::string& package) { host::services()->gotoAppStore(package); }
 void copy2SystemDCIM(const std::string& path) { host::services()->copy2SystemDCIM(path); }
 void showToast(const std::string& text) { host::services()->showToast(text); }
-void showDialog(const std::string& title, const std::string& text) {
-    host::services()->showDialog(title, text);
-}
+void showDialog(const std::string& title, const std::string& text) { host::services()->showDialog(title, text); }
 void showFeedback() { host::services()->showFeedback(); }
 void showComment() { host::services()->showComment(); }
 void showExitGame() { host::services()->showExitGame(); }
@@ -98,9 +88,7 @@ bool initApp() {
 
 int getStartGameTimes() { return qe::SettingsStore::getInstance().getIntegerForKey("user_playTimes", 0); }
 bool isFirstStartGame() { return getStartGameTimes() == 1; }
-int getFirstStartGameTime() {
-    return qe::SettingsStore::getInstance().getIntegerForKey("user_firstPlayTime", 0);
-}
+int getFirstStartGameTime() { return qe::SettingsStore::getInstance().getIntegerForKey("user_firstPlayTime", 0); }
 
 namespace {
 
@@ -127,8 +115,7 @@ void shareAppByPlat(int platform, const std::string& text, host::ShareCallback c
     startShare(std::move(dict), std::move(callback));
 }
 
-void shareImageByPlat(int platform, const std::string& image, const std::string& text,
-                      host::ShareCallback callback) {
+void shareImageByPlat(int platform, const std::string& image, const std::string& text, host::ShareCallback callback) {
     std::string path = image;
     if (!path.empty() && path[0] != '/') path = qe::FileUtils::getInstance().writablePathFor(path);
     startShare(host::imageShareDict(platform, path, text), std::move(callback));
@@ -188,8 +175,7 @@ std::optional<int> onlineParamInt(const std::string& key) {
     std::string text = kestrin::common::getOnlineConfigParams(key);
     if (text.empty()) return std::nullopt;
     auto v = parseIntStrict(text);
-    if (!v) QE_LOGW("host: online parameter %s = \"%s\" is not a number, ignored", key.c_str(),
-                    text.c_str());
+    if (!v) QE_LOGW("host: online parameter %s = \"%s\" is not a number, ignored", key.c_str(), text.c_str());
     return v;
 }
 
@@ -204,8 +190,7 @@ ShareDict appShareDict(const std::string& text) {
     d["content"] = text;
     std::string url = kestrin::common::getOnlineConfigParams("ShareUrl");
     if (!url.empty()) d["url"] = url;
-    d["image"] = PUB_strformat("/data/data/%s/files/app_show.png",
-                               kestrin::common::getAppPkgName().c_str());
+    d["image"] = PUB_strformat("/data/data/%s/files/app_show.png", kestrin::common::getAppPkgName().c_str());
     d["type"] = "2";
     return d;
 }

@@ -65,8 +65,7 @@ int getFirstStartGameTime();
 void shareApp(const std::string& text, host::ShareCallback callback, int x = 0, int y = 0);
 void shareAppByPlat(int platform, const std::string& text, host::ShareCallback callback);
 // `image` is a path; a relative name is taken in the writable directory.
-void shareImageByPlat(int platform, const std::string& image, const std::string& text,
-                      host::ShareCallback callback);
+void shareImageByPlat(int platform, const std::string& image, const std::string& text, host::ShareCallback callback);
 
 }  // namespace kestrin::common
 

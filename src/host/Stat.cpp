@@ -33,25 +33,13 @@ void stopPeriod(const char* event, const std::string& name) {
 }  // namespace
 
 void Stat_GameStartTimes(const std::string& name) { kestrin::common::onEvent("starttimes", name); }
-void Stat_GameStartTimes_chanllege(const std::string& name) {
-    kestrin::common::onEvent("starttimes_canju", name);
-}
-void Stat_GameStartTimes_darkChess(const std::string& name) {
-    kestrin::common::onEvent("starttimes_darkChess", name);
-}
+void Stat_GameStartTimes_chanllege(const std::string& name) { kestrin::common::onEvent("starttimes_canju", name); }
+void Stat_GameStartTimes_darkChess(const std::string& name) { kestrin::common::onEvent("starttimes_darkChess", name); }
 void Stat_GameOverTimes(const std::string& name) { kestrin::common::onEvent("overtimes", name); }
-void Stat_GameOverTimes_chanllege(const std::string& name) {
-    kestrin::common::onEvent("overtimes_canju", name);
-}
-void Stat_GameOverTimes_darkChess(const std::string& name) {
-    kestrin::common::onEvent("overtimes_darkChess", name);
-}
-void Stat_GameOverTimes_win_lose(const std::string& label) {
-    kestrin::common::onEvent("overtimes_win_lose", label);
-}
-void Stat_GameOverTimes_win_lose(const std::string& name, bool win) {
-    sendWithResult("overtimes_win_lose", name, win);
-}
+void Stat_GameOverTimes_chanllege(const std::string& name) { kestrin::common::onEvent("overtimes_canju", name); }
+void Stat_GameOverTimes_darkChess(const std::string& name) { kestrin::common::onEvent("overtimes_darkChess", name); }
+void Stat_GameOverTimes_win_lose(const std::string& label) { kestrin::common::onEvent("overtimes_win_lose", label); }
+void Stat_GameOverTimes_win_lose(const std::string& name, bool win) { sendWithResult("overtimes_win_lose", name, win); }
 void Stat_GameOverTimes_chanllege_win_lose(const std::string& label) {
     kestrin::common::onEvent("overtimes_canju_win_lose", label);
 }
@@ -76,9 +64,7 @@ void Stat_GameStopTime_darkchess(const std::string& name) { stopPeriod("playtime
 void Stat_GameItemGet(const std::string& name) { kestrin::common::onEvent("ItemGet", name); }
 void Stat_GameItemUse(const std::string& name) { kestrin::common::onEvent("ItemUse", name); }
 void Stat_GameItemBuy(const std::string& name) { kestrin::common::onEvent("ItemBuy", name); }
-void Stat_GameItemUseTimes(const std::string& name) {
-    kestrin::common::onEvent("buy_gameitem", name);
-}
+void Stat_GameItemUseTimes(const std::string& name) { kestrin::common::onEvent("buy_gameitem", name); }
 
 void Stat_CostGoldPerByDay(int total, int count) {
     if (count <= 0) return;

@@ -3,15 +3,15 @@
 // onEventDuration. The label is the play layer's model name unless stated.
 #include <string>
 
-void Stat_GameStartTimes(const std::string& name);             // "starttimes"
-void Stat_GameStartTimes_chanllege(const std::string& name);   // "starttimes_canju"
-void Stat_GameStartTimes_darkChess(const std::string& name);   // "starttimes_darkChess"
-void Stat_GameOverTimes(const std::string& name);              // "overtimes"
-void Stat_GameOverTimes_chanllege(const std::string& name);    // "overtimes_canju"
-void Stat_GameOverTimes_darkChess(const std::string& name);    // "overtimes_darkChess"
+void Stat_GameStartTimes(const std::string& name);            // "starttimes"
+void Stat_GameStartTimes_chanllege(const std::string& name);  // "starttimes_canju"
+void Stat_GameStartTimes_darkChess(const std::string& name);  // "starttimes_darkChess"
+void Stat_GameOverTimes(const std::string& name);             // "overtimes"
+void Stat_GameOverTimes_chanllege(const std::string& name);   // "overtimes_canju"
+void Stat_GameOverTimes_darkChess(const std::string& name);   // "overtimes_darkChess"
 // The result events take the label as given (model name + "_win" / "_lose"), or build it
 // from the model name and the outcome.
-void Stat_GameOverTimes_win_lose(const std::string& label);            // "overtimes_win_lose"
+void Stat_GameOverTimes_win_lose(const std::string& label);  // "overtimes_win_lose"
 void Stat_GameOverTimes_win_lose(const std::string& name, bool win);
 void Stat_GameOverTimes_chanllege_win_lose(const std::string& label);  // "overtimes_canju_win_lose"
 void Stat_GameOverTimes_chanllege_win_lose(const std::string& name, bool win);

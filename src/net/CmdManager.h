@@ -61,8 +61,7 @@ class CCmdManager : public ICmdManager {
     int GiftConfirm(const SGiftParam& param) override;
     int ChaptRequest(const SChaptReqParam& param, std::vector<SChaptID>& ids) override;
     int ChaptURL(const SChaptURLParam& param, SChaptURLResult& result) override;
-    int SearchMyPostion(const SPointSearchMyPostion& param,
-                        std::vector<SPointSearchMyPostionResult>& results) override;
+    int SearchMyPostion(const SPointSearchMyPostion& param, std::vector<SPointSearchMyPostionResult>& results) override;
     int FixReferee(const SFixReferee& param, SFixRefereeResult& result) override;
     int SearchReferee(const SSearchReferee& param, SSearchRefereeResult& result) override;
 
@@ -88,8 +87,7 @@ class CCmdManager : public ICmdManager {
     // read past `length`, and touch their outputs only on success (result 0).
     static int DecodeCreateUser(const uint8_t* answer, size_t length);  // the flag, or 0
     static int DecodeEditUserName(const uint8_t* answer, size_t length);
-    static int DecodeSetMissionPoints(const uint8_t* answer, size_t length, size_t sent,
-                                      std::vector<eErrCode>& codes);
+    static int DecodeSetMissionPoints(const uint8_t* answer, size_t length, size_t sent, std::vector<eErrCode>& codes);
     static int DecodeSearchUserRank(const uint8_t* answer, size_t length, size_t keys,
                                     std::vector<SPointSearchRankResult>& results);
     // Commands 5, 6 and 12 share the rank-entry list.

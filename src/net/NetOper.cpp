@@ -15,9 +15,7 @@ namespace {
 // An empty queue is checked again after this long (a push wakes the worker at once).
 constexpr auto kIdleWait = std::chrono::milliseconds(30);
 
-int clampCount(int n) {
-    return n < 0 ? 0 : (n > kMaxCmdEntries ? kMaxCmdEntries : n);
-}
+int clampCount(int n) { return n < 0 ? 0 : (n > kMaxCmdEntries ? kMaxCmdEntries : n); }
 
 SIdentity identity(int gameId, int gameFlag, const char* devId) {
     SIdentity id;
@@ -27,34 +25,19 @@ SIdentity identity(int gameId, int gameFlag, const char* devId) {
     return id;
 }
 
-std::string_view fixedText(const char* p, size_t n) {
-    return std::string_view(p, strnlen(p, n));
-}
+std::string_view fixedText(const char* p, size_t n) { return std::string_view(p, strnlen(p, n)); }
 
 void setCmdGameFlag(_net_oper_cmd& cmd, int flag) {
     switch (cmd.type) {
-        case NET_CMD_MODIFY_NAME:
-            cmd.u.modifyName.gameFlag = flag;
-            break;
+        case NET_CMD_MODIFY_NAME: cmd.u.modifyName.gameFlag = flag; break;
         case NET_CMD_SET_BEST:
-        case NET_CMD_SET_DARE:
-            cmd.u.setBest.gameFlag = flag;
-            break;
-        case NET_CMD_GET_BEST:
-            cmd.u.getBest.gameFlag = flag;
-            break;
+        case NET_CMD_SET_DARE: cmd.u.setBest.gameFlag = flag; break;
+        case NET_CMD_GET_BEST: cmd.u.getBest.gameFlag = flag; break;
         case NET_CMD_MY_RANK:
-        case NET_CMD_TOTAL_RANK:
-            cmd.u.myRank.gameFlag = flag;
-            break;
-        case NET_CMD_SCORE_RANK:
-            cmd.u.scoreRank.gameFlag = flag;
-            break;
-        case NET_CMD_MY_POSITION:
-            cmd.u.myPosition.gameFlag = flag;
-            break;
-        default:
-            break;
+        case NET_CMD_TOTAL_RANK: cmd.u.myRank.gameFlag = flag; break;
+        case NET_CMD_SCORE_RANK: cmd.u.scoreRank.gameFlag = flag; break;
+        case NET_CMD_MY_POSITION: cmd.u.myPosition.gameFlag = flag; break;
+        default: break;
     }
 }
 
@@ -88,8 +71,8 @@ CNetOper::~CNetOper() {
 }
 
 std::string CNetOper::RankKey(int gameId, int category, int hurdle, const char* table, size_t maxLen) {
-    std::string key = std::to_string(gameId) + "_" + std::to_string(category) + "_" + std::to_string(hurdle) +
-                      "_" + std::string(fixedText(table, 32));
+    std::string key = std::to_string(gameId) + "_" + std::to_string(category) + "_" + std::to_string(hurdle) + "_" +
+                      std::string(fixedText(table, 32));
     if (key.size() > maxLen) key.resize(maxLen);
     return key;
 }
@@ -126,13 +109,9 @@ void CNetOper::Stop() {
     m_pCmdManager = nullptr;
 }
 
-bool CNetOper::IsRunning() const {
-    return m_running;
-}
+bool CNetOper::IsRunning() const { return m_running; }
 
-ICmdManager* CNetOper::Manager() {
-    return m_pCmdManager.load();
-}
+ICmdManager* CNetOper::Manager() { return m_pCmdManager.load(); }
 
 void CNetOper::PushCmd(const _net_oper_cmd& cmd) {
     {
@@ -185,36 +164,16 @@ void CNetOper::Dispatch(_net_oper_cmd& cmd) {
         return;
     }
     switch (cmd.type) {
-        case NET_CMD_GAME_ID:
-            GetGameID(cmd);
-            break;
-        case NET_CMD_MODIFY_NAME:
-            ModifyUserName(cmd.u.modifyName);
-            break;
-        case NET_CMD_SET_BEST:
-            SetBestValue(cmd.u.setBest);
-            break;
-        case NET_CMD_GET_BEST:
-            GetBestValue(cmd.u.getBest);
-            break;
-        case NET_CMD_MY_RANK:
-            GetMyRank(cmd.u.myRank);
-            break;
-        case NET_CMD_TOTAL_RANK:
-            GetTotalRank(cmd.u.myRank);
-            break;
-        case NET_CMD_SCORE_RANK:
-            GetScoreRank(cmd.u.scoreRank);
-            break;
-        case NET_CMD_MY_POSITION:
-            GetMyPostion(cmd.u.myPosition);
-            break;
-        case NET_CMD_SET_DARE:
-            SetDareValue(cmd.u.setBest);
-            break;
-        default:
-            QE_LOGW("NetOperRun: unknown command type %d dropped", cmd.type);
-            break;
+        case NET_CMD_GAME_ID: GetGameID(cmd); break;
+        case NET_CMD_MODIFY_NAME: ModifyUserName(cmd.u.modifyName); break;
+        case NET_CMD_SET_BEST: SetBestValue(cmd.u.setBest); break;
+        case NET_CMD_GET_BEST: GetBestValue(cmd.u.getBest); break;
+        case NET_CMD_MY_RANK: GetMyRank(cmd.u.myRank); break;
+        case NET_CMD_TOTAL_RANK: GetTotalRank(cmd.u.myRank); break;
+        case NET_CMD_SCORE_RANK: GetScoreRank(cmd.u.scoreRank); break;
+        case NET_CMD_MY_POSITION: GetMyPostion(cmd.u.myPosition); break;
+        case NET_CMD_SET_DARE: SetDareValue(cmd.u.setBest); break;
+        default: QE_LOGW("NetOperRun: unknown command type %d dropped", cmd.type); break;
     }
 }
 
@@ -280,12 +239,9 @@ void CNetOper::SetBestValue(const _cmd_set_bestvalue& c) {
         bool send = true;
         if (db.lookup(cacheKey, row)) {
             if (row) {
-                if (row->prop == '1')
-                    send = v.value > row->value;
-                else if (row->prop == '0')
-                    send = v.value < row->value;
-                else
-                    send = false;
+                if (row->prop == '1') send = v.value > row->value;
+                else if (row->prop == '0') send = v.value < row->value;
+                else send = false;
                 if (send) pending.push_back({cacheKey, v.order, v.value, false, param.points.size()});
             } else {
                 pending.push_back({cacheKey, v.order, v.value, true, param.points.size()});
@@ -311,10 +267,8 @@ void CNetOper::SetBestValue(const _cmd_set_bestvalue& c) {
     for (const Pending& p : pending) {
         // A refused record keeps its old cache row, so it is sent again next time.
         if (p.point >= codes.size() || codes[p.point] != ERR_SUCCESS) continue;
-        if (p.insert)
-            db.insert(p.key, p.prop, p.value);
-        else
-            db.update(p.key, p.prop, p.value);
+        if (p.insert) db.insert(p.key, p.prop, p.value);
+        else db.update(p.key, p.prop, p.value);
     }
 }
 

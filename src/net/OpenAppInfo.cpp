@@ -62,10 +62,8 @@ class OpenAppFetcher {
                 float version = m_version;
                 lock.unlock();  // never hold the lock across the network
                 int32_t words[3] = {0, 0, 0};
-                if (RequestOpenAppInfo(host, port, package, version, words) == 0)
-                    WriteOpenAppInfo(words);
-                else
-                    QE_LOGW("GetOpenAppInfo: request failed");
+                if (RequestOpenAppInfo(host, port, package, version, words) == 0) WriteOpenAppInfo(words);
+                else QE_LOGW("GetOpenAppInfo: request failed");
                 lock.lock();
                 continue;
             }

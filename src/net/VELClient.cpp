@@ -57,8 +57,7 @@ bool VELClient::SendAllData(const uint8_t* data, int length) {
     net::NetTimeouts t = net::timeouts();
     uint8_t head[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
     int bodyTimeout = std::max(length / 5, t.sendBodyMinMs);
-    if (m_handle->SendAll(head, 4, t.sendHeadMs) != 4 ||
-        m_handle->SendAll(data, length, bodyTimeout) != length) {
+    if (m_handle->SendAll(head, 4, t.sendHeadMs) != 4 || m_handle->SendAll(data, length, bodyTimeout) != length) {
         QE_LOGW("SendAllData err, short send");
         m_connected = false;
         return false;

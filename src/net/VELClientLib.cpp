@@ -10,9 +10,9 @@ uint32_t GetTickCount() {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
     for (;;) {
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
+        auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         uint32_t tick = static_cast<uint32_t>(ms);
         if (tick != 0) return tick;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -10,23 +10,23 @@ struct _st_play_info {
     bool cmputerMove = false;  // the computer's move is ready to be animated
     bool startGame = false;    // the game clock runs
     char spare1 = 0;
-    float time = 0.f;          // seconds played
+    float time = 0.f;  // seconds played
     char spare2 = 0;
     bool touched = false;
     bool hintOnce = false;
-    bool roateChess = false;   // board turned by 180 degrees
-    bool players = false;      // two-player game
+    bool roateChess = false;  // board turned by 180 degrees
+    bool players = false;     // two-player game
     bool drawImprove = false;
     bool pieceRaised = false;
     char spare3 = 0;
-    int32_t sideToMove = 0;    // 0 red, 1 black
+    int32_t sideToMove = 0;  // 0 red, 1 black
 };
 
 // One side of either chess game.
 struct _st_role_info_ {
     int32_t roleKind = 0;  // 0 computer, 1 human
     bool moveDone = false;
-    int32_t curStep = 0;   // moves made by this side
+    int32_t curStep = 0;  // moves made by this side
     bool hinted = false;
     bool finishSearch = false;
     bool moving = false;
@@ -50,10 +50,10 @@ struct _st_Piece_flip_ {
 // Dark chess: the saved game state.
 struct _st_anqi_play_info {
     bool clockRunning = false;
-    float time = 0.f;           // seconds
-    int32_t playerColor = 2;    // 1 red, 0 black, 2 not yet decided
+    float time = 0.f;         // seconds
+    int32_t playerColor = 2;  // 1 red, 0 black, 2 not yet decided
     int32_t AIColor = 2;
-    int32_t sdPlayer = 1;       // 1 while it is the player's turn
+    int32_t sdPlayer = 1;  // 1 while it is the player's turn
 };
 
 // Dark chess: one entry of the action stack.
@@ -66,7 +66,7 @@ struct _move_pccapture_dk {
 
 // Challenge progress: one block per catalogue.
 struct _st_model_big_small {
-    int32_t model = 0;        // 0 killer laws, 1 road chess, 2 famous games
+    int32_t model = 0;         // 0 killer laws, 1 road chess, 2 famous games
     int32_t status[200] = {};  // 0 never opened, 1 solved, 2 opened but not solved
 };
 

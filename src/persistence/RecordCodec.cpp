@@ -199,7 +199,8 @@ bool decodeAnqiRecord(const uint8_t* data, size_t n, AnqiSaveRecord& out, std::s
         s.pieceCode = getI32(data + 8 + i * 8);
         s.faceUp = getI32(data + 12 + i * 8);
         const bool empty = s.pieceCode == 0 && s.faceUp == 0;
-        if (!empty && (!isPieceCode(s.pieceCode) || (s.faceUp != 0 && s.faceUp != 1))) return fail(why, "bad piece slot");
+        if (!empty && (!isPieceCode(s.pieceCode) || (s.faceUp != 0 && s.faceUp != 1)))
+            return fail(why, "bad piece slot");
     }
     _st_anqi_play_info& s = rec.playInfo;
     s.clockRunning = data[268] != 0;

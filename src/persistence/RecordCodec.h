@@ -18,7 +18,7 @@ bool hasVersionText(const uint8_t* data, size_t n);
 
 // ---- xiangqi save record (modes 0, 1, 2) ----
 inline constexpr size_t kChessRecordSize = 2725;
-inline constexpr size_t kChessInfoEnd = 324;    // a payload must reach past the search info
+inline constexpr size_t kChessInfoEnd = 324;  // a payload must reach past the search info
 inline constexpr size_t kChessMovesOffset = 328;
 inline constexpr size_t kMoveRecordSize = 12;
 inline constexpr size_t kMaxSavedMoves = (kChessRecordSize - kChessMovesOffset) / kMoveRecordSize;  // 199

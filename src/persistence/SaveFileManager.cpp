@@ -178,7 +178,7 @@ bool SaveFileManager::readAnqiRecord(AnqiSaveRecord& out) {
 }
 
 std::optional<std::array<uint8_t, 256>> SaveFileManager::getChessData(bool forChallenge,
-                                                                       const std::string& puzzlePath) {
+                                                                      const std::string& puzzlePath) {
     const std::string name = forChallenge ? puzzleInfoFileName(puzzlePath) : getDataFileSrc_v2();
     if (name.empty() || !isFileExist(writable(name))) return std::nullopt;
     CFileRD store(name);

@@ -5,12 +5,12 @@
 // keeps rules free of any dependency on search.
 namespace rules {
 
-constexpr int kHistorySize = 65536;   // indexed by the move value itself
-constexpr int kKillerDepth = 64;      // ply distances 0..63, two killers each
+constexpr int kHistorySize = 65536;  // indexed by the move value itself
+constexpr int kKillerDepth = 64;     // ply distances 0..63, two killers each
 
 struct MoveOrderTables {
-    int* historyTable;          // [kHistorySize]
-    int (*killerTable)[2];      // [kKillerDepth][2]
+    int* historyTable;      // [kHistorySize]
+    int (*killerTable)[2];  // [kKillerDepth][2]
 };
 
 extern MoveOrderTables g_moveOrderTables;

@@ -86,31 +86,30 @@ void SortStruct::Init(int hash, int distance) {
 
 int SortStruct::Next(PositionStruct* pos) {
     switch (phase) {
-    case 0:
-        phase = 1;
-        if (mvHash != 0) return mvHash;
-        [[fallthrough]];
-    case 1:
-        phase = 2;
-        if (mvKiller1 != 0 && mvKiller1 != mvHash && pos->LegalMove(mvKiller1)) return mvKiller1;
-        [[fallthrough]];
-    case 2:
-        phase = 3;
-        if (mvKiller2 != 0 && mvKiller2 != mvHash && pos->LegalMove(mvKiller2)) return mvKiller2;
-        [[fallthrough]];
-    case 3:
-        phase = 4;
-        count = pos->GenerateMoves(mvs, 0);
-        rules::sortByHistory(mvs, count);
-        index = 0;
-        [[fallthrough]];
-    case 4:
-        while (index < count) {
-            int mv = mvs[index++];
-            if (mv != mvHash && mv != mvKiller1 && mv != mvKiller2) return mv;
-        }
-        [[fallthrough]];
-    default:
-        return 0;
+        case 0:
+            phase = 1;
+            if (mvHash != 0) return mvHash;
+            [[fallthrough]];
+        case 1:
+            phase = 2;
+            if (mvKiller1 != 0 && mvKiller1 != mvHash && pos->LegalMove(mvKiller1)) return mvKiller1;
+            [[fallthrough]];
+        case 2:
+            phase = 3;
+            if (mvKiller2 != 0 && mvKiller2 != mvHash && pos->LegalMove(mvKiller2)) return mvKiller2;
+            [[fallthrough]];
+        case 3:
+            phase = 4;
+            count = pos->GenerateMoves(mvs, 0);
+            rules::sortByHistory(mvs, count);
+            index = 0;
+            [[fallthrough]];
+        case 4:
+            while (index < count) {
+                int mv = mvs[index++];
+                if (mv != mvHash && mv != mvKiller1 && mv != mvKiller2) return mv;
+            }
+            [[fallthrough]];
+        default: return 0;
     }
 }

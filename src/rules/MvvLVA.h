@@ -19,10 +19,7 @@ int CompareHistory(const void* a, const void* b);
 namespace rules {
 // MVV/LVA value by piece code (both colours; 0 for empty and unknown codes).
 constexpr int kMvvLvaValue[32] = {
-    0, 0, 0, 0, 0, 0, 0, 0,
-    5, 1, 1, 3, 4, 3, 2, 0,
-    5, 1, 1, 3, 4, 3, 2, 0,
-    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 5, 1, 1, 3, 4, 3, 2, 0, 5, 1, 1, 3, 4, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
 // Sorts by descending history score, equal scores kept in generation order (the same order

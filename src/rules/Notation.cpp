@@ -15,14 +15,16 @@ int pieceFromLetter(char ch) {
     char up = sd ? static_cast<char>(ch - 'a' + 'A') : ch;
     int type;
     switch (up) {
-    case 'K': type = PIECE_KING; break;
-    case 'A': type = PIECE_ADVISOR; break;
-    case 'B': case 'E': type = PIECE_BISHOP; break;
-    case 'N': case 'H': type = PIECE_KNIGHT; break;
-    case 'R': type = PIECE_ROOK; break;
-    case 'C': type = PIECE_CANNON; break;
-    case 'P': type = PIECE_PAWN; break;
-    default: return 0;
+        case 'K': type = PIECE_KING; break;
+        case 'A': type = PIECE_ADVISOR; break;
+        case 'B':
+        case 'E': type = PIECE_BISHOP; break;
+        case 'N':
+        case 'H': type = PIECE_KNIGHT; break;
+        case 'R': type = PIECE_ROOK; break;
+        case 'C': type = PIECE_CANNON; break;
+        case 'P': type = PIECE_PAWN; break;
+        default: return 0;
     }
     return sideTag(sd) + type;
 }
@@ -45,17 +47,15 @@ bool pointReachable(int pc, int sq) {
     int redSq = pc < 16 ? sq : flipSquare(sq);
     int row = rowOf(redSq), col = colOf(redSq);
     switch (type) {
-    case PIECE_KING:
-        return kInFort[redSq] && row >= 10;
-    case PIECE_ADVISOR:
-        return ((row == 10 || row == 12) && (col == 6 || col == 8)) || (row == 11 && col == 7);
-    case PIECE_BISHOP:
-        return (row == 8 || row == 12) ? (col == 5 || col == 9) : (row == 10 && (col == 3 || col == 7 || col == 11));
-    case PIECE_PAWN:
-        if (row <= 7) return true;
-        return row <= 9 && (col & 1) == 1;
-    default:
-        return true;
+        case PIECE_KING: return kInFort[redSq] && row >= 10;
+        case PIECE_ADVISOR: return ((row == 10 || row == 12) && (col == 6 || col == 8)) || (row == 11 && col == 7);
+        case PIECE_BISHOP:
+            return (row == 8 || row == 12) ? (col == 5 || col == 9)
+                                           : (row == 10 && (col == 3 || col == 7 || col == 11));
+        case PIECE_PAWN:
+            if (row <= 7) return true;
+            return row <= 9 && (col & 1) == 1;
+        default: return true;
     }
 }
 
@@ -72,16 +72,19 @@ bool parseFen(std::string_view fen, FenBoard& out, std::string* error) {
     int count[2][7] = {};
     for (char ch : board) {
         if (ch == '/') {
-            if (col != kFileRight + 1) return fail(error, "rank " + std::to_string(row - kRankTop + 1) + " does not hold 9 files");
+            if (col != kFileRight + 1)
+                return fail(error, "rank " + std::to_string(row - kRankTop + 1) + " does not hold 9 files");
             if (++row > kRankBottom) return fail(error, "more than 10 ranks");
             col = kFileLeft;
         } else if (ch >= '1' && ch <= '9') {
             col += ch - '0';
-            if (col > kFileRight + 1) return fail(error, "rank " + std::to_string(row - kRankTop + 1) + " holds more than 9 files");
+            if (col > kFileRight + 1)
+                return fail(error, "rank " + std::to_string(row - kRankTop + 1) + " holds more than 9 files");
         } else {
             int pc = pieceFromLetter(ch);
             if (pc == 0) return fail(error, std::string("unknown piece letter '") + ch + "'");
-            if (col > kFileRight) return fail(error, "rank " + std::to_string(row - kRankTop + 1) + " holds more than 9 files");
+            if (col > kFileRight)
+                return fail(error, "rank " + std::to_string(row - kRankTop + 1) + " holds more than 9 files");
             int sq = squareOf(row, col);
             int type = pc & 7, sd = pc >> 4;
             if (++count[sd][type] > kMaxPieceCount[type]) {
@@ -103,7 +106,8 @@ bool parseFen(std::string_view fen, FenBoard& out, std::string* error) {
         pos = end;
         while (pos < fen.size() && fen[pos] == ' ') ++pos;
         size_t sideEnd = fen.find(' ', pos);
-        std::string_view sideText = fen.substr(pos, sideEnd == std::string_view::npos ? std::string_view::npos : sideEnd - pos);
+        std::string_view sideText =
+            fen.substr(pos, sideEnd == std::string_view::npos ? std::string_view::npos : sideEnd - pos);
         if (sideText == "w" || sideText == "r") {
             out.side = 0;
         } else if (sideText == "b") {

@@ -12,8 +12,8 @@
 namespace rules {
 
 struct FenBoard {
-    uint8_t squares[256];   // piece code per square, 0 empty
-    int side;               // 0 red, 1 black to move
+    uint8_t squares[256];  // piece code per square, 0 empty
+    int side;              // 0 red, 1 black to move
 };
 
 // Parses and checks a FEN: the board field must describe 10 ranks of 9 files, each side exactly

@@ -5,7 +5,6 @@
 #include "rules/PositionStruct.h"
 #include "rules/PositionTables.h"
 
-
 #define QE_RULES_INLINE inline __attribute__((always_inline))
 
 namespace rules::detail {
@@ -54,7 +53,6 @@ QE_RULES_INLINE void PositionStruct::removePiece(int sq, int pc) {
     }
 }
 
-
 // Whether side sd's king is attacked (facing kings included).
 QE_RULES_INLINE bool PositionStruct::checkedBy(int sd) const {
     const int king = kingSq[sd];
@@ -62,12 +60,10 @@ QE_RULES_INLINE bool PositionStruct::checkedBy(int sd) const {
     const uint8_t* b = ucpcSquares;
     const int opp = rules::oppSideTag(sd);
     const int oppPawn = opp + rules::PIECE_PAWN, oppKnight = opp + rules::PIECE_KNIGHT;
-    unsigned hit = (b[rules::pawnForward(king, sd)] == oppPawn) | (b[king - 1] == oppPawn) |
-                   (b[king + 1] == oppPawn);
+    unsigned hit = (b[rules::pawnForward(king, sd)] == oppPawn) | (b[king - 1] == oppPawn) | (b[king + 1] == oppPawn);
     for (int i = 0; i < 4; ++i) {
-        hit |= (b[king + rules::kAdvisorDelta[i]] == 0) &
-               ((b[king + rules::kKnightCheckDelta[i][0]] == oppKnight) |
-                (b[king + rules::kKnightCheckDelta[i][1]] == oppKnight));
+        hit |= (b[king + rules::kAdvisorDelta[i]] == 0) & ((b[king + rules::kKnightCheckDelta[i][0]] == oppKnight) |
+                                                           (b[king + rules::kKnightCheckDelta[i][1]] == oppKnight));
     }
     if (hit) return true;
     // Lines: the nearest piece along each line checks if it is a rook or the enemy king

@@ -83,72 +83,71 @@ int PositionStruct::generate(int* mvs) const {
         int pc = b[src];
         if ((pc & self) == 0) continue;
         switch (pc & 7) {
-        case PIECE_KING:
-            for (int d : kKingDelta) {
-                int dst = src + d;
-                if (kInFort[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_ADVISOR:
-            for (int d : kAdvisorDelta) {
-                int dst = src + d;
-                if (kInFort[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_BISHOP:
-            for (int d : kAdvisorDelta) {
-                int eye = src + d;
-                if (!kInBoard[eye] || !ownHalf(eye, side) || b[eye] != 0) continue;
-                int dst = eye + d;
-                // A bishop on an irregular point could otherwise step off the board.
-                if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_KNIGHT:
-            for (int leg = 0; leg < 4; ++leg) {
-                if (b[src + kKingDelta[leg]] != 0) continue;
-                for (int d : kKnightDelta[leg]) {
+            case PIECE_KING:
+                for (int d : kKingDelta) {
                     int dst = src + d;
+                    if (kInFort[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
+                }
+                break;
+            case PIECE_ADVISOR:
+                for (int d : kAdvisorDelta) {
+                    int dst = src + d;
+                    if (kInFort[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
+                }
+                break;
+            case PIECE_BISHOP:
+                for (int d : kAdvisorDelta) {
+                    int eye = src + d;
+                    if (!kInBoard[eye] || !ownHalf(eye, side) || b[eye] != 0) continue;
+                    int dst = eye + d;
+                    // A bishop on an irregular point could otherwise step off the board.
                     if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
                 }
-            }
-            break;
-        case PIECE_ROOK:
-            for (int d : kKingDelta) {
-                int dst = src + d;
-                while (kInBoard[dst] && b[dst] == 0) {
-                    if constexpr (!kCapturesOnly) mvs[n++] = moveOf(src, dst);
-                    dst += d;
+                break;
+            case PIECE_KNIGHT:
+                for (int leg = 0; leg < 4; ++leg) {
+                    if (b[src + kKingDelta[leg]] != 0) continue;
+                    for (int d : kKnightDelta[leg]) {
+                        int dst = src + d;
+                        if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
+                    }
                 }
-                if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_CANNON:
-            for (int d : kKingDelta) {
-                int dst = src + d;
-                while (kInBoard[dst] && b[dst] == 0) {
-                    if constexpr (!kCapturesOnly) mvs[n++] = moveOf(src, dst);
-                    dst += d;
+                break;
+            case PIECE_ROOK:
+                for (int d : kKingDelta) {
+                    int dst = src + d;
+                    while (kInBoard[dst] && b[dst] == 0) {
+                        if constexpr (!kCapturesOnly) mvs[n++] = moveOf(src, dst);
+                        dst += d;
+                    }
+                    if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
                 }
-                if (!kInBoard[dst]) continue;
-                dst += d;  // over the screen
-                while (kInBoard[dst] && b[dst] == 0) dst += d;
-                if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
-            }
-            break;
-        case PIECE_PAWN: {
-            int dst = pawnForward(src, side);
-            if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
-            if (awayHalf(src, side)) {
-                for (int d : {-1, 1}) {
-                    dst = src + d;
-                    if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
+                break;
+            case PIECE_CANNON:
+                for (int d : kKingDelta) {
+                    int dst = src + d;
+                    while (kInBoard[dst] && b[dst] == 0) {
+                        if constexpr (!kCapturesOnly) mvs[n++] = moveOf(src, dst);
+                        dst += d;
+                    }
+                    if (!kInBoard[dst]) continue;
+                    dst += d;  // over the screen
+                    while (kInBoard[dst] && b[dst] == 0) dst += d;
+                    if (kInBoard[dst] && (b[dst] & opp)) mvs[n++] = moveOf(src, dst);
                 }
+                break;
+            case PIECE_PAWN: {
+                int dst = pawnForward(src, side);
+                if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
+                if (awayHalf(src, side)) {
+                    for (int d : {-1, 1}) {
+                        dst = src + d;
+                        if (kInBoard[dst] && takes(dst)) mvs[n++] = moveOf(src, dst);
+                    }
+                }
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            default: break;
         }
     }
     return n;
@@ -167,39 +166,36 @@ bool PositionStruct::LegalMove(int mv) const {
     // outside (book, saves, clicks) from reaching the board margin.
     if (!kInBoard[dst]) return false;
     switch (pc & 7) {
-    case PIECE_KING:
-        return kInFort[dst] && kLegalSpan[dst - src + 256] == 1;
-    case PIECE_ADVISOR:
-        return kInFort[dst] && kLegalSpan[dst - src + 256] == 2;
-    case PIECE_BISHOP:
-        return ((src ^ dst) & 0x80) == 0 && kLegalSpan[dst - src + 256] == 3 && b[(src + dst) >> 1] == 0;
-    case PIECE_KNIGHT: {
-        int pin = kKnightPin[dst - src + 256];
-        return pin != 0 && b[src + pin] == 0;
-    }
-    case PIECE_PAWN:
-        if (awayHalf(dst, side) && (dst == src - 1 || dst == src + 1)) return true;
-        return dst == pawnForward(src, side);
-    case PIECE_ROOK:
-    case PIECE_CANNON: {
-        int delta;
-        if ((src & 0xF0) == (dst & 0xF0)) {
-            delta = dst < src ? -1 : 1;
-        } else if ((src & 0x0F) == (dst & 0x0F)) {
-            delta = dst < src ? -16 : 16;
-        } else {
-            return false;
+        case PIECE_KING: return kInFort[dst] && kLegalSpan[dst - src + 256] == 1;
+        case PIECE_ADVISOR: return kInFort[dst] && kLegalSpan[dst - src + 256] == 2;
+        case PIECE_BISHOP:
+            return ((src ^ dst) & 0x80) == 0 && kLegalSpan[dst - src + 256] == 3 && b[(src + dst) >> 1] == 0;
+        case PIECE_KNIGHT: {
+            int pin = kKnightPin[dst - src + 256];
+            return pin != 0 && b[src + pin] == 0;
         }
-        int sq = src + delta;
-        while (sq != dst && b[sq] == 0) sq += delta;
-        if (sq == dst) return b[dst] == 0 || (pc & 7) == PIECE_ROOK;
-        if (b[dst] == 0 || (pc & 7) != PIECE_CANNON) return false;
-        sq += delta;
-        while (sq != dst && b[sq] == 0) sq += delta;
-        return sq == dst;
-    }
-    default:
-        return false;
+        case PIECE_PAWN:
+            if (awayHalf(dst, side) && (dst == src - 1 || dst == src + 1)) return true;
+            return dst == pawnForward(src, side);
+        case PIECE_ROOK:
+        case PIECE_CANNON: {
+            int delta;
+            if ((src & 0xF0) == (dst & 0xF0)) {
+                delta = dst < src ? -1 : 1;
+            } else if ((src & 0x0F) == (dst & 0x0F)) {
+                delta = dst < src ? -16 : 16;
+            } else {
+                return false;
+            }
+            int sq = src + delta;
+            while (sq != dst && b[sq] == 0) sq += delta;
+            if (sq == dst) return b[dst] == 0 || (pc & 7) == PIECE_ROOK;
+            if (b[dst] == 0 || (pc & 7) != PIECE_CANNON) return false;
+            sq += delta;
+            while (sq != dst && b[sq] == 0) sq += delta;
+            return sq == dst;
+        }
+        default: return false;
     }
 }
 
@@ -228,6 +224,4 @@ bool PositionStruct::IsMate() {
     return true;
 }
 
-int PositionStruct::Evaluate() const {
-    return (side == 0 ? redValue - blackValue : blackValue - redValue) + 3;
-}
+int PositionStruct::Evaluate() const { return (side == 0 ? redValue - blackValue : blackValue - redValue) + 3; }

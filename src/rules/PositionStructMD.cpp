@@ -224,11 +224,11 @@ inline bool lineAttacked(const uint8_t* b, int king, int d, int attacker) {
 inline bool legOpened(const uint8_t* b, int king, int sq, int attacker) {
     int i;
     switch (sq - king) {
-    case -17: i = 0; break;
-    case -15: i = 1; break;
-    case 15: i = 2; break;
-    case 17: i = 3; break;
-    default: return false;
+        case -17: i = 0; break;
+        case -15: i = 1; break;
+        case 15: i = 2; break;
+        case 17: i = 3; break;
+        default: return false;
     }
     return b[king + kKnightCheckDelta[i][0]] == attacker + PIECE_KNIGHT ||
            b[king + kKnightCheckDelta[i][1]] == attacker + PIECE_KNIGHT;
@@ -248,7 +248,7 @@ inline bool attackedAfterMove(const uint8_t* b, int king, int src, int dst, int 
 
 bool PositionStructMD::MakeMove(int mv) {
     const int src = moveSrc(mv), dst = moveDst(mv);
-    if (!validPieceCode(ucpcSquares[src]) || !kInBoard[dst]) return false;   // no piece to move
+    if (!validPieceCode(ucpcSquares[src]) || !kInBoard[dst]) return false;  // no piece to move
     if (moveNum >= 256) makeRoom();
     const int type = ucpcSquares[src] & 7;
     const uint32_t keyBefore = zobrist.key;
@@ -293,7 +293,7 @@ bool PositionStructMD::MakeMove(int mv) {
     r.pcCaptured = static_cast<uint8_t>(captured);
     r.checking = checking ? 1 : 0;
     r.keyBefore = keyBefore;
-    checkState[moveNum] = r.checking;   // the mover is not attacked: the move was legal
+    checkState[moveNum] = r.checking;  // the mover is not attacked: the move was legal
     ++moveNum;
     ++distance;
     return true;

@@ -46,10 +46,10 @@ extern ZobristTable g_Zobrist;
 void InitZobrist();
 
 struct MoveRecord {
-    uint16_t mv;          // 0: null move or the irreversible marker
+    uint16_t mv;  // 0: null move or the irreversible marker
     uint8_t pcCaptured;
-    uint8_t checking;     // the side to move after this move is in check
-    uint32_t keyBefore;   // zobrist.key before the move
+    uint8_t checking;    // the side to move after this move is in check
+    uint32_t keyBefore;  // zobrist.key before the move
 };
 static_assert(sizeof(MoveRecord) == 8);
 

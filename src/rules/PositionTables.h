@@ -6,64 +6,26 @@
 
 namespace rules {
 
-enum PieceType {
-    PIECE_KING,
-    PIECE_ADVISOR,
-    PIECE_BISHOP,
-    PIECE_KNIGHT,
-    PIECE_ROOK,
-    PIECE_CANNON,
-    PIECE_PAWN
-};
+enum PieceType { PIECE_KING, PIECE_ADVISOR, PIECE_BISHOP, PIECE_KNIGHT, PIECE_ROOK, PIECE_CANNON, PIECE_PAWN };
 
 constexpr int kRankTop = 3, kRankBottom = 12, kFileLeft = 3, kFileRight = 11;
 
-constexpr int squareOf(int row, int col) {
-    return row * 16 + col;
-}
-constexpr int rowOf(int sq) {
-    return sq >> 4;
-}
-constexpr int colOf(int sq) {
-    return sq & 15;
-}
-constexpr int mirrorSquare(int sq) {
-    return (sq & 0xF0) + 14 - (sq & 0x0F);
-}
-constexpr int flipSquare(int sq) {
-    return 254 - sq;
-}
-constexpr int sideTag(int sd) {
-    return 8 + 8 * sd;
-}
+constexpr int squareOf(int row, int col) { return row * 16 + col; }
+constexpr int rowOf(int sq) { return sq >> 4; }
+constexpr int colOf(int sq) { return sq & 15; }
+constexpr int mirrorSquare(int sq) { return (sq & 0xF0) + 14 - (sq & 0x0F); }
+constexpr int flipSquare(int sq) { return 254 - sq; }
+constexpr int sideTag(int sd) { return 8 + 8 * sd; }
 // Piece codes are side tag + type: 8..14 red, 16..22 black.
-constexpr int pieceType(int pc) {
-    return pc & 7;
-}
-constexpr int pieceSide(int pc) {
-    return pc >> 4;
-}
-constexpr int oppSideTag(int sd) {
-    return 16 - 8 * sd;
-}
-constexpr int moveOf(int src, int dst) {
-    return src + dst * 256;
-}
-constexpr int moveSrc(int mv) {
-    return mv & 255;
-}
-constexpr int moveDst(int mv) {
-    return (mv >> 8) & 255;
-}
-constexpr bool ownHalf(int sq, int sd) {
-    return (sq & 0x80) != (sd << 7);
-}
-constexpr bool awayHalf(int sq, int sd) {
-    return (sq & 0x80) == (sd << 7);
-}
-constexpr int pawnForward(int sq, int sd) {
-    return sq - 16 + (sd << 5);
-}
+constexpr int pieceType(int pc) { return pc & 7; }
+constexpr int pieceSide(int pc) { return pc >> 4; }
+constexpr int oppSideTag(int sd) { return 16 - 8 * sd; }
+constexpr int moveOf(int src, int dst) { return src + dst * 256; }
+constexpr int moveSrc(int mv) { return mv & 255; }
+constexpr int moveDst(int mv) { return (mv >> 8) & 255; }
+constexpr bool ownHalf(int sq, int sd) { return (sq & 0x80) != (sd << 7); }
+constexpr bool awayHalf(int sq, int sd) { return (sq & 0x80) == (sd << 7); }
+constexpr int pawnForward(int sq, int sd) { return sq - 16 + (sd << 5); }
 
 constexpr int kKingDelta[4] = {-16, -1, 1, 16};
 constexpr int kAdvisorDelta[4] = {-17, -15, 15, 17};
@@ -167,11 +129,10 @@ constexpr Ranks kCannonValues = {
     {96, 97, 98, 98, 98, 98, 98, 97, 96},     {96, 96, 97, 99, 99, 99, 97, 96, 96},
 };
 constexpr Ranks kPawnValues = {
-    {9, 9, 9, 11, 13, 11, 9, 9, 9},       {19, 24, 34, 42, 44, 42, 34, 24, 19},
-    {19, 24, 32, 37, 37, 37, 32, 24, 19}, {19, 23, 27, 29, 30, 29, 27, 23, 19},
-    {14, 18, 20, 27, 29, 27, 20, 18, 14}, {7, 0, 13, 0, 16, 0, 13, 0, 7},
-    {7, 0, 7, 0, 15, 0, 7, 0, 7},         {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},          {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {9, 9, 9, 11, 13, 11, 9, 9, 9},       {19, 24, 34, 42, 44, 42, 34, 24, 19}, {19, 24, 32, 37, 37, 37, 32, 24, 19},
+    {19, 23, 27, 29, 30, 29, 27, 23, 19}, {14, 18, 20, 27, 29, 27, 20, 18, 14}, {7, 0, 13, 0, 16, 0, 13, 0, 7},
+    {7, 0, 7, 0, 15, 0, 7, 0, 7},         {0, 0, 0, 0, 0, 0, 0, 0, 0},          {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 }  // namespace detail
 
@@ -187,8 +148,6 @@ constexpr std::array<std::array<uint8_t, 256>, 7> kPieceValue = {
 // Most pieces of each type one side owns.
 constexpr int kMaxPieceCount[7] = {1, 2, 2, 2, 2, 2, 5};
 
-constexpr bool validPieceCode(int pc) {
-    return (pc >= 8 && pc <= 14) || (pc >= 16 && pc <= 22);
-}
+constexpr bool validPieceCode(int pc) { return (pc >= 8 && pc <= 14) || (pc >= 16 && pc <= 22); }
 
 }  // namespace rules

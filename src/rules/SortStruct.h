@@ -7,7 +7,7 @@ struct SortStruct {
     int mvHash;
     int mvKiller1;
     int mvKiller2;
-    int phase;      // 0 hash, 1 killer 1, 2 killer 2, 3 generate, 4 rest
+    int phase;  // 0 hash, 1 killer 1, 2 killer 2, 3 generate, 4 rest
     int index;
     int count;
     int mvs[rules::kMoveBufferSize];

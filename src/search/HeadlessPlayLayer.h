@@ -23,9 +23,7 @@ class HeadlessPlayLayer : public SearchPlayLayer {
 public:
     bool isExitThread() override { return stop.load(std::memory_order_relaxed); }
     void setCmputerMove(bool ready) override { cmputerMove.store(ready, std::memory_order_release); }
-    SearchSideRole* getCurChessRole() override {
-        return &roles[sideToMove.load(std::memory_order_relaxed) & 1];
-    }
+    SearchSideRole* getCurChessRole() override { return &roles[sideToMove.load(std::memory_order_relaxed) & 1]; }
 
     void setSelectTexture(int sq) override { raisedSquare = sq; }
     void setUnSelectTexture() override { raisedSquare = 0; }

@@ -30,17 +30,11 @@ constexpr LevelEntry kLevelTable[MAX_LEVEL + 1] = {
 constexpr int PLAIN_SHALLOW_AFTER = 9;
 constexpr int PLAIN_SHALLOW_DEPTH = 2;
 
-inline bool isValidLevel(int level) {
-    return level >= MIN_LEVEL && level <= MAX_LEVEL;
-}
+inline bool isValidLevel(int level) { return level >= MIN_LEVEL && level <= MAX_LEVEL; }
 // The nearest level of the table (a stored or chosen level outside 1..7 plays as its bound).
-inline int clampLevel(int level) {
-    return level < MIN_LEVEL ? MIN_LEVEL : level > MAX_LEVEL ? MAX_LEVEL : level;
-}
+inline int clampLevel(int level) { return level < MIN_LEVEL ? MIN_LEVEL : level > MAX_LEVEL ? MAX_LEVEL : level; }
 // The principal-variation engines play on the position class that keeps their extra tables.
-inline bool playsOnSpPosition(int level) {
-    return kLevelTable[clampLevel(level)].kind == SearchKind::Pvs;
-}
+inline bool playsOnSpPosition(int level) { return kLevelTable[clampLevel(level)].kind == SearchKind::Pvs; }
 
 class SearchEngineWsMD;
 // The engine a level plays with, constructed for that level (null for a level outside 1..7).

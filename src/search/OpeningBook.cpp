@@ -42,8 +42,8 @@ int loadBookRecords(const uint8_t* data, size_t size, BookItem* table) {
 
 int findBookLock(const BookItem* table, int size, uint32_t lock) {
     const BookItem* end = table + size;
-    const BookItem* it = std::lower_bound(table, end, lock,
-                                          [](const BookItem& item, uint32_t l) { return item.lock < l; });
+    const BookItem* it =
+        std::lower_bound(table, end, lock, [](const BookItem& item, uint32_t l) { return item.lock < l; });
     if (it == end || it->lock != lock) return -1;
     return static_cast<int>(it - table);
 }

@@ -46,8 +46,8 @@ bool parseOpeningLines(const std::string& text, std::vector<OpeningLine>& lines,
     return true;
 }
 
-bool buildBookRecords(const std::vector<OpeningLine>& lines, std::vector<BookItem>& records,
-                      BookBuildStats& stats, std::string& error) {
+bool buildBookRecords(const std::vector<OpeningLine>& lines, std::vector<BookItem>& records, BookBuildStats& stats,
+                      std::string& error) {
     std::map<std::pair<uint32_t, int>, int> weights;  // (lock, move) -> summed weight
     std::map<uint32_t, int> sideOfLock;
     PositionStructMD pos;
@@ -57,8 +57,8 @@ bool buildBookRecords(const std::vector<OpeningLine>& lines, std::vector<BookIte
             int mv = line.moves[i];
             uint32_t lock = pos.zobrist.lock1;
             if (!pos.LegalMove(mv) || !pos.MakeMove(mv)) {
-                error = "line " + std::to_string(line.lineNumber) + ": move " + std::to_string(i + 1) +
-                        " '" + rules::toIccs(mv) + "' is illegal";
+                error = "line " + std::to_string(line.lineNumber) + ": move " + std::to_string(i + 1) + " '" +
+                        rules::toIccs(mv) + "' is illegal";
                 return false;
             }
             if (pos.Captured()) pos.SetIrrev();
@@ -76,7 +76,8 @@ bool buildBookRecords(const std::vector<OpeningLine>& lines, std::vector<BookIte
         return a.weight > b.weight;
     });
     if (records.size() > static_cast<size_t>(BOOK_SIZE)) {
-        error = std::to_string(records.size()) + " records, more than the book holds (" + std::to_string(BOOK_SIZE) + ")";
+        error =
+            std::to_string(records.size()) + " records, more than the book holds (" + std::to_string(BOOK_SIZE) + ")";
         return false;
     }
     stats = BookBuildStats{};

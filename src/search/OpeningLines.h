@@ -19,16 +19,16 @@ bool parseOpeningLines(const std::string& text, std::vector<OpeningLine>& lines,
 
 struct BookBuildStats {
     int records = 0;
-    int positions = 0;       // distinct locks
-    int redPositions = 0;    // red to move
+    int positions = 0;     // distinct locks
+    int redPositions = 0;  // red to move
     int blackPositions = 0;
 };
 
 // Replays every line from the initial position, checking each move is legal; returns false with
 // a message naming the line and move otherwise. records come out sorted by lock, each position's
 // moves by descending weight.
-bool buildBookRecords(const std::vector<OpeningLine>& lines, std::vector<BookItem>& records,
-                      BookBuildStats& stats, std::string& error);
+bool buildBookRecords(const std::vector<OpeningLine>& lines, std::vector<BookItem>& records, BookBuildStats& stats,
+                      std::string& error);
 
 // Little-endian file image of the records.
 std::vector<uint8_t> encodeBookRecords(const std::vector<BookItem>& records);

@@ -42,8 +42,7 @@ const BenchPosition kBenchPositions[] = {
 const int kBenchPositionCount = static_cast<int>(sizeof(kBenchPositions) / sizeof(kBenchPositions[0]));
 
 BenchResult runSearchBench(int level, int depth, const std::function<void(const std::string&)>& line,
-                           const std::function<void(const BenchPositionResult&)>& each,
-                           HeadlessPlayLayer* stopLayer) {
+                           const std::function<void(const BenchPositionResult&)>& each, HeadlessPlayLayer* stopLayer) {
     BenchResult result;
     if (!isValidLevel(level)) return result;
     result.depth = depth > 0 ? depth : kLevelTable[level].maxDepth;

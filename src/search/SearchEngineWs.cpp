@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "common/PubUtil.h"
+#include "rules/MvvLVA.h"
 #include "rules/PositionStructMD.h"
 #include "search/LevelTable.h"
-#include "rules/MvvLVA.h"
 
 SearchEngineWs::SearchEngineWs(int level) : SearchEngineWsMD(0) {
     if (level == 1 || level == 2) {

@@ -88,9 +88,7 @@ void SearchEngineWsMD::setSelNode(qe::Node* node) { selNode = node; }
 bool SearchEngineWsMD::getChangeLevel() { return changeLevel.load(std::memory_order_acquire); }
 void SearchEngineWsMD::setChangeLevel(bool value) { changeLevel.store(value, std::memory_order_release); }
 
-SearchSideRole* SearchEngineWsMD::currentRole() const {
-    return playWSLayer ? playWSLayer->getCurChessRole() : nullptr;
-}
+SearchSideRole* SearchEngineWsMD::currentRole() const { return playWSLayer ? playWSLayer->getCurChessRole() : nullptr; }
 
 uint32_t SearchEngineWsMD::nextRandom() {
     // splitmix64: small, fast and good enough for book draws and root noise.

@@ -16,10 +16,10 @@ class PositionStructMD;
 // What an iteration of iterative deepening found; handed to a listener after each depth.
 struct SearchReport {
     int depth;
-    int score;          // from the side to move at the root
-    int64_t nodes;      // nodes searched since the search started
+    int score;      // from the side to move at the root
+    int64_t nodes;  // nodes searched since the search started
     int64_t elapsedMs;
-    const int* pv;      // principal variation, pvLength moves
+    const int* pv;  // principal variation, pvLength moves
     int pvLength;
 };
 using SearchListener = std::function<void(const SearchReport&)>;
@@ -104,7 +104,7 @@ protected:
     SearchSideRole* currentRole() const;
 
     int selectedSquare = 0;
-    std::atomic<int> lastMove{0};   // written by the worker, read by the interface thread
+    std::atomic<int> lastMove{0};  // written by the worker, read by the interface thread
     bool flipped = false;
     bool gameOver = false;
     PositionStructMD* position = nullptr;

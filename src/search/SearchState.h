@@ -8,16 +8,16 @@
 #include "search/SearchTypes.h"
 
 struct HashItem {
-    uint8_t depth;   // remaining depth the entry was searched to
-    uint8_t flag;    // HASH_ALPHA, HASH_BETA or HASH_PV
-    int16_t value;   // mate scores relative to the node that stored them
+    uint8_t depth;  // remaining depth the entry was searched to
+    uint8_t flag;   // HASH_ALPHA, HASH_BETA or HASH_PV
+    int16_t value;  // mate scores relative to the node that stored them
     uint16_t mv;
     uint32_t lock0;
     uint32_t lock1;
 };
 
 struct BookItem {
-    uint32_t lock;   // lock1 of the position before the move
+    uint32_t lock;  // lock1 of the position before the move
     uint16_t mv;
     uint16_t weight;
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Score scale and table sizes shared by every engine.
 
-constexpr int MATE_SCORE = 10000;    // mated at the root; a mate at ply d scores -(MATE_SCORE - d)
-constexpr int WIN_SCORE = 9900;      // beyond this a forced mate was found
-constexpr int BAN_SCORE = 9800;      // 9800..9900: kept in the table for the move only
-constexpr int ABORT_SCORE = 9000;    // a node stopped by the clock or a stop request
-constexpr int LIMIT_DEPTH = 64;      // deepest ply distance from the root
+constexpr int MATE_SCORE = 10000;  // mated at the root; a mate at ply d scores -(MATE_SCORE - d)
+constexpr int WIN_SCORE = 9900;    // beyond this a forced mate was found
+constexpr int BAN_SCORE = 9800;    // 9800..9900: kept in the table for the move only
+constexpr int ABORT_SCORE = 9000;  // a node stopped by the clock or a stop request
+constexpr int LIMIT_DEPTH = 64;    // deepest ply distance from the root
 
 constexpr int HISTORY_SIZE = 65536;  // indexed by the move value itself
 constexpr int HASH_BITS = 20;
@@ -13,6 +13,6 @@ constexpr int HASH_SIZE = 1 << HASH_BITS;
 constexpr int HASH_MASK = HASH_SIZE - 1;
 constexpr int BOOK_SIZE = 16384;
 
-constexpr int HASH_ALPHA = 1;        // upper bound: the node failed low
-constexpr int HASH_BETA = 2;         // lower bound: a cut-off
-constexpr int HASH_PV = 3;           // exact
+constexpr int HASH_ALPHA = 1;  // upper bound: the node failed low
+constexpr int HASH_BETA = 2;   // lower bound: a cut-off
+constexpr int HASH_PV = 3;     // exact

@@ -67,32 +67,22 @@ struct LayoutCase {
 
 bool isKind(ui::Widget* w, Kind kind) {
     switch (kind) {
-        case Kind::Any:
-            return true;
-        case Kind::Button:
-            return dynamic_cast<ui::Button*>(w) != nullptr;
-        case Kind::Text:
-            return dynamic_cast<ui::Text*>(w) != nullptr;
-        case Kind::ImageView:
-            return dynamic_cast<ui::ImageView*>(w) != nullptr;
-        case Kind::Layout:
-            return dynamic_cast<ui::Layout*>(w) != nullptr;
+        case Kind::Any: return true;
+        case Kind::Button: return dynamic_cast<ui::Button*>(w) != nullptr;
+        case Kind::Text: return dynamic_cast<ui::Text*>(w) != nullptr;
+        case Kind::ImageView: return dynamic_cast<ui::ImageView*>(w) != nullptr;
+        case Kind::Layout: return dynamic_cast<ui::Layout*>(w) != nullptr;
     }
     return false;
 }
 
 const char* kindName(Kind kind) {
     switch (kind) {
-        case Kind::Any:
-            return "widget";
-        case Kind::Button:
-            return "Button";
-        case Kind::Text:
-            return "Text";
-        case Kind::ImageView:
-            return "ImageView";
-        case Kind::Layout:
-            return "Layout";
+        case Kind::Any: return "widget";
+        case Kind::Button: return "Button";
+        case Kind::Text: return "Text";
+        case Kind::ImageView: return "ImageView";
+        case Kind::Layout: return "Layout";
     }
     return "?";
 }
@@ -127,8 +117,8 @@ std::vector<Need> darkPlayNeeds() {
 std::vector<Need> startNeeds() {
     namespace t = startui_tags;
     std::vector<Need> needs;
-    for (int tag : {t::kComputerGame, t::kTwoPlayers, t::kChallenge, t::kDarkChess, t::kStatistics, t::kHelp,
-                    t::kShare, t::kFeedback, t::kMoreGames})
+    for (int tag : {t::kComputerGame, t::kTwoPlayers, t::kChallenge, t::kDarkChess, t::kStatistics, t::kHelp, t::kShare,
+                    t::kFeedback, t::kMoreGames})
         needs.push_back({-1, tag, Kind::Any});
     return needs;
 }
@@ -148,8 +138,8 @@ std::vector<Need> playNeeds() {
                                {t::kHintCounter, t::kHintCount, Kind::Text},
                                {-1, t::kUndoCounter, Kind::Any},
                                {t::kUndoCounter, t::kUndoCount, Kind::Text}};
-    for (int tag : {t::kShareButton, t::kMenuButton, t::kSoundButton, t::kHintButton, t::kUndoButton,
-                    t::kBackButton, t::kNewGameButton})
+    for (int tag : {t::kShareButton, t::kMenuButton, t::kSoundButton, t::kHintButton, t::kUndoButton, t::kBackButton,
+                    t::kNewGameButton})
         needs.push_back({t::kPlayPanel, tag, Kind::Any});
     return needs;
 }
@@ -161,8 +151,7 @@ std::vector<Need> menuNeeds() {
                                {t::kPanel, t::kEffects, Kind::Button},
                                {-1, t::kRedSide, Kind::Any},
                                {-1, t::kBlackSide, Kind::Any}};
-    for (int tag : {t::kNewGame, t::kStartMenu, t::kClose, t::kShare})
-        needs.push_back({t::kPanel, tag, Kind::Any});
+    for (int tag : {t::kNewGame, t::kStartMenu, t::kClose, t::kShare}) needs.push_back({t::kPanel, tag, Kind::Any});
     return needs;
 }
 
@@ -179,8 +168,7 @@ std::vector<Need> setupNeeds() {
                                {-1, t::kOpenLevels, Kind::Button}, {-1, t::kLevelPanel, Kind::Any},
                                {-1, t::kSidePanel, Kind::Any},     {-1, t::kHideLevels, Kind::Any},
                                {-1, t::kHideSides, Kind::Any},     {-1, t::kSetupBody, Kind::Any}};
-    for (int level = 1; level <= 7; ++level)
-        needs.push_back({t::kLevelPanel, t::kLevelButtons[level], Kind::Any});
+    for (int level = 1; level <= 7; ++level) needs.push_back({t::kLevelPanel, t::kLevelButtons[level], Kind::Any});
     return needs;
 }
 
@@ -192,11 +180,9 @@ std::vector<Need> propShareNeeds() {
 
 std::vector<Need> hexagonNeeds() {
     namespace t = hexagon_tags;
-    std::vector<Need> needs = {{-1, t::kBestPanel, Kind::Layout},
-                               {-1, t::kScorePanel, Kind::Layout},
-                               {-1, t::kCoinPanel, Kind::Layout}};
-    for (int tag :
-         {t::kCoinAdd, t::kSound, t::kHelp, t::kPause, t::kPropRefresh, t::kPropDelCell, t::kPropAddCell})
+    std::vector<Need> needs = {
+        {-1, t::kBestPanel, Kind::Layout}, {-1, t::kScorePanel, Kind::Layout}, {-1, t::kCoinPanel, Kind::Layout}};
+    for (int tag : {t::kCoinAdd, t::kSound, t::kHelp, t::kPause, t::kPropRefresh, t::kPropDelCell, t::kPropAddCell})
         needs.push_back({-1, tag, Kind::Button});
     return needs;
 }
@@ -258,10 +244,8 @@ const std::vector<LayoutCase>& cases() {
         {"playui/playui_dark.json", darkPlayNeeds()},
         {"gameover/gameover_dark_win.json", gameOverNeeds()},
         {"gameover/gameover_dark_lose.json", gameOverNeeds()},
-        {"gameover/kill/kill_1.json",
-         {{-1, kill_tags::kAccept, Kind::Button}, {-1, kill_tags::kUndo, Kind::Any}}},
-        {"newgame/newgame_1.json",
-         {{-1, newgame_tags::kContinue, Kind::Any}, {-1, newgame_tags::kNewGame, Kind::Any}}},
+        {"gameover/kill/kill_1.json", {{-1, kill_tags::kAccept, Kind::Button}, {-1, kill_tags::kUndo, Kind::Any}}},
+        {"newgame/newgame_1.json", {{-1, newgame_tags::kContinue, Kind::Any}, {-1, newgame_tags::kNewGame, Kind::Any}}},
         {"herorank/herorank.json", {{-1, herorank_tags::kClose, Kind::Any}}},
         {"playui/prop/ui/propshare_1.json", propShareNeeds()},
         {"playui/drawchess.json",
@@ -291,7 +275,7 @@ const std::vector<LayoutCase>& cases() {
 }
 
 class LayoutsTest : public uitest::UiTest {
-  protected:
+protected:
     void SetUp() override {
         UiTest::SetUp();
         saved = FileUtils::getInstance().getSearchPaths();
@@ -343,10 +327,8 @@ void collectFiles(const rapidjson::Value& v, std::set<std::string>& out) {
                                                      "font"};
     if (v.IsObject()) {
         for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-            if (it->value.IsString() && fileFields.count(it->name.GetString()))
-                out.insert(it->value.GetString());
-            else
-                collectFiles(it->value, out);
+            if (it->value.IsString() && fileFields.count(it->name.GetString())) out.insert(it->value.GetString());
+            else collectFiles(it->value, out);
         }
     } else if (v.IsArray()) {
         for (const auto& item : v.GetArray()) collectFiles(item, out);
@@ -362,8 +344,7 @@ TEST_F(LayoutsTest, EveryLayoutHoldsTheWidgetsItsScreenLooksUp) {
         ui::Widget* root = load(c.file);
         ASSERT_NE(root, nullptr);
         for (const auto& line : logs)
-            EXPECT_TRUE(line.find("layout") == std::string::npos || line.find("picture") != std::string::npos)
-                << line;
+            EXPECT_TRUE(line.find("layout") == std::string::npos || line.find("picture") != std::string::npos) << line;
         for (const Need& n : c.needs) {
             ui::Widget* scope = n.scope < 0 ? root : Helper::seekWidgetByTag(root, n.scope);
             ASSERT_NE(scope, nullptr) << "panel " << n.scope << " missing";
@@ -416,8 +397,8 @@ TEST_F(LayoutsTest, RankingLayoutHoldsWhatItsScreensLookUp) {
 TEST_F(LayoutsTest, PieceLayerPointsMapBackToTheirSquares) {
     ui::Widget* root = load("playui/playui_1.json");
     ASSERT_NE(root, nullptr);
-    ui::Widget* layer = Helper::seekWidgetByTag(Helper::seekWidgetByTag(root, playui_tags::kPlayPanel),
-                                                playui_tags::kPieceLayer);
+    ui::Widget* layer =
+        Helper::seekWidgetByTag(Helper::seekWidgetByTag(root, playui_tags::kPlayPanel), playui_tags::kPieceLayer);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getContentSize().width, chessboard::kBoardWidth);
     EXPECT_EQ(layer->getContentSize().height, chessboard::kBoardHeight);
@@ -461,8 +442,7 @@ TEST_F(LayoutsTest, NoPlayControlCoversTheBoard) {
 // A picture missing from the assembled resources shows as the placeholder pattern.
 TEST_F(LayoutsTest, EveryPictureALayoutNamesIsShipped) {
     const char* assembled = std::getenv("QELVAR_RESOURCES");
-    if (!assembled || !std::filesystem::is_directory(assembled))
-        GTEST_SKIP() << "QELVAR_RESOURCES is not set";
+    if (!assembled || !std::filesystem::is_directory(assembled)) GTEST_SKIP() << "QELVAR_RESOURCES is not set";
     const std::filesystem::path root(assembled);
     for (const LayoutCase& c : cases()) {
         rapidjson::Document doc;

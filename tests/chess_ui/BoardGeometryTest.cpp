@@ -49,8 +49,7 @@ TEST(BoardGeometry, SquarePointsFollowTheGrid) {
 // stands and a touch selects it must lie on the drawn grid lines.
 TEST(BoardGeometry, DrawnGridIsTheTouchGrid) {
     const char* assembled = std::getenv("QELVAR_RESOURCES");
-    if (!assembled || !std::filesystem::is_directory(assembled))
-        GTEST_SKIP() << "QELVAR_RESOURCES is not set";
+    if (!assembled || !std::filesystem::is_directory(assembled)) GTEST_SKIP() << "QELVAR_RESOURCES is not set";
     std::string path = std::string(assembled) + "/playui/board.png";
     SDL_Surface* loaded = IMG_Load(path.c_str());
     ASSERT_NE(loaded, nullptr) << path << ": " << IMG_GetError();

@@ -14,8 +14,7 @@ TEST_F(ChessGame, HumanMovesAndTheComputerAnswers) {
     openGame(startui_tags::kComputerGame);
     ASSERT_EQ(play()->getUndoStack().size(), 0u);
     humanMove("h2e2");  // central cannon
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 3.f))
-        << "the move was not made";
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 3.f)) << "the move was not made";
     ASSERT_TRUE(waitForHumanTurn(20.f)) << "the computer did not answer";
     EXPECT_EQ(play()->getUndoStack().size(), 2u);
     EXPECT_EQ(play()->getPosStruct()->side, 0);
@@ -28,16 +27,14 @@ TEST_F(ChessGame, MateEndsTheGameWithTheResultPanel) {
     launch();
     openGame(startui_tags::kComputerGame);
     humanMove("b1b9");
-    ASSERT_TRUE(driver.waitUntil(
-        [&] { return driver.findTouchableWidget(tagRef(kill_tags::kAccept)) != nullptr; }, 3.f))
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return driver.findTouchableWidget(tagRef(kill_tags::kAccept)) != nullptr; }, 3.f))
         << "the mate panel opens";
     EXPECT_TRUE(play()->getSearchEngineWs()->getGameOver());
     ASSERT_TRUE(driver.tapWidget(tagRef(kill_tags::kAccept))) << "the mate panel offers to confirm";
-    ASSERT_TRUE(
-        driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kResultPanel) != nullptr; }, 3.f));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kResultPanel) != nullptr; }, 3.f));
     EXPECT_EQ(play()->getGameResult(), 1);
-    EXPECT_EQ(driver.labelText(tagRef(gameover_tags::kSteps)).value_or(""), "1")
-        << "the mover's steps plus one";
+    EXPECT_EQ(driver.labelText(tagRef(gameover_tags::kSteps)).value_or(""), "1") << "the mover's steps plus one";
     EXPECT_FALSE(fileExists("curChessInfo.dat")) << "a finished game leaves no save";
     persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
     EXPECT_EQ(rank[0], 1) << "level 1 row counts the win";
@@ -52,8 +49,7 @@ TEST_F(ChessGame, UndoAfterTheComputerAnsweredTakesBothMovesBack) {
     driver.advance(1.5f);
     PositionStructMD start;
     start.Startup(nullptr);
-    for (int sq = 0; sq < 256; ++sq)
-        ASSERT_EQ(play()->getPosStruct()->ucpcSquares[sq], start.ucpcSquares[sq]) << sq;
+    for (int sq = 0; sq < 256; ++sq) ASSERT_EQ(play()->getPosStruct()->ucpcSquares[sq], start.ucpcSquares[sq]) << sq;
     EXPECT_EQ(play()->getPosStruct()->side, 0);
     EXPECT_EQ(play()->getUndoLimit(), 1) << "one of the two daily undos is used";
 }
@@ -63,8 +59,7 @@ TEST_F(ChessGame, ResumesTheSavedGameAfterARelaunch) {
     openGame(startui_tags::kComputerGame);
     playOpeningAndAnswer();
     uint8_t before[256];
-    std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares),
-              before);
+    std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares), before);
     driver.shutdown();
     app.reset();
     resetProcessState();
@@ -72,8 +67,8 @@ TEST_F(ChessGame, ResumesTheSavedGameAfterARelaunch) {
     launch();
     ASSERT_TRUE(driver.tapWidget(tagRef(startui_tags::kComputerGame)));
     // A move was made in the saved game: the continue-or-new question comes first.
-    ASSERT_TRUE(driver.waitUntil(
-        [&] { return driver.findTouchableWidget(tagRef(newgame_tags::kContinue)) != nullptr; }, 3.f));
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return driver.findTouchableWidget(tagRef(newgame_tags::kContinue)) != nullptr; }, 3.f));
     ASSERT_TRUE(driver.tapWidget(tagRef(newgame_tags::kContinue)));
     ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f));
     for (int sq = 0; sq < 256; ++sq) EXPECT_EQ(play()->getPosStruct()->ucpcSquares[sq], before[sq]) << sq;
@@ -105,12 +100,12 @@ TEST_F(ChessGame, BackKeyWhileTheComputerThinksReturnsToTheStartMenu) {
 
 // The real clock moved by whole days: what a player sees when coming back the next day.
 class DayOffsetClock : public qe::Clock {
-  public:
+public:
     explicit DayOffsetClock(int days) : offset(int64_t(days) * 86400) {}
     int64_t monotonicMs() const override { return real.monotonicMs(); }
     int64_t wallSeconds() const override { return real.wallSeconds() + offset; }
 
-  private:
+private:
     qe::SystemClock real;
     int64_t offset;
 };
@@ -123,8 +118,7 @@ TEST_F(ChessGame, UndoWhileTheComputerThinksTakesBackOnlyTheHumanMove) {
     humanMove("i0i1");
     ASSERT_TRUE(driver.waitUntil([&] { return play()->isComputerThinking(); }, 3.f));
     ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kUndoButton)));
-    ASSERT_TRUE(driver.waitUntil(
-        [&] { return !play()->isComputerThinking() && play()->getUndoStack().empty(); }, 5.f))
+    ASSERT_TRUE(driver.waitUntil([&] { return !play()->isComputerThinking() && play()->getUndoStack().empty(); }, 5.f))
         << "the search stops and the move is taken back";
     ASSERT_TRUE(waitForHumanTurn(3.f));
     driver.advance(1.f);
@@ -156,11 +150,9 @@ TEST_F(ChessGame, HintPlaysTheHumanMoveThenTheComputerAnswers) {
     launch();
     openGame(startui_tags::kComputerGame);
     ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kHintButton)));
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 1; }, 20.f))
-        << "the hint was played";
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 1; }, 20.f)) << "the hint was played";
     EXPECT_EQ(play()->getUndoStack().front().side, 0) << "for the human's side";
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f))
-        << "the computer answered";
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f)) << "the computer answered";
     EXPECT_EQ(play()->getHintLimit(), 1);
     EXPECT_EQ(g_nLevel.load(), 1) << "the stronger hint engine was only borrowed";
 }
@@ -177,8 +169,7 @@ TEST_F(ChessGame, LevelChosenWhileTheComputerThinksTakesEffectAfterItsMove) {
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 30.f));
     ASSERT_TRUE(waitForHumanTurn(5.f));
     EXPECT_FALSE(g_bChangeLevel.load());
-    EXPECT_NE(dynamic_cast<PositionStructSP*>(play()->getPosStruct()), nullptr)
-        << "level 6 plays on the SP position";
+    EXPECT_NE(dynamic_cast<PositionStructSP*>(play()->getPosStruct()), nullptr) << "level 6 plays on the SP position";
     EXPECT_EQ(play()->getPosStruct()->ucpcSquares[square("i1")], 8 + 4) << "same pieces after the switch";
 }
 
@@ -186,27 +177,23 @@ TEST_F(ChessGame, PlayingBlackTurnsTheBoardAndTheComputerOpens) {
     launch();
     openGame(startui_tags::kComputerGame);
     ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kLevelButton)));  // the level label opens its list
-    ASSERT_TRUE(
-        driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kSetUpLayer) != nullptr; }, 2.f));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kSetUpLayer) != nullptr; }, 2.f));
     auto* setup = dynamic_cast<SetUpLayer*>(play()->getChildByTag(playui_tags::kSetUpLayer));
     ASSERT_NE(setup, nullptr);
-    EXPECT_FALSE(setup->getRoot()->getChildByTag(setup_tags::kSetupBody)->isVisible())
-        << "only the level list";
+    EXPECT_FALSE(setup->getRoot()->getChildByTag(setup_tags::kSetupBody)->isVisible()) << "only the level list";
     EXPECT_TRUE(driver.findTouchableWidget(tagRef(setup_tags::kLevelButtons[3])) != nullptr);
     setup->toggleSide(true);
     EXPECT_EQ(setup->getRedKind(), 1) << "both sides to the computer is refused";
     setup->toggleSide(false);                                        // black becomes human
     setup->toggleSide(true);                                         // now red may become the computer
     ASSERT_TRUE(driver.tapWidget(tagRef(setup_tags::kHideLevels)));  // the panel closes with the list
-    ASSERT_TRUE(
-        driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kSetUpLayer) == nullptr; }, 1.f));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kSetUpLayer) == nullptr; }, 1.f));
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 20.f))
         << "the computer opens as red";
     EXPECT_TRUE(play()->getRoateChess());
     ASSERT_TRUE(waitForHumanTurn(5.f));
     humanMove("h7e7");
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 2; }, 3.f))
-        << "black's move by touch";
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() >= 2; }, 3.f)) << "black's move by touch";
     EXPECT_EQ(play()->getUndoStack()[1].side, 1);
 }
 
@@ -231,11 +218,9 @@ TEST_F(RandomTouchSoak, RandomTouchesNeverBreakTheGame) {
             // A tap reached the back button or a panel left the game: go back in, as a player
             // would (answering "new game" when the continue-or-new question comes up).
             waitFrames([] { return false; }, 30);
-            if (sceneTag() == startui_tags::kStartScene &&
-                driver.findTouchableWidget(tagRef(newgame_tags::kNewGame)))
+            if (sceneTag() == startui_tags::kStartScene && driver.findTouchableWidget(tagRef(newgame_tags::kNewGame)))
                 tapTag(newgame_tags::kNewGame);
-            else if (sceneTag() == startui_tags::kStartScene)
-                tapTag(startui_tags::kComputerGame);
+            else if (sceneTag() == startui_tags::kStartScene) tapTag(startui_tags::kComputerGame);
             waitFrames([] { return false; }, 30);
             continue;
         }
@@ -282,15 +267,14 @@ TEST_F(PerpetualCheck, LosesForTheSoleChecker) {
         size_t before = play()->getUndoStack().size();
         tapAt(pointOf(square(cycle[ply % 4])));
         tapAt(pointOf(square(cycle[ply % 4] + 2)));
-        ASSERT_TRUE(waitFrames(
-            [&] { return ended() || (play()->getUndoStack().size() > before && play()->isSettled()); }, 60))
+        ASSERT_TRUE(
+            waitFrames([&] { return ended() || (play()->getUndoStack().size() > before && play()->isSettled()); }, 60))
             << "ply " << ply;
     }
     ASSERT_TRUE(ended()) << "the perpetual check was not ruled";
     EXPECT_EQ(play()->getEndReason(), 1);
     EXPECT_EQ(play()->getGameResult(), 0) << "red, the checker, loses";
-    EXPECT_EQ(play()->getChildByTag(playui_tags::kDrawOffer), nullptr)
-        << "no draw offer for a perpetual check";
+    EXPECT_EQ(play()->getChildByTag(playui_tags::kDrawOffer), nullptr) << "no draw offer for a perpetual check";
 }
 
 TEST_F(PerpetualCheck, APlainRepetitionKeepsTheDrawOffer) {

@@ -51,9 +51,7 @@ using qe::testing::NodeRef;
 
 namespace chessgame {
 
-inline NodeRef tagRef(int tag) {
-    return NodeRef::ofTag(tag);
-}
+inline NodeRef tagRef(int tag) { return NodeRef::ofTag(tag); }
 
 inline int square(const char* iccs) {  // "h2" -> board square
     int col = iccs[0] - 'a' + 3;
@@ -62,7 +60,7 @@ inline int square(const char* iccs) {  // "h2" -> board square
 }
 
 class ChessGame : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qelvar-chess-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -120,9 +118,7 @@ class ChessGame : public ::testing::Test {
 
     // Design point of a board square as the player sees it: the piece layer's own turn (when the
     // human plays black) carries the square to the other side of the screen.
-    qe::Vec2 pointOf(int sq) {
-        return play()->getPieceLayer()->convertToWorldSpace(chessboard::indexToPos(sq));
-    }
+    qe::Vec2 pointOf(int sq) { return play()->getPieceLayer()->convertToWorldSpace(chessboard::indexToPos(sq)); }
 
     void humanMove(const char* iccs) {
         driver.tap(pointOf(square(iccs)));
@@ -133,8 +129,7 @@ class ChessGame : public ::testing::Test {
         return driver.waitUntil(
             [&] {
                 PlayUIWs* p = play();
-                return p && p->curRole()->isHuman() && !p->isComputerThinking() &&
-                       p->getSlidingMove() == nullptr;
+                return p && p->curRole()->isHuman() && !p->isComputerThinking() && p->getSlidingMove() == nullptr;
             },
             seconds);
     }
@@ -162,13 +157,12 @@ class ChessGame : public ::testing::Test {
 };
 
 class FixedStepGame : public ChessGame {
-  protected:
+protected:
     void launchOnFixedStep() {
         qe::Clock::install(fakeClock);
         // Held workers wait here until the test opens the gate or the game asks them to stop.
         ChessRole::setSearchGate([this](const std::function<bool()>& stopRequested) {
-            while (!gateOpen.load() && !stopRequested())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!gateOpen.load() && !stopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
         ChessRole::resetSearchCount();
         AppOptions options;
@@ -205,8 +199,7 @@ class FixedStepGame : public ChessGame {
     }
     void tapTag(int tag) {
         if (qe::ui::Widget* w = driver.findTouchableWidget(tagRef(tag)))
-            tapAt(w->convertToWorldSpace(
-                qe::Vec2{w->getContentSize().width / 2, w->getContentSize().height / 2}));
+            tapAt(w->convertToWorldSpace(qe::Vec2{w->getContentSize().width / 2, w->getContentSize().height / 2}));
     }
 
     // Every piece sprite stands on the square its tag names, with the piece the board holds there,
@@ -225,8 +218,7 @@ class FixedStepGame : public ChessGame {
             qe::Vec2 d = child->getPosition() - chessboard::indexToPos(sq);
             qe::Vec2 r = d - PieceSprites::raiseOffset(p->getRoateChess());
             bool onPoint = std::abs(d.x) + std::abs(d.y) < 1.f;
-            bool raised =
-                child == p->getSearchEngineWs()->getSelNode() && std::abs(r.x) + std::abs(r.y) < 1.f;
+            bool raised = child == p->getSearchEngineWs()->getSelNode() && std::abs(r.x) + std::abs(r.y) < 1.f;
             EXPECT_TRUE(onPoint || raised) << "the sprite tagged " << sq << " stands elsewhere";
         }
         for (int sq = 0; sq < 256; ++sq) pieces += pos->ucpcSquares[sq] != 0;
@@ -236,12 +228,12 @@ class FixedStepGame : public ChessGame {
     // A clock that moves one frame per frame; atomic, as a held worker may read it while the
     // test moves it.
     class FrameClock : public qe::Clock {
-      public:
+    public:
         int64_t monotonicMs() const override { return mono.load(); }
         int64_t wallSeconds() const override { return 1798000000 + mono.load() / 1000; }
         void advanceMs(int64_t ms) { mono.fetch_add(ms); }
 
-      private:
+    private:
         std::atomic<int64_t> mono{1000};
     };
     std::shared_ptr<FrameClock> fakeClock = std::make_shared<FrameClock>();

@@ -16,53 +16,31 @@ namespace {
 using namespace chessgame;
 namespace play_tags = playui_tags;
 
-enum class InFlight {
-    HumanSlide,
-    ComputerSearch,
-    ComputerSlide,
-    HintSearch,
-    HintSlide,
-    UndoOnePly,
-    UndoTwoPlies
-};
+enum class InFlight { HumanSlide, ComputerSearch, ComputerSlide, HintSearch, HintSlide, UndoOnePly, UndoTwoPlies };
 enum class Interruption { Menu, SetUp, SetUpLevel, NewGame, SwapSides, Background, Relaunch };
 
 const char* name(InFlight s) {
     switch (s) {
-        case InFlight::HumanSlide:
-            return "HumanSlide";
-        case InFlight::ComputerSearch:
-            return "ComputerSearch";
-        case InFlight::ComputerSlide:
-            return "ComputerSlide";
-        case InFlight::HintSearch:
-            return "HintSearch";
-        case InFlight::HintSlide:
-            return "HintSlide";
-        case InFlight::UndoOnePly:
-            return "UndoOnePly";
-        case InFlight::UndoTwoPlies:
-            return "UndoTwoPlies";
+        case InFlight::HumanSlide: return "HumanSlide";
+        case InFlight::ComputerSearch: return "ComputerSearch";
+        case InFlight::ComputerSlide: return "ComputerSlide";
+        case InFlight::HintSearch: return "HintSearch";
+        case InFlight::HintSlide: return "HintSlide";
+        case InFlight::UndoOnePly: return "UndoOnePly";
+        case InFlight::UndoTwoPlies: return "UndoTwoPlies";
     }
     return "?";
 }
 
 const char* name(Interruption i) {
     switch (i) {
-        case Interruption::Menu:
-            return "Menu";
-        case Interruption::SetUp:
-            return "SetUp";
-        case Interruption::SetUpLevel:
-            return "SetUpLevel";
-        case Interruption::NewGame:
-            return "NewGame";
-        case Interruption::SwapSides:
-            return "SwapSides";
-        case Interruption::Background:
-            return "Background";
-        case Interruption::Relaunch:
-            return "Relaunch";
+        case Interruption::Menu: return "Menu";
+        case Interruption::SetUp: return "SetUp";
+        case Interruption::SetUpLevel: return "SetUpLevel";
+        case Interruption::NewGame: return "NewGame";
+        case Interruption::SwapSides: return "SwapSides";
+        case Interruption::Background: return "Background";
+        case Interruption::Relaunch: return "Relaunch";
     }
     return "?";
 }
@@ -70,7 +48,7 @@ const char* name(Interruption i) {
 using Case = std::tuple<InFlight, Interruption>;
 
 class Interrupted : public FixedStepGame, public ::testing::WithParamInterface<Case> {
-  protected:
+protected:
     static constexpr int kSlideFrames = 10;  // a third into a 0.5 s slide
     static constexpr int kBudgetFrames = 900;
 
@@ -88,8 +66,7 @@ class Interrupted : public FixedStepGame, public ::testing::WithParamInterface<C
     // The human's central cannon, then (with the gate open) the computer's answer.
     void openingAndAnswer() {
         humanMove("h2e2");
-        ASSERT_TRUE(
-            waitFrames([&] { return play()->getUndoStack().size() == 2 && humanToMove(); }, kBudgetFrames));
+        ASSERT_TRUE(waitFrames([&] { return play()->getUndoStack().size() == 2 && humanToMove(); }, kBudgetFrames));
     }
 
     void reach(InFlight state) {
@@ -107,9 +84,8 @@ class Interrupted : public FixedStepGame, public ::testing::WithParamInterface<C
                 break;
             case InFlight::ComputerSlide:
                 humanMove("h2e2");
-                ASSERT_TRUE(waitFrames(
-                    [&] { return play()->getSlidingMove() && play()->getSlidingMove()->side == 1; },
-                    kBudgetFrames));
+                ASSERT_TRUE(waitFrames([&] { return play()->getSlidingMove() && play()->getSlidingMove()->side == 1; },
+                                       kBudgetFrames));
                 waitFrames([] { return false; }, kSlideFrames);
                 break;
             case InFlight::HintSearch:
@@ -184,13 +160,9 @@ class Interrupted : public FixedStepGame, public ::testing::WithParamInterface<C
                 launchOnFixedStep();
                 tapTag(startui_tags::kComputerGame);
                 waitFrames(
-                    [&] {
-                        return play() != nullptr ||
-                               driver.findTouchableWidget(tagRef(newgame_tags::kContinue));
-                    },
+                    [&] { return play() != nullptr || driver.findTouchableWidget(tagRef(newgame_tags::kContinue)); },
                     180);
-                if (driver.findTouchableWidget(tagRef(newgame_tags::kContinue)))
-                    tapTag(newgame_tags::kContinue);
+                if (driver.findTouchableWidget(tagRef(newgame_tags::kContinue))) tapTag(newgame_tags::kContinue);
                 ASSERT_TRUE(waitFrames([&] { return play() != nullptr; }, 180)) << "the game did not reopen";
                 break;
         }
@@ -216,8 +188,7 @@ class Interrupted : public FixedStepGame, public ::testing::WithParamInterface<C
         const auto& moves = p->getUndoStack();
         PositionStructMD expected = replay(moves);
         const PositionStructMD* pos = p->getPosStruct();
-        for (int sq = 0; sq < 256; ++sq)
-            ASSERT_EQ(pos->ucpcSquares[sq], expected.ucpcSquares[sq]) << "square " << sq;
+        for (int sq = 0; sq < 256; ++sq) ASSERT_EQ(pos->ucpcSquares[sq], expected.ucpcSquares[sq]) << "square " << sq;
         EXPECT_EQ(pos->side, expected.side) << "the side to move is the replay's";
         EXPECT_EQ(p->getSideToMove(), pos->side) << "the turn icon shows the side to move";
         for (size_t i = 0; i < moves.size(); ++i) EXPECT_EQ(moves[i].side, int(i % 2)) << "move " << i;
@@ -248,21 +219,19 @@ class Interrupted : public FixedStepGame, public ::testing::WithParamInterface<C
         tapAt(pointOf(rules::moveDst(mv)));
         ASSERT_TRUE(waitFrames([&] { return play()->getUndoStack().size() > before; }, 120))
             << "the touch moved nothing";
-        ASSERT_TRUE(waitFrames([&] { return play()->getUndoStack().size() >= before + 2 && humanToMove(); },
-                               kBudgetFrames))
+        ASSERT_TRUE(
+            waitFrames([&] { return play()->getUndoStack().size() >= before + 2 && humanToMove(); }, kBudgetFrames))
             << "the computer did not answer";
     }
 
     void expectNewGameWorks() {
         PlayUIWs* old = play();
         tapTag(play_tags::kNewGameButton);
-        ASSERT_TRUE(waitFrames([&] { return play() != nullptr && play() != old; }, 60))
-            << "New Game was refused";
+        ASSERT_TRUE(waitFrames([&] { return play() != nullptr && play() != old; }, 60)) << "New Game was refused";
         EXPECT_TRUE(play()->getUndoStack().empty());
         PositionStructMD start;
         start.Startup(nullptr);
-        for (int sq = 0; sq < 256; ++sq)
-            ASSERT_EQ(play()->getPosStruct()->ucpcSquares[sq], start.ucpcSquares[sq]);
+        for (int sq = 0; sq < 256; ++sq) ASSERT_EQ(play()->getPosStruct()->ucpcSquares[sq], start.ucpcSquares[sq]);
     }
 };
 
@@ -291,12 +260,12 @@ TEST_P(Interrupted, StaysAPlayableGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMoment, Interrupted,
-    ::testing::Combine(::testing::Values(InFlight::HumanSlide, InFlight::ComputerSearch,
-                                         InFlight::ComputerSlide, InFlight::HintSearch, InFlight::HintSlide,
-                                         InFlight::UndoOnePly, InFlight::UndoTwoPlies),
+    ::testing::Combine(::testing::Values(InFlight::HumanSlide, InFlight::ComputerSearch, InFlight::ComputerSlide,
+                                         InFlight::HintSearch, InFlight::HintSlide, InFlight::UndoOnePly,
+                                         InFlight::UndoTwoPlies),
                        ::testing::Values(Interruption::Menu, Interruption::SetUp, Interruption::SetUpLevel,
-                                         Interruption::NewGame, Interruption::SwapSides,
-                                         Interruption::Background, Interruption::Relaunch)),
+                                         Interruption::NewGame, Interruption::SwapSides, Interruption::Background,
+                                         Interruption::Relaunch)),
     [](const ::testing::TestParamInfo<Case>& info) {
         return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
     });

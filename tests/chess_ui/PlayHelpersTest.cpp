@@ -17,7 +17,7 @@
 namespace {
 
 class PropAllowanceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qelvar-props-XXXXXX";
         dir = mkdtemp(tmpl);

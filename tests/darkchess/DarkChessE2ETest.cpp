@@ -42,7 +42,7 @@ constexpr int kContinueButton = newgame_tags::kContinue;
 constexpr int kNewGameButton = newgame_tags::kNewGame;
 
 class DarkChess : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qelvar-dark-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -95,15 +95,14 @@ class DarkChess : public ::testing::Test {
 
     void openDark() {
         ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kDarkButton)));
-        ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f))
-            << "the dark-chess board did not open";
+        ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f)) << "the dark-chess board did not open";
         driver.advance(0.2f);
     }
 
     // Continue-or-new question over the preview, then the board.
     void answerQuestion(int button) {
-        ASSERT_TRUE(driver.waitUntil(
-            [&] { return driver.findTouchableWidget(NodeRef::ofTag(button)) != nullptr; }, 3.f))
+        ASSERT_TRUE(
+            driver.waitUntil([&] { return driver.findTouchableWidget(NodeRef::ofTag(button)) != nullptr; }, 3.f))
             << "the continue-or-new question did not come";
         ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(button)));
         ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f));
@@ -114,8 +113,7 @@ class DarkChess : public ::testing::Test {
         return driver.waitUntil(
             [&] {
                 PlayUI* p = play();
-                return p &&
-                       (p->getBGameOver() || (p->getSdPlayer() == 1 && !p->isFlipping() && !p->getWaitAI()));
+                return p && (p->getBGameOver() || (p->getSdPlayer() == 1 && !p->isFlipping() && !p->getWaitAI()));
             },
             seconds);
     }
@@ -148,16 +146,14 @@ class DarkChess : public ::testing::Test {
             if (play()->getBGameOver()) return;
             const size_t before = play()->getGame().getActions().size();
             playerActs(rng);
-            ASSERT_EQ(play()->getGame().getActions().size(), before + 1)
-                << "the taps did not make the action";
+            ASSERT_EQ(play()->getGame().getActions().size(), before + 1) << "the taps did not make the action";
         }
         ASSERT_TRUE(waitForPlayerTurn());
     }
 
     // Pictures for a person to look at, when QELVAR_DARK_SHOTS names a folder.
     void shot(const char* name) {
-        if (const char* shots = std::getenv("QELVAR_DARK_SHOTS"))
-            driver.screenshot(std::string(shots) + "/" + name);
+        if (const char* shots = std::getenv("QELVAR_DARK_SHOTS")) driver.screenshot(std::string(shots) + "/" + name);
     }
 
     bool fileExists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
@@ -185,8 +181,7 @@ class DarkChess : public ::testing::Test {
             EXPECT_EQ(g.getBoard().code(c), s.codes[size_t(c)]) << "cell " << c;
             EXPECT_EQ(g.getBoard().isFaceUp(c), bool(s.faces[size_t(c)])) << "cell " << c;
             // The sprites show the board: a piece sprite on every occupied cell, none elsewhere.
-            EXPECT_EQ(play()->getBkLayerout()->getChildByTag(c) != nullptr, s.codes[size_t(c)] != 0)
-                << "cell " << c;
+            EXPECT_EQ(play()->getBkLayerout()->getChildByTag(c) != nullptr, s.codes[size_t(c)] != 0) << "cell " << c;
         }
         EXPECT_EQ(g.getPlayerColor(), s.playerColor);
         EXPECT_EQ(g.getSdPlayer(), s.sdPlayer);
@@ -237,8 +232,8 @@ TEST_F(DarkChess, PlaysAWholeGameAgainstTheComputer) {
         ASSERT_TRUE(waitForPlayerTurn()) << "turn " << turn;
     }
     ASSERT_TRUE(play()->getBGameOver()) << "the game did not end";
-    ASSERT_TRUE(driver.waitUntil(
-        [&] { return play()->getChildByTag(playui_dark_tags::kGameOverPanel) != nullptr; }, 1.f));
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return play()->getChildByTag(playui_dark_tags::kGameOverPanel) != nullptr; }, 1.f));
     const bool won = play()->getGame().playerWon();
     persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
     EXPECT_EQ(rank[30 + (won ? 0 : 1)], 1) << "statistics row 10 counts the game";
@@ -380,8 +375,7 @@ TEST_F(DarkChess, TapsOutsideTheBoardOrDuringTheComputersTurnDoNothing) {
     EXPECT_GT(play()->cellPoint(0).y, play()->cellPoint(1).y) << "columns run down";
     for (int c = 0; c < kCells; ++c) {
         const qe::Vec2 p = play()->cellPoint(c);
-        for (qe::Vec2 d :
-             {qe::Vec2{0, 0}, qe::Vec2{-52, -50}, qe::Vec2{52, 50}, qe::Vec2{-52, 50}, qe::Vec2{52, -50}})
+        for (qe::Vec2 d : {qe::Vec2{0, 0}, qe::Vec2{-52, -50}, qe::Vec2{52, 50}, qe::Vec2{-52, 50}, qe::Vec2{52, -50}})
             EXPECT_EQ(play()->cellAtPoint(p + d), c) << "cell " << c << " offset " << d.x << "," << d.y;
     }
     driver.tap(qe::Vec2{20.f, 640.f});   // beside the board

@@ -92,8 +92,7 @@ TEST(DarkGame, FirstTurnedPieceGivesThePlayerItsColour) {
 }
 
 TEST(DarkGame, PlayerTapsSelectMoveAndCapture) {
-    DarkGame g = gameOn(boardOf("R . . . . . . .", "p . . . . . . .", "#P . . . . . . .", "C #p . k . . . ."),
-                        kRed, 1);
+    DarkGame g = gameOn(boardOf("R . . . . . . .", "p . . . . . . .", "#P . . . . . . .", "C #p . k . . . ."), kRed, 1);
     EXPECT_EQ(g.playerTap(0).kind, DarkAction::kNone);  // selects the rook
     EXPECT_EQ(g.getSelected(), 0);
     EXPECT_EQ(g.playerTap(2).kind, DarkAction::kNone);     // not a neighbour
@@ -147,8 +146,8 @@ TEST(DarkGame, StrategiesOnlyChooseLegalActions) {
         g.deal(rng);
         g.apply(DarkAction::flip(0));
         for (int i = 0; i < 2000 && !g.getBGameOver(); ++i) {
-            DarkAction a = g.isPlayerTurn() ? DarkAI(g.getBoard(), g.getPlayerColor()).think(rng)
-                                            : g.computerAction(rng);
+            DarkAction a =
+                g.isPlayerTurn() ? DarkAI(g.getBoard(), g.getPlayerColor()).think(rng) : g.computerAction(rng);
             if (a.kind == DarkAction::kNoStep && g.isPlayerTurn()) break;
             ASSERT_TRUE(g.apply(a).applied) << "seed " << seed << " action " << i;
         }

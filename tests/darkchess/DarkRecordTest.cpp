@@ -85,8 +85,7 @@ TEST(DarkRecord, BadRecordsAreNoSavedGame) {
         {"code 7", [](std::vector<uint8_t>& b) { putCode(b, 0, 7, 1); }},
         {"code 15", [](std::vector<uint8_t>& b) { putCode(b, 0, 15, 0); }},
         {"code 23", [](std::vector<uint8_t>& b) { putCode(b, 0, 23, 1); }},
-        {"face state 2",
-         [](std::vector<uint8_t>& b) { persistence::putI32(b.data() + 12 + cellOf(b, 14) * 8, 2); }},
+        {"face state 2", [](std::vector<uint8_t>& b) { persistence::putI32(b.data() + 12 + cellOf(b, 14) * 8, 2); }},
         {"two red kings", [](std::vector<uint8_t>& b) { putCode(b, cellOf(b, 14), 8, 0); }},
         {"six black pawns", [](std::vector<uint8_t>& b) { putCode(b, cellOf(b, 20), 22, 0); }},
         {"three red cannons", [](std::vector<uint8_t>& b) { putCode(b, cellOf(b, 14), 13, 0); }},
@@ -109,8 +108,7 @@ TEST(DarkRecord, BadRecordsAreNoSavedGame) {
         {"nothing turned over",
          [](std::vector<uint8_t>& b) {
              for (int c = 0; c < kCells; ++c)
-                 if (persistence::getI32(b.data() + 12 + c * 8) == 1)
-                     persistence::putI32(b.data() + 12 + c * 8, 0);
+                 if (persistence::getI32(b.data() + 12 + c * 8) == 1) persistence::putI32(b.data() + 12 + c * 8, 0);
          }},
         {"side to move 3", [](std::vector<uint8_t>& b) { persistence::putI32(b.data() + 284, 3); }},
         {"negative time", [](std::vector<uint8_t>& b) { persistence::putF32(b.data() + 272, -1.f); }},

@@ -30,8 +30,8 @@ TEST(ChessScriptE2E, FirstGameAgainstTheComputer) {
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
 
-    const char* shots[] = {"chess_start.png", "chess_guide.png", "chess_board.png", "chess_thinking.png", "chess_move1.png",
-                           "chess_moves.png"};
+    const char* shots[] = {"chess_start.png",    "chess_guide.png", "chess_board.png",
+                           "chess_thinking.png", "chess_move1.png", "chess_moves.png"};
     for (const char* name : shots) {
         SCOPED_TRACE(name);
         Picture pic = load(data + "/" + name);

@@ -1,6 +1,6 @@
 // The qelvar binary, run the way automation runs it: `qelvar --headless --script FILE`.
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/AppOptions.h"
@@ -20,8 +20,9 @@ std::string writeScript(const std::string& dir, const std::string& text) {
 
 TEST(ShowcaseE2E, TapChangesTheLabelAndTheScreenshotShowsIt) {
     std::string data = freshDir("showcase");
-    RunResult r = runQelvar("--showcase --headless --script " + quote(std::string(QELVAR_E2E_SCRIPTS) + "/showcase_tap.txt") +
-                      " --data-dir " + quote(data));
+    RunResult r =
+        runQelvar("--showcase --headless --script " + quote(std::string(QELVAR_E2E_SCRIPTS) + "/showcase_tap.txt") +
+                  " --data-dir " + quote(data));
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("passed"), std::string::npos) << r.output;
 
@@ -78,7 +79,8 @@ TEST(AppOptionsParse, Table) {
         const char* error;
     };
     const Case cases[] = {
-        {{}, AppOptionsResult::Ok,
+        {{},
+         AppOptionsResult::Ok,
          [](const AppOptions& o) {
              EXPECT_FALSE(o.headless);
              EXPECT_FALSE(o.resourceDir.empty());
@@ -100,7 +102,8 @@ TEST(AppOptionsParse, Table) {
              EXPECT_EQ(o.windowHeight, 800);
          },
          ""},
-        {{"--script", "s.txt"}, AppOptionsResult::Ok,
+        {{"--script", "s.txt"},
+         AppOptionsResult::Ok,
          [](const AppOptions& o) {
              EXPECT_EQ(o.scriptPath, "s.txt");
              EXPECT_TRUE(o.headless) << "a script always runs headless";

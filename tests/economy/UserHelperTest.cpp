@@ -47,8 +47,13 @@ protected:
 TEST_F(Gold, FirstStartWritesDefaultsOnceAndLaterStartsReadThem) {
     EXPECT_TRUE(store().getBoolForKey("isExist"));
     const std::pair<const char*, int> defaults[] = {
-        {"TagMusic", 1}, {"TagSound", 1}, {"TagShareCount", 0}, {"TagUnclaimed", 0},
-        {"TagFirstLoginTime", 1798000000}, {"TagLastLoginTime", 1798000000}, {"TagGainLoginRewardTime", 0},
+        {"TagMusic", 1},
+        {"TagSound", 1},
+        {"TagShareCount", 0},
+        {"TagUnclaimed", 0},
+        {"TagFirstLoginTime", 1798000000},
+        {"TagLastLoginTime", 1798000000},
+        {"TagGainLoginRewardTime", 0},
     };
     for (const auto& [key, value] : defaults) {
         EXPECT_TRUE(store().hasKey(key)) << key;

@@ -28,7 +28,7 @@
 #include "persistence/SaveFileManager.h"
 
 class CasualAppFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qelvar-casual-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -10,7 +10,7 @@
 #include "tests/games/CasualAppFixture.h"
 
 class CasualGameScreen : public CasualAppFixture {
-  protected:
+protected:
     void SetUp() override {
         CasualAppFixture::SetUp();
         TetrisConfig::resetInstance();

@@ -18,9 +18,9 @@ TEST(LanguageCode, LocaleTable) {
         const char* locale;
         int code;
     } cases[] = {
-        {"zh_CN", 1}, {"zh_SG", 1},       {"zh__#Hans", 1}, {"zh_TW", 2}, {"zh_HK", 2},
+        {"zh_CN", 1},       {"zh_SG", 1}, {"zh__#Hans", 1}, {"zh_TW", 2}, {"zh_HK", 2},
         {"zh_HK_#Hant", 2}, {"ja_JP", 3}, {"es_ES", 4},     {"es_AR", 4}, {"es_MX", 5},
-        {"en_US", 0}, {"fr_FR", 0},       {"zh", 0},        {"es", 0},    {"", 0},
+        {"en_US", 0},       {"fr_FR", 0}, {"zh", 0},        {"es", 0},    {"", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(host::languageCodeForLocale(c.locale), c.code) << c.locale;
@@ -36,8 +36,8 @@ TEST_F(LanguageFromHost, ConfiguredLocaleAndOverride) {
         int code;
         bool chinese;
     } cases[] = {
-        {"zh_HK", "", 2, true}, {"zh_HK", "en", 0, false}, {"zh_TW", "zh", 2, true},
-        {"en_GB", "zh", 1, true}, {"es_MX", "", 5, false}, {"ja_JP", "fr", 3, false},
+        {"zh_HK", "", 2, true},   {"zh_HK", "en", 0, false}, {"zh_TW", "zh", 2, true},
+        {"en_GB", "zh", 1, true}, {"es_MX", "", 5, false},   {"ja_JP", "fr", 3, false},
     };
     for (const auto& c : cases) {
         DesktopHostConfig cfg;
@@ -62,10 +62,20 @@ TEST(OnlineParamInt, StrictParse) {
         const char* text;
         std::optional<int> value;
     } cases[] = {
-        {"3", 3},           {" 42 ", 42},     {"-7", -7},        {"+5", 5},
-        {"0", 0},           {"2147483647", 2147483647},          {"2147483648", std::nullopt},
-        {"", std::nullopt}, {"  ", std::nullopt}, {"4x", std::nullopt}, {"1.5", std::nullopt},
-        {"-", std::nullopt}, {"0x10", std::nullopt}, {"1 2", std::nullopt},
+        {"3", 3},
+        {" 42 ", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"4x", std::nullopt},
+        {"1.5", std::nullopt},
+        {"-", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1 2", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(host::parseIntStrict(c.text), c.value) << '"' << c.text << '"';
@@ -104,8 +114,8 @@ TEST(DesktopConfig, FullDocument) {
 }
 
 TEST(DesktopConfig, MalformedGivesDefaults) {
-    const char* docs[] = {"", "{", "[1,2]", "\"text\"", "{\"locale\": \"zh_\xff\"}",
-                          "{\"a\": 1} trailing", "{\"locale\": \"zh_CN\",}"};
+    const char* docs[] = {
+        "", "{", "[1,2]", "\"text\"", "{\"locale\": \"zh_\xff\"}", "{\"a\": 1} trailing", "{\"locale\": \"zh_CN\",}"};
     for (const char* d : docs) {
         DesktopHostConfig cfg;
         cfg.locale = "was set";
@@ -305,8 +315,7 @@ TEST_F(DeviceInfo, VersionTypeWords) {
         EXPECT_EQ(kestrin::common::isLimitComment(), c.limit) << c.verType;
         EXPECT_EQ(kestrin::common::isHiddenComment(), c.hiddenComment) << c.verType;
         EXPECT_EQ(kestrin::common::isHiddenMoreApp(), c.hiddenMore) << c.verType;
-        EXPECT_EQ(host::appVerTypeHas("NO_WEIXIN"), std::string(c.verType).find("NO_WEIXIN") == 0)
-            << c.verType;
+        EXPECT_EQ(host::appVerTypeHas("NO_WEIXIN"), std::string(c.verType).find("NO_WEIXIN") == 0) << c.verType;
     }
 }
 
@@ -319,8 +328,8 @@ TEST_F(Ads, InterstitialEveryKthCall) {
         const char* param;  // null: unset
         int n, calls, shows;
     } cases[] = {
-        {nullptr, 1, 5, 5}, {nullptr, 3, 7, 2}, {"2", 5, 7, 3},  {"0", 3, 6, 2},
-        {"-4", 3, 6, 2},    {"abc", 3, 6, 2},   {"", 4, 8, 2},   {nullptr, 0, 5, 0},
+        {nullptr, 1, 5, 5}, {nullptr, 3, 7, 2}, {"2", 5, 7, 3}, {"0", 3, 6, 2},
+        {"-4", 3, 6, 2},    {"abc", 3, 6, 2},   {"", 4, 8, 2},  {nullptr, 0, 5, 0},
     };
     for (const auto& c : cases) {
         DesktopHostConfig cfg;
@@ -328,8 +337,7 @@ TEST_F(Ads, InterstitialEveryKthCall) {
         useHost(cfg);
         KestrinAd::resetInterstitialCounter();
         for (int i = 0; i < c.calls; ++i) KestrinAd::showInterstitial(c.n);
-        EXPECT_EQ(desktop_->snapshot().interstitials, c.shows)
-            << (c.param ? c.param : "unset") << " n=" << c.n;
+        EXPECT_EQ(desktop_->snapshot().interstitials, c.shows) << (c.param ? c.param : "unset") << " n=" << c.n;
     }
 }
 
@@ -347,8 +355,8 @@ TEST_F(Ads, CounterRestartsAfter9999AndExcShowsAtOnce) {
 
 TEST_F(Ads, BannerCountersAndOffsets) {
     DesktopHostConfig cfg;
-    cfg.onlineParams = {{"AdOffset", "12"}, {"AdOffsettetris_fall", "40"},
-                        {"AdOffsetqel_var", "4x"}, {"AdOffsettetris_hex", "-8"}};
+    cfg.onlineParams = {
+        {"AdOffset", "12"}, {"AdOffsettetris_fall", "40"}, {"AdOffsetqel_var", "4x"}, {"AdOffsettetris_hex", "-8"}};
     useHost(cfg);
     EXPECT_EQ(KestrinAd::getAdBannerOffset(), 12);
     EXPECT_EQ(KestrinAd::getAdBannerOffset(""), 12);
@@ -384,8 +392,7 @@ TEST_F(InitApp, SearchPathsByLanguageAndStartCounters) {
         auto paths = qe::FileUtils::getInstance().getSearchPaths();
         ASSERT_GE(paths.size(), 4u);
         auto has = [&](const std::string& p, size_t at) {
-            return paths[at].size() >= p.size() &&
-                   paths[at].compare(paths[at].size() - p.size(), p.size(), p) == 0;
+            return paths[at].size() >= p.size() && paths[at].compare(paths[at].size() - p.size(), p.size(), p) == 0;
         };
         EXPECT_TRUE(has("first/", 0));
         EXPECT_TRUE(has("PublicRes/", 1));
@@ -417,7 +424,9 @@ TEST_F(InitApp, HostThatCannotStartShowsTheErrorAndEnds) {
     const struct {
         const char* locale;
         const char* toast;
-    } cases[] = {{"zh_CN", "游戏初始化错误"}, {"zh_TW", "游戏初始化错误"}, {"en_US", "Game Start Error"},
+    } cases[] = {{"zh_CN", "游戏初始化错误"},
+                 {"zh_TW", "游戏初始化错误"},
+                 {"en_US", "Game Start Error"},
                  {"ja_JP", "Game Start Error"}};
     for (const auto& c : cases) {
         DesktopHostConfig cfg;
@@ -467,10 +476,13 @@ TEST_F(Sharing, AppShareDictionaryAndConfiguredOutcome) {
         EXPECT_EQ(r.platform, 23);
         auto shares = desktop_->snapshot().shares;
         ASSERT_EQ(shares.size(), 1u);
-        const host::ShareDict expected = {
-            {"title", "play with me"}, {"content", "play with me"}, {"url", "https://example.org/s"},
-            {"image", "/data/data/com.kestrin.qelvar/files/app_show.png"}, {"type", "2"},
-            {"x", "768"}, {"y", "750"}};
+        const host::ShareDict expected = {{"title", "play with me"},
+                                          {"content", "play with me"},
+                                          {"url", "https://example.org/s"},
+                                          {"image", "/data/data/com.kestrin.qelvar/files/app_show.png"},
+                                          {"type", "2"},
+                                          {"x", "768"},
+                                          {"y", "750"}};
         EXPECT_EQ(shares[0].dict, expected);
     }
 }
@@ -489,8 +501,7 @@ TEST_F(Sharing, PlatformSharesAndImages) {
     EXPECT_EQ(shares[0].dict.at("type"), "2");
     EXPECT_EQ(shares[0].dict.count("url"), 0u);  // no "ShareUrl" parameter
     const host::ShareDict imageOnly = {
-        {"image", qe::FileUtils::getInstance().writablePathFor("shareRes.jpg")},
-        {"type", "1"}, {"platform", "22"}};
+        {"image", qe::FileUtils::getInstance().writablePathFor("shareRes.jpg")}, {"type", "1"}, {"platform", "22"}};
     EXPECT_EQ(shares[1].dict, imageOnly);
     EXPECT_EQ(shares[2].dict.at("title"), "caption");
     EXPECT_EQ(shares[2].dict.at("content"), "caption");
@@ -526,9 +537,7 @@ class Pages : public HostFixture {};
 struct RecordingPresenter : host::HostPresenter {
     std::vector<std::string> seen;
     void showToast(const std::string& t) override { seen.push_back("toast:" + t); }
-    void showDialog(const std::string& a, const std::string& b) override {
-        seen.push_back("dialog:" + a + "/" + b);
-    }
+    void showDialog(const std::string& a, const std::string& b) override { seen.push_back("dialog:" + a + "/" + b); }
     void showExitGame() override { seen.push_back("exit"); }
 };
 
@@ -635,9 +644,8 @@ TEST(StatGold, Buckets) {
     const struct {
         int gain;
         const char* label;
-    } cases[] = {{0, "[0, 40)"},           {39, "[0, 40)"},    {40, "[40, 80)"},
-                 {85, "[80, 120)"},        {3599, "[3560, 3600)"}, {3600, "3600+"},
-                 {5000, "3600+"}};
+    } cases[] = {{0, "[0, 40)"},         {39, "[0, 40)"}, {40, "[40, 80)"}, {85, "[80, 120)"},
+                 {3599, "[3560, 3600)"}, {3600, "3600+"}, {5000, "3600+"}};
     for (const auto& c : cases) EXPECT_EQ(Stat_GoldBucketLabel(c.gain), c.label) << c.gain;
 }
 
@@ -683,7 +691,9 @@ TEST(HostText, Utf16RoundTripAndReplacement) {
     const std::string samples[] = {"", "ascii", "象棋 残局", "emoji \xF0\x9F\x98\x80 ok",
                                    std::string("nul\0inside", 10)};
     for (const auto& s : samples) EXPECT_EQ(host::utf16ToUtf8(host::utf8ToUtf16(s)), s);
-    EXPECT_EQ(host::utf8ToUtf16("a\xff" "b"), u"a\uFFFDb");
+    EXPECT_EQ(host::utf8ToUtf16("a\xff"
+                                "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(host::utf16ToUtf8(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x\xEF\xBF\xBDy");
     EXPECT_EQ(host::utf16ToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
     EXPECT_EQ(host::utf16ToUtf8(std::u16string(1, char16_t(0xD83D))), "\xEF\xBF\xBD");

@@ -87,9 +87,7 @@ void callsVoid(const char* name, const char* sig, std::initializer_list<jstring>
 void answer(const std::string& key, const std::optional<std::u16string>& value) {
     JNIEnv* e = jenv();
     jstring k = host::newJavaString(e, key);
-    jstring v = value ? e->NewString(reinterpret_cast<const jchar*>(value->data()),
-                                     jsize(value->size()))
-                      : nullptr;
+    jstring v = value ? e->NewString(reinterpret_cast<const jchar*>(value->data()), jsize(value->size())) : nullptr;
     callsVoid("answer", "(Ljava/lang/String;Ljava/lang/String;)V", {k, v});
 }
 void answer(const std::string& key, const char* utf8) {
@@ -246,7 +244,9 @@ TEST_F(JniHostTest, TextsKeepEveryCharacterBothWays) {
     kestrin::common::onEvent("bad\xff", "\xc3");
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"onEvent(bad\xEF\xBF\xBD|\xEF\xBF\xBD)"});
     answer("clipboard", std::u16string(u"a") + char16_t(0xDC01) + u"b" + char16_t(0xD801));
-    EXPECT_EQ(kestrin::common::getClipboardMsg(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(kestrin::common::getClipboardMsg(),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 TEST_F(JniHostTest, ExceptionsAreClearedAndLogged) {
@@ -281,8 +281,7 @@ TEST_F(JniHostTest, InitAppCallsTheHostAndAHostThatThrowsEndsTheGame) {
     EXPECT_EQ(terminated, 1);
     auto calls = takeCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(calls[0] == "showHintStatic(Game Start Error)" ||
-                calls[0] == "showHintStatic(游戏初始化错误)")
+    EXPECT_TRUE(calls[0] == "showHintStatic(Game Start Error)" || calls[0] == "showHintStatic(游戏初始化错误)")
         << calls[0];
     EXPECT_EQ(kestrin::common::getStartGameTimes(), 1);
 }
@@ -299,8 +298,7 @@ TEST_F(JniHostTest, LocaleFromTheJavaDefault) {
         const char* lang;
         const char* country;
         int code;
-    } cases[] = {{"zh", "HK", 2}, {"zh", "CN", 1}, {"es", "AR", 4}, {"es", "MX", 5},
-                 {"ja", "JP", 3}, {"en", "US", 0}};
+    } cases[] = {{"zh", "HK", 2}, {"zh", "CN", 1}, {"es", "AR", 4}, {"es", "MX", 5}, {"ja", "JP", 3}, {"en", "US", 0}};
     for (const auto& c : cases) {
         jstring l = e->NewStringUTF(c.lang);
         jstring k = e->NewStringUTF(c.country);
@@ -381,8 +379,7 @@ TEST_F(JniHostTest, SharesCarryTheDictionaryAndTheAnswerComesBack) {
     // A share answered later from another Java thread.
     answer("shareAnswer", nullptr);
     std::atomic<int> lateState{0};
-    kestrin::common::shareImageByPlat(23, "/sd/shot.jpg", "cap",
-                                      [&](int s, int) { lateState = s; });
+    kestrin::common::shareImageByPlat(23, "/sd/shot.jpg", "cap", [&](int s, int) { lateState = s; });
     rec = takeCalls();
     ASSERT_FALSE(rec.empty());
     EXPECT_EQ(rec.back(), "share({image=/sd/shot.jpg, platform=23, type=1})");

@@ -5,8 +5,8 @@
 
 #include "net/AppInfoClient.h"
 #include "net/CmdManager.h"
-#include "net/NetOper.h"
 #include "net/NetConfig.h"
+#include "net/NetOper.h"
 #include "net/SPEncrypt.h"
 
 using namespace net;
@@ -42,7 +42,7 @@ TEST(SPEncrypt, SixBytesXorWholeWordAndInvertAll) {
     uint8_t data[6] = {1, 2, 3, 4, 5, 6};
     SPEncrypt2_0_Encrypt(data, 6, key);
     const uint8_t expect[6] = {uint8_t(~(1 ^ 0x44)), uint8_t(~(2 ^ 0x33)), uint8_t(~(3 ^ 0x22)),
-                               uint8_t(~(4 ^ 0x11)), uint8_t(~5), uint8_t(~6)};
+                               uint8_t(~(4 ^ 0x11)), uint8_t(~5),          uint8_t(~6)};
     EXPECT_EQ(0, std::memcmp(data, expect, 6));
     SPEncrypt2_0_Decode(data, 6, key);
     const uint8_t orig[6] = {1, 2, 3, 4, 5, 6};
@@ -185,7 +185,8 @@ TEST(CmdDecode, PerCommandPayloadForms) {
     EXPECT_EQ(ranks[0].behind, 4);
 
     EXPECT_EQ(CCmdManager::DecodeEditUserName(answer(CMD_MODIFY_USER_NAME, "\x03").data(), 13), 3);
-    EXPECT_EQ(CCmdManager::DecodeEditUserName(answer(CMD_MODIFY_USER_NAME, std::string("\x03\x00", 2)).data(), 14), ERR_FAILED);
+    EXPECT_EQ(CCmdManager::DecodeEditUserName(answer(CMD_MODIFY_USER_NAME, std::string("\x03\x00", 2)).data(), 14),
+              ERR_FAILED);
     EXPECT_EQ(CCmdManager::DecodeGiftConfirm(answer(CMD_GIFT_CONFIRM, "\x08").data(), 13), 8);
 
     SFixRefereeResult fix{-1};

@@ -17,12 +17,8 @@ namespace {
 std::string goodPayload(uint32_t cmd) {
     std::string p;
     switch (cmd) {
-        case net::CMD_CREATE_USER:
-            net::putI32(p, 4242);
-            break;
-        case net::CMD_SET_MISSION_POINTS:
-            p.push_back('\0');
-            break;
+        case net::CMD_CREATE_USER: net::putI32(p, 4242); break;
+        case net::CMD_SET_MISSION_POINTS: p.push_back('\0'); break;
         case net::CMD_SEARCH_USER_RANK:
             for (int i = 0; i < 4; ++i) net::putI32(p, i);
             break;
@@ -35,8 +31,7 @@ std::string goodPayload(uint32_t cmd) {
         case net::CMD_SEARCH_RANK_ONCE:
             for (int i = 0; i < 3; ++i) net::putI32(p, 5);
             break;
-        default:
-            break;
+        default: break;
     }
     return p;
 }
@@ -51,9 +46,7 @@ uint32_t cmdOf(const std::string& request) {
     return request.size() >= 8 ? net::getU32(reinterpret_cast<const uint8_t*>(request.data()) + 4) : 0;
 }
 
-void hold(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void hold(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Fault {
     const char* name;

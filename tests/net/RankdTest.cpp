@@ -607,8 +607,7 @@ TEST(RankdBinary, ServesAndStopsCleanlyOnSigterm) {
     std::string line;
     char ch;
     pollfd pf{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&pf, 1, 5000) == 1 && ::read(out[0], &ch, 1) == 1)
-        line += ch;
+    while (line.find('\n') == std::string::npos && ::poll(&pf, 1, 5000) == 1 && ::read(out[0], &ch, 1) == 1) line += ch;
     ::close(out[0]);
     unsigned port = 0, app = 0;
     ASSERT_EQ(std::sscanf(line.c_str(), "rankd ready port=%u appinfo=%u", &port, &app), 2) << line;

@@ -94,8 +94,20 @@ TEST_F(Store, ReadsHandBuiltFiles) {
         {"lookalike tag is plain payload", lookalike, true, true, "encryptX-plain"},
         {"payload shorter than the tag", recordFile(bytesOf("abc")), true, true, "abc"},
         {"end mark missing", recordFile(bytesOf("payload"), false), false, true, ""},
-        {"end mark wrong", [] { auto f = recordFile(bytesOf("payload")); f.back() = 'X'; return f; }(), false, true, ""},
-        {"payload cut short", [] { auto f = recordFile(bytesOf("payload")); f.resize(8); return f; }(), false, false, ""},
+        {"end mark wrong",
+         [] {
+             auto f = recordFile(bytesOf("payload"));
+             f.back() = 'X';
+             return f;
+         }(),
+         false, true, ""},
+        {"payload cut short",
+         [] {
+             auto f = recordFile(bytesOf("payload"));
+             f.resize(8);
+             return f;
+         }(),
+         false, false, ""},
         {"length beyond the file", {0x00, 0x10, 0, 0, 'x', 'o', 'v', 'e', 'r'}, false, false, ""},
         {"negative length", {0xff, 0xff, 0xff, 0xff, 'o', 'v', 'e', 'r'}, false, false, ""},
         {"huge length", {0xff, 0xff, 0xff, 0x7f, 'o', 'v', 'e', 'r'}, false, false, ""},

@@ -26,11 +26,11 @@ int mv(int from, int to) { return from | (to << 8); }
 // A mid-game xiangqi record with every field set to a value that shows its place.
 ChessSaveRecord sampleChess() {
     ChessSaveRecord r;
-    r.board[0x37] = 20;   // black rook (row 3, col 7)
+    r.board[0x37] = 20;  // black rook (row 3, col 7)
     r.board[0x33] = 20;
-    r.board[0xc7] = 8;    // red king (row 12, col 7)
-    r.board[0x36] = 16;   // black king
-    r.board[0x99] = 13;   // red cannon
+    r.board[0xc7] = 8;   // red king (row 12, col 7)
+    r.board[0x36] = 16;  // black king
+    r.board[0x99] = 13;  // red cannon
     r.side = 1;
     r.playInfo.undo = false;
     r.playInfo.cmputerMove = true;

@@ -44,8 +44,8 @@ TEST_F(SaveFiles, ModeFilesAndNames) {
         int mode;
         const char* name;
     };
-    for (const Case& c : {Case{0, "curChessInfo.dat"}, Case{1, "curPlayersData.dat"}, Case{3, "curAnqi.dat"},
-                          Case{2, ""}}) {
+    for (const Case& c :
+         {Case{0, "curChessInfo.dat"}, Case{1, "curPlayersData.dat"}, Case{3, "curAnqi.dat"}, Case{2, ""}}) {
         SCOPED_TRACE(c.mode);
         mgr->setPlayMode(c.mode);
         EXPECT_EQ(mgr->getDataFileSrc_v2(), c.name);
@@ -151,7 +151,13 @@ TEST_F(SaveFiles, BadFilesMeanNoSavedGame) {
         {"wrong version", recordFile(wrongVersion), "wrong version"},
         {"truncated", std::vector<uint8_t>(whole.begin(), whole.begin() + 1000), "no saved game"},
         {"end mark missing", std::vector<uint8_t>(whole.begin(), whole.end() - 4), "cut short"},
-        {"oversized", [&] { auto r = encodeChessRecord(someGame(2)); r.resize(4000); return recordFile(r); }(), "too long"},
+        {"oversized",
+         [&] {
+             auto r = encodeChessRecord(someGame(2));
+             r.resize(4000);
+             return recordFile(r);
+         }(),
+         "too long"},
         {"dark record", darkInChess, "too short"},
         {"random", random, "no saved game"},
     };
@@ -240,8 +246,8 @@ TEST_F(SaveFiles, HeroRankStatistics) {
     struct Step {
         int row, result, column;
     };
-    for (const Step& s : {Step{0, 1, 0}, Step{0, 0, 1}, Step{6, 2, 2}, Step{9, 7, -1}, Step{11, 1, -1},
-                          Step{-1, 1, -1}}) {
+    for (const Step& s :
+         {Step{0, 1, 0}, Step{0, 0, 1}, Step{6, 2, 2}, Step{9, 7, -1}, Step{11, 1, -1}, Step{-1, 1, -1}}) {
         const HeroRankTable before = mgr->readHeroRankInfo();
         mgr->saveHeroRankInfo(s.row, s.result);
         HeroRankTable expect = before;

@@ -27,7 +27,8 @@ std::string findFairyStockfish() {
     if (const char* env = std::getenv("FAIRY_STOCKFISH")) {
         if (access(env, X_OK) == 0) return env;
     }
-    for (const char* path : {"/usr/games/fairy-stockfish", "/usr/bin/fairy-stockfish", "/usr/local/bin/fairy-stockfish"}) {
+    for (const char* path :
+         {"/usr/games/fairy-stockfish", "/usr/bin/fairy-stockfish", "/usr/local/bin/fairy-stockfish"}) {
         if (access(path, X_OK) == 0) return path;
     }
     return {};

@@ -23,18 +23,15 @@ TEST(Zobrist, PinnedValues) {
     const uint8_t stream[] = {0xde, 0x18, 0x89, 0x41, 0xa3, 0x37, 0x5d, 0x3a, 0x8a, 0x06, 0x1e, 0x67};
     for (uint8_t b : stream) EXPECT_EQ(rc4.NextByte(), b);
 
-    PositionStructMD pos;   // construction fills the table
+    PositionStructMD pos;  // construction fills the table
     struct Pin {
         int piece, square;
         uint32_t key, lock0, lock1;
     };
     const Pin pins[] = {
-        {0, 0, 0x6D926E57, 0xA37F1AC7, 0x97EBCCF0},
-        {0, 199, 0xBB99FE32, 0x1690781B, 0xFFA2BED5},
-        {4, 195, 0x394308E0, 0x9C40A21E, 0x64960E62},
-        {7, 55, 0x92CEDC56, 0xCACB6C36, 0xD1EFFB75},
-        {11, 51, 0xA7296936, 0xBAFB2BD3, 0xF6DCA56D},
-        {13, 203, 0x8ABCA1D1, 0x7443550A, 0xD5EE11A2},
+        {0, 0, 0x6D926E57, 0xA37F1AC7, 0x97EBCCF0},    {0, 199, 0xBB99FE32, 0x1690781B, 0xFFA2BED5},
+        {4, 195, 0x394308E0, 0x9C40A21E, 0x64960E62},  {7, 55, 0x92CEDC56, 0xCACB6C36, 0xD1EFFB75},
+        {11, 51, 0xA7296936, 0xBAFB2BD3, 0xF6DCA56D},  {13, 203, 0x8ABCA1D1, 0x7443550A, 0xD5EE11A2},
         {13, 255, 0x9C76B4DB, 0x27D89AF5, 0xC20D9CA0},
     };
     EXPECT_EQ(g_Zobrist.sideKey.key, 0x418918DEu);
@@ -87,18 +84,18 @@ TEST(MoveList, StartupState) {
     unsigned char board[256] = {};
     board[rulestest::sq("e0")] = 8;
     board[rulestest::sq("d9")] = 16;
-    board[rulestest::sq("e5")] = 20;   // black rook on the open e file
+    board[rulestest::sq("e5")] = 20;  // black rook on the open e file
     pos.Startup(nullptr, board);
     EXPECT_EQ(pos.side, 0);
     EXPECT_TRUE(pos.InCheck());
-    EXPECT_FALSE(pos.NullOkay());     // a bare king is worth far less than 400
+    EXPECT_FALSE(pos.NullOkay());  // a bare king is worth far less than 400
 }
 
 TEST(MoveList, RecordsOfMovesAndNullMoves) {
     PositionStructMD pos;
     pos.Startup(nullptr);
     uint32_t key0 = pos.zobrist.key;
-    play(pos, {"b2b9"});                 // cannon takes the knight
+    play(pos, {"b2b9"});  // cannon takes the knight
     EXPECT_EQ(pos.moveNum, 2);
     EXPECT_EQ(pos.moveList[1].mv, mv("b2b9"));
     EXPECT_EQ(pos.moveList[1].pcCaptured, 16 + 3);
@@ -127,7 +124,7 @@ struct RepCase {
     const char* what;
     const char* fen;
     std::vector<const char*> moves;
-    bool nullAfterFirst;   // a null move after the first two plies (and one more to keep the cycle)
+    bool nullAfterFirst;  // a null move after the first two plies (and one more to keep the cycle)
     int recur;
     int status;
 };
@@ -139,10 +136,18 @@ const RepCase kRepCases[] = {
     {"no moves", rules::kStartFen, {}, false, 1, 0},
     {"rooks out and back", rules::kStartFen, {"a0a1", "a9a8", "a1a0", "a8a9"}, false, 1, 1},
     {"rooks out and back, not yet twice", rules::kStartFen, {"a0a1", "a9a8", "a1a0", "a8a9"}, false, 2, 0},
-    {"rooks out and back twice", rules::kStartFen,
-     {"a0a1", "a9a8", "a1a0", "a8a9", "a0a1", "a9a8", "a1a0", "a8a9"}, false, 2, 1},
-    {"three times for the game driver", rules::kStartFen,
-     {"a0a1", "a9a8", "a1a0", "a8a9", "a0a1", "a9a8", "a1a0", "a8a9", "a0a1", "a9a8", "a1a0", "a8a9"}, false, 3, 1},
+    {"rooks out and back twice",
+     rules::kStartFen,
+     {"a0a1", "a9a8", "a1a0", "a8a9", "a0a1", "a9a8", "a1a0", "a8a9"},
+     false,
+     2,
+     1},
+    {"three times for the game driver",
+     rules::kStartFen,
+     {"a0a1", "a9a8", "a1a0", "a8a9", "a0a1", "a9a8", "a1a0", "a8a9", "a0a1", "a9a8", "a1a0", "a8a9"},
+     false,
+     3,
+     1},
     {"half a cycle", rules::kStartFen, {"a0a1", "a9a8", "a1a0"}, false, 1, 0},
     {"the checking side to move", kChaseFen, {"a9a8", "d8d9", "a8a9", "d9d8"}, false, 1, 3},
     {"the checked side to move", kChaseFen, {"a9a8", "d8d9", "a8a9", "d9d8", "a9a8"}, false, 1, 5},
@@ -169,11 +174,11 @@ TEST(Repetition, IrreversibleMarkerEndsTheScan) {
     PositionStructMD pos;
     pos.Startup(nullptr);
     play(pos, {"a0a1", "a9a8"});
-    pos.SetIrrev();   // as the game driver does after a capture
+    pos.SetIrrev();  // as the game driver does after a capture
     play(pos, {"a1a0", "a8a9"});
     EXPECT_EQ(pos.RepStatus(1), 0);
     play(pos, {"a0a1", "a9a8"});
-    EXPECT_EQ(pos.RepStatus(1), 1);   // the repeat after the marker still counts
+    EXPECT_EQ(pos.RepStatus(1), 1);  // the repeat after the marker still counts
 }
 
 TEST(Repetition, CaptureEndsTheScan) {
@@ -181,11 +186,11 @@ TEST(Repetition, CaptureEndsTheScan) {
     // the capture repeats, the one before it can never come back.
     PositionStructMD pos;
     load(pos, "3k5/9/9/9/9/r8/9/9/R8/5K3 w");
-    play(pos, {"a1a4"});   // red rook takes
+    play(pos, {"a1a4"});  // red rook takes
     EXPECT_EQ(pos.RepStatus(1), 0);
     play(pos, {"d9e9", "a4a3", "e9d9", "a3a4"});
     EXPECT_EQ(pos.RepStatus(1), 1);
-    EXPECT_EQ(pos.RepStatus(2), 0);   // only the capture lies beyond
+    EXPECT_EQ(pos.RepStatus(2), 0);  // only the capture lies beyond
 }
 
 TEST(Repetition, RepValue) {
@@ -194,9 +199,9 @@ TEST(Repetition, RepValue) {
     play(pos, {"a0a1", "a9a8", "a1a0"});
     ASSERT_EQ(pos.distance, 3);
     EXPECT_EQ(pos.RepValue(1), -20);
-    EXPECT_EQ(pos.RepValue(7), -20);          // both sides checked all the time
-    EXPECT_EQ(pos.RepValue(3), 3 - 10000);    // the side to move checks perpetually: a loss
-    EXPECT_EQ(pos.RepValue(5), 10000 - 3);    // the side to move is checked perpetually: a win
+    EXPECT_EQ(pos.RepValue(7), -20);        // both sides checked all the time
+    EXPECT_EQ(pos.RepValue(3), 3 - 10000);  // the side to move checks perpetually: a loss
+    EXPECT_EQ(pos.RepValue(5), 10000 - 3);  // the side to move is checked perpetually: a win
 }
 
 TEST(MoveList, FullListDropsTheOldestRecords) {
@@ -226,7 +231,7 @@ TEST(Mirror, StartAndAsymmetricPositions) {
     pos.Mirror(once);
     EXPECT_EQ(rules::toFen(once), "2bakabnr/r8/nc7/p1p1p1p2/8p/P4c3/2P1P1P1P/NC6R/4A4/R1BAKCBN1 b - - 0 1");
     EXPECT_EQ(once.side, 1);
-    EXPECT_EQ(once.redValue, pos.redValue);   // the value tables are symmetric
+    EXPECT_EQ(once.redValue, pos.redValue);  // the value tables are symmetric
     EXPECT_EQ(once.blackValue, pos.blackValue);
     once.Mirror(twice);
     EXPECT_EQ(twice.zobrist, pos.zobrist);

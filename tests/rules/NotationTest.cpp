@@ -58,16 +58,16 @@ TEST(Fen, Refusals) {
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/4K4/RNBAKABNR w", "too many pieces 'K'"},
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/R8/RNBAKABNR w", "too many pieces 'R'"},
         {"rnbakabnr/9/1c5c1/p1p1p1p1p/4P4/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w", "too many pieces 'P'"},
-        {"3k5/9/9/9/9/9/9/9/9/2A1K4 w", "can never reach"},                   // advisor outside the palace
-        {"3k5/9/9/9/9/9/9/3B5/9/4K4 w", "can never reach"},                   // bishop off its seven points
-        {"3k5/9/9/9/9/9/1P7/9/9/4K4 w", "can never reach"},                   // unmoved pawn on an even file
-        {"3k5/9/9/9/9/9/9/4P4/9/4K4 w", "can never reach"},                   // pawn behind its start
-        {"3k5/9/9/9/9/9/9/9/9/4K4 w", nullptr},                               // control: accepted
+        {"3k5/9/9/9/9/9/9/9/9/2A1K4 w", "can never reach"},  // advisor outside the palace
+        {"3k5/9/9/9/9/9/9/3B5/9/4K4 w", "can never reach"},  // bishop off its seven points
+        {"3k5/9/9/9/9/9/1P7/9/9/4K4 w", "can never reach"},  // unmoved pawn on an even file
+        {"3k5/9/9/9/9/9/9/4P4/9/4K4 w", "can never reach"},  // pawn behind its start
+        {"3k5/9/9/9/9/9/9/9/9/4K4 w", nullptr},              // control: accepted
         {"3k5/9/9/9/9/9/9/9/9/2K6 w", "outside its palace"},
         {"9/9/9/9/3k5/9/9/9/9/4K4 w", "outside its palace"},
-        {"4k4/9/9/9/9/9/9/9/9/4K4 w", "not to move is in check"},             // facing kings
-        {"4k4/9/9/9/9/9/9/9/9/3K1R3 w", nullptr},                              // control: accepted
-        {"4k4/9/9/9/9/9/9/9/9/3KR4 w", "not to move is in check"},            // black king attacked, red to move
+        {"4k4/9/9/9/9/9/9/9/9/4K4 w", "not to move is in check"},   // facing kings
+        {"4k4/9/9/9/9/9/9/9/9/3K1R3 w", nullptr},                   // control: accepted
+        {"4k4/9/9/9/9/9/9/9/9/3KR4 w", "not to move is in check"},  // black king attacked, red to move
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -82,7 +82,7 @@ TEST(Fen, Refusals) {
         }
         EXPECT_FALSE(ok);
         EXPECT_NE(error.find(c.reason), std::string::npos) << "message: " << error;
-        EXPECT_EQ(pos.zobrist, before);   // a refused FEN leaves the position alone
+        EXPECT_EQ(pos.zobrist, before);  // a refused FEN leaves the position alone
         EXPECT_EQ(rules::toFen(pos), rules::kStartFen);
     }
 }

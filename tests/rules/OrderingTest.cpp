@@ -27,15 +27,15 @@ struct OrderingTablesFixture : ::testing::Test {
 TEST(MvvLva, Scores) {
     PositionStructMD pos;
     pos.ClearBoard();
-    pos.AddPiece(rulestest::sq("a0"), 8 + 6);    // red pawn
-    pos.AddPiece(rulestest::sq("a1"), 16 + 4);   // black rook
-    pos.AddPiece(rulestest::sq("b0"), 8 + 4);    // red rook
-    pos.AddPiece(rulestest::sq("b1"), 16 + 6);   // black pawn
-    pos.AddPiece(rulestest::sq("c0"), 8 + 3);    // red knight
-    pos.AddPiece(rulestest::sq("c1"), 16 + 0);   // black king
+    pos.AddPiece(rulestest::sq("a0"), 8 + 6);   // red pawn
+    pos.AddPiece(rulestest::sq("a1"), 16 + 4);  // black rook
+    pos.AddPiece(rulestest::sq("b0"), 8 + 4);   // red rook
+    pos.AddPiece(rulestest::sq("b1"), 16 + 6);  // black pawn
+    pos.AddPiece(rulestest::sq("c0"), 8 + 3);   // red knight
+    pos.AddPiece(rulestest::sq("c1"), 16 + 0);  // black king
     MvvLVA::copyUcpcSquares(pos.ucpcSquares, 256);
-    EXPECT_EQ(MvvLVA::MvvLva(mv("a0a1")), 30);   // pawn takes rook
-    EXPECT_EQ(MvvLVA::MvvLva(mv("b0b1")), 12);   // rook takes pawn
+    EXPECT_EQ(MvvLVA::MvvLva(mv("a0a1")), 30);  // pawn takes rook
+    EXPECT_EQ(MvvLVA::MvvLva(mv("b0b1")), 12);  // rook takes pawn
     EXPECT_EQ(MvvLVA::MvvLva(mv("c0c1")), 40 - 3);
     EXPECT_EQ(MvvLVA::MvvLva(mv("d0d1")), 0);
 
@@ -94,7 +94,7 @@ TEST_F(OrderingTablesFixture, PickerHashAndKillers) {
     struct Case {
         const char* what;
         int killer1, killer2;
-        std::vector<int> first;   // the moves expected before the generated rest
+        std::vector<int> first;  // the moves expected before the generated rest
     } cases[] = {
         {"two legal killers", mv("b0c2"), mv("h0g2"), {hash, mv("b0c2"), mv("h0g2")}},
         {"killer equal to the hash move", hash, mv("h0g2"), {hash, mv("h0g2")}},

@@ -140,7 +140,7 @@ TEST(PerftAnchor, StartPositionCounts) {
     pos.Startup(nullptr);
     const uint64_t expected[] = {1, 44, 1920, 79666, 3290240};
     for (int depth = 0; depth <= 4; ++depth) EXPECT_EQ(rules::perft(pos, depth), expected[depth]) << "depth " << depth;
-    EXPECT_EQ(rules::toFen(pos), rules::kStartFen);   // perft leaves the position as it was
+    EXPECT_EQ(rules::toFen(pos), rules::kStartFen);  // perft leaves the position as it was
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ struct MoveCase {
     const char* what;
     const char* fen;
     const char* move;
-    bool pseudoLegal;   // generated and accepted by LegalMove
-    bool playable;      // MakeMove accepts it (does not leave the own king attacked)
+    bool pseudoLegal;  // generated and accepted by LegalMove
+    bool playable;     // MakeMove accepts it (does not leave the own king attacked)
 };
 
 const MoveCase kMoveCases[] = {
@@ -34,7 +34,8 @@ const MoveCase kMoveCases[] = {
     {"cannon takes over one screen", "4k4/9/9/9/9/9/9/C1p1p1p2/9/3K5 w", "a2e2", true, true},
     {"cannon cannot take over two screens", "4k4/9/9/9/9/9/9/C1p1p1p2/9/3K5 w", "a2g2", false, false},
     {"cannon without a screen cannot take", "4k4/9/9/9/9/9/9/Cp7/9/3K5 w", "a2b2", false, false},
-    {"knight leg blocked by the bishop", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w", "b0d1", false, false},
+    {"knight leg blocked by the bishop", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w", "b0d1", false,
+     false},
     {"knight with a free leg", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w", "b0c2", true, true},
     {"knight pinned against its king", "4k4/4n4/9/9/9/4R4/9/9/9/3K5 b", "e8d6", true, false},
     {"rook pinned on a file slides along it", "4k4/4r4/9/9/9/9/9/4R4/9/3K5 b", "e8e3", true, true},
@@ -54,8 +55,10 @@ const MoveCase kMoveCases[] = {
     {"crossed pawn never moves back", "3k5/9/9/9/4P4/9/9/9/9/4K4 w", "e5e4", false, false},
     {"black pawn moves down the board", "4k4/9/9/4p4/9/9/9/9/9/3K5 b", "e6e5", true, true},
     {"black pawn never moves up", "4k4/9/9/4p4/9/9/9/9/9/3K5 b", "e6e7", false, false},
-    {"only the side to move may move", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", "b0c2", false, false},
-    {"no move onto an own piece", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w", "a0b0", false, false},
+    {"only the side to move may move", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", "b0c2", false,
+     false},
+    {"no move onto an own piece", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w", "a0b0", false,
+     false},
     {"king in check must answer it", "4k4/9/9/9/9/4P4/9/9/4C4/3K5 b", "e9f9", true, true},
     {"ignoring the check is refused", "r3k4/9/5N3/9/4R4/9/9/9/9/3K5 b", "a9a8", true, false},
 };
@@ -84,7 +87,7 @@ TEST(PositionMoves, StartPosition) {
     pos.Startup(nullptr);
     int mvs[rules::kMoveBufferSize];
     EXPECT_EQ(pos.GenerateMoves(mvs, 0), 44);
-    EXPECT_EQ(pos.GenerateMoves(mvs, 1), 2);   // the cannons take the knights
+    EXPECT_EQ(pos.GenerateMoves(mvs, 1), 2);  // the cannons take the knights
     EXPECT_EQ(pos.Evaluate(), 3);
     EXPECT_EQ(pos.redValue, pos.blackValue);
     EXPECT_FALSE(pos.Checked());
@@ -320,7 +323,7 @@ TEST(PositionInvariants, RandomPositionsAroundThePalaces) {
             bool checks = pos.Checked();
             pos.ChangeSide();
             pos.UndoMovePiece(mvs[i], captured);
-            pos.SetIrrev();   // the edits above made the position forget; start from exact again
+            pos.SetIrrev();  // the edits above made the position forget; start from exact again
             ASSERT_EQ(pos.MakeMove(mvs[i]), !exposes) << rules::toFen(pos) << " " << rules::toIccs(mvs[i]);
             if (exposes) continue;
             ASSERT_EQ(pos.InCheck(), checks) << rules::toFen(pos) << " after " << rules::toIccs(mvs[i]);
@@ -337,8 +340,8 @@ TEST(PositionInvariants, OutsideEditsBetweenMoves) {
     PositionStructMD pos;
     load(pos, "r3k4/4n4/9/9/9/9/9/4R4/9/3K5 w");
     ASSERT_TRUE(pos.MakeMove(mv("d0d1")));
-    pos.DelPiece(rulestest::sq("e8"), 16 + 3);   // the knight shielding the black king is gone
-    EXPECT_FALSE(pos.MakeMove(mv("a9a8")));       // black is in check now
+    pos.DelPiece(rulestest::sq("e8"), 16 + 3);  // the knight shielding the black king is gone
+    EXPECT_FALSE(pos.MakeMove(mv("a9a8")));     // black is in check now
     EXPECT_TRUE(pos.MakeMove(mv("e9f9")));
     EXPECT_EQ(pos.InCheck(), pos.Checked());
     pos.UndoMakeMove();
@@ -347,10 +350,10 @@ TEST(PositionInvariants, OutsideEditsBetweenMoves) {
     // The same through the base class's own make and take-back, as the weakest engine uses them.
     PositionStruct& base = pos;
     int captured = 0;
-    ASSERT_TRUE(base.MakeMove(mv("e2e8"), captured));   // red takes the knight: black in check
+    ASSERT_TRUE(base.MakeMove(mv("e2e8"), captured));  // red takes the knight: black in check
     EXPECT_EQ(captured, 16 + 3);
     EXPECT_FALSE(pos.MakeMove(mv("a8a7")));
-    EXPECT_FALSE(pos.MakeMove(mv("e9d9")));      // would face the red king on d1
+    EXPECT_FALSE(pos.MakeMove(mv("e9d9")));  // would face the red king on d1
     EXPECT_TRUE(pos.MakeMove(mv("e9f9")));
     EXPECT_FALSE(pos.InCheck());
 }
@@ -359,7 +362,7 @@ TEST(PositionInvariants, MovePieceRestoresValues) {
     PositionStruct pos;
     pos.Startup(nullptr);
     int red = pos.redValue, black = pos.blackValue;
-    int m = mv("b2b9");   // cannon takes the knight
+    int m = mv("b2b9");  // cannon takes the knight
     int captured = pos.MovePiece(m);
     EXPECT_EQ(captured, 16 + 3);
     EXPECT_NE(pos.blackValue, black);
@@ -375,7 +378,8 @@ TEST(PositionLoad, GarbageBoardsStayOnTheBoard) {
     std::mt19937 rng(7);
     for (int round = 0; round < 300; ++round) {
         unsigned char buffer[256];
-        for (auto& b : buffer) b = static_cast<unsigned char>(round % 3 == 0 ? rng() : (rng() % 4 ? 0 : 8 + rng() % 16));
+        for (auto& b : buffer)
+            b = static_cast<unsigned char>(round % 3 == 0 ? rng() : (rng() % 4 ? 0 : 8 + rng() % 16));
         PositionStructMD pos;
         pos.Startup(nullptr, buffer);
         int counts[24] = {};
@@ -407,16 +411,16 @@ TEST(PositionLoad, IrregularBishopAndAdvisor) {
     unsigned char buffer[256] = {};
     buffer[rulestest::sq("e0")] = 8;
     buffer[rulestest::sq("d9")] = 16;
-    buffer[rulestest::sq("b1")] = 10;   // bishop next to the bottom edge
-    buffer[rulestest::sq("a2")] = 9;    // advisor outside the palace
+    buffer[rulestest::sq("b1")] = 10;  // bishop next to the bottom edge
+    buffer[rulestest::sq("a2")] = 9;   // advisor outside the palace
     PositionStructMD pos;
     pos.Startup(nullptr, buffer);
     EXPECT_EQ(pos.ucpcSquares[rulestest::sq("b1")], 10);
     int mvs[rules::kMoveBufferSize];
     int n = pos.GenerateMoves(mvs, 0);
     for (int i = 0; i < n; ++i) EXPECT_TRUE(rules::kInBoard[mvs[i] >> 8]) << rules::toIccs(mvs[i]);
-    EXPECT_TRUE(generates(pos, mv("b1d3")));      // the one on-board bishop step
-    EXPECT_FALSE(pos.LegalMove(mv("a2b3")));    // an advisor outside the palace cannot move
+    EXPECT_TRUE(generates(pos, mv("b1d3")));  // the one on-board bishop step
+    EXPECT_FALSE(pos.LegalMove(mv("a2b3")));  // an advisor outside the palace cannot move
     // The same steps off the board are refused by LegalMove as well.
     int offBoard = rulestest::sq("b1") + (rulestest::sq("b1") + 34) * 256;
     EXPECT_FALSE(pos.LegalMove(offBoard));
@@ -434,7 +438,7 @@ TEST(PositionLoad, BoardFiles) {
     std::fclose(f);
     f = std::fopen(shortFile.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(board, 1, 96, f);   // rows 0..5: black's back rank and cannons
+    std::fwrite(board, 1, 96, f);  // rows 0..5: black's back rank and cannons
     std::fclose(f);
 
     PositionStructMD pos;

@@ -44,7 +44,8 @@ TEST(Shell, RefusedInputKeepsThePosition) {
         const char* message;
     } cases[] = {
         {"position fen 9/9/9/9/9/9/9/9/9/9 w", "no red king"},
-        {"position fen rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9 w", "the board does not hold 10 ranks of 9 files"},
+        {"position fen rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9 w",
+         "the board does not hold 10 ranks of 9 files"},
         {"position startpos moves h2e2 h9g7 a0a5", "illegal move a0a5"},
         {"position startpos moves e0e1 e9e8 e1e0 e8e9 e0e1 e9e8 h2h9 zz", "illegal move zz"},
         {"position fen", "expected startpos or fen"},
@@ -85,7 +86,7 @@ TEST(Shell, OtherCommands) {
         return true;
     });
     shell2.run();
-    EXPECT_EQ(o2.str(), "quiet\n");   // the capture closed the repetition window; quit stops the loop
+    EXPECT_EQ(o2.str(), "quiet\n");  // the capture closed the repetition window; quit stops the loop
     EXPECT_GE(halts, 2);
 }
 

@@ -97,7 +97,8 @@ TEST(ShippedBook, SortedLegalAndBroad) {
 TEST(BookDraws, FollowTheWeights) {
     TempResources res;
     uint32_t start = lockAfter({});
-    res.writeBook({{start, uint16_t(iccs("h2e2")), 1}, {start, uint16_t(iccs("b0c2")), 1}, {start, uint16_t(iccs("c3c4")), 2}});
+    res.writeBook(
+        {{start, uint16_t(iccs("h2e2")), 1}, {start, uint16_t(iccs("b0c2")), 1}, {start, uint16_t(iccs("c3c4")), 2}});
     BookEngine b;
     std::map<int, int> seen;
     constexpr int kDraws = 4000;
@@ -133,7 +134,7 @@ TEST(BookDraws, MoveRepeatingAPositionAThirdTimeIsNotPlayed) {
     const std::vector<std::string> shuffle = {"h0g2", "h9g7", "g2h0", "g7h9"};
     res.writeBook({{lockAfter({"h0g2", "h9g7", "g2h0"}), uint16_t(iccs("g7h9")), 1}});
     struct Case {
-        int cycles;     // full shuffles before the one that reaches the book position
+        int cycles;  // full shuffles before the one that reaches the book position
         bool bookPlayed;
     } cases[] = {{0, true}, {1, true}, {2, false}};
     for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 
 #include <climits>
 #include <cstring>
-#include <typeinfo>
 #include <memory>
+#include <typeinfo>
 
 #include "SearchTestUtil.h"
 #include "search/HeadlessPlayLayer.h"
@@ -149,8 +149,8 @@ void checkMateDistance(int level) {
     struct Case {
         int storeDistance, value, probeDistance, expected;
     } cases[] = {
-        {3, MATE_SCORE - 5, 7, MATE_SCORE - 9},       // mating in 2 plies from the node
-        {3, -(MATE_SCORE - 5), 7, -(MATE_SCORE - 9)}, // mated in 2 plies from the node
+        {3, MATE_SCORE - 5, 7, MATE_SCORE - 9},        // mating in 2 plies from the node
+        {3, -(MATE_SCORE - 5), 7, -(MATE_SCORE - 9)},  // mated in 2 plies from the node
         {6, MATE_SCORE - 8, 2, MATE_SCORE - 4},
     };
     for (const Case& c : cases) {

@@ -59,7 +59,8 @@ TEST(SearchThreads, FinishedSearchIsHandedOver) {
     engine->setMaxDepth(3);
     std::thread worker([&] { engine->ResponseMove(); });
     // The interface thread polls the ready flag the way the play layer does each frame.
-    while (!layer.cmputerMove.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!layer.cmputerMove.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int mv = engine->getLastMove();
     EXPECT_TRUE(layer.roles[0].finishSearch);
     EXPECT_TRUE(layer.roles[0].moving);

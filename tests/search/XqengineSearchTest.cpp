@@ -132,7 +132,6 @@ TEST_F(Xqengine, BenchNodeCountIsReproducible) {
     EXPECT_NE(first.find("positions 20"), std::string::npos) << first;
 }
 
-
 // A GUI's conversation, line by line, and what it must see. Each case starts a fresh engine.
 struct ProtocolCase {
     const char* name;
@@ -183,7 +182,9 @@ TEST_F(XqengineProtocol, CommandTable) {
          {"ucci"},
          {"id name xqengine", "option hashsize type spin", "option usemillisec type check", "ucciok"},
          "option name"},
-        {"uci handshake", {"uci"}, {"option name Level", "option name Hash", "option name MultiPV", "uciok"},
+        {"uci handshake",
+         {"uci"},
+         {"option name Level", "option name Hash", "option name MultiPV", "uciok"},
          "option usemillisec"},
         {"ucci timed search in seconds",
          {"ucci", "setoption usebook false", "position startpos", "go time 2 increment 1"},
@@ -226,13 +227,16 @@ TEST_F(XqengineProtocol, CommandTable) {
          {"uci", "setoption name Hash value 256"},
          {"info string the hash table is fixed"}},
         {"multipv gives several lines",
-         {"uci", "setoption name MultiPV value 3", "setoption name OwnBook value false", "position startpos", "go depth 3"},
+         {"uci", "setoption name MultiPV value 3", "setoption name OwnBook value false", "position startpos",
+          "go depth 3"},
          {"info depth 3 multipv 1 ", "info depth 3 multipv 2 ", "info depth 3 multipv 3 ", "bestmove "}},
-        {"no legal move: uci", {"uci", "position fen 3k5/9/9/9/9/9/9/9/3r1r3/4K4 w", "go depth 3"}, {"bestmove (none)"}},
+        {"no legal move: uci",
+         {"uci", "position fen 3k5/9/9/9/9/9/9/9/3r1r3/4K4 w", "go depth 3"},
+         {"bestmove (none)"}},
         {"no legal move: ucci", {"ucci", "position fen 3k5/9/9/9/9/9/9/9/3r1r3/4K4 w", "go depth 3"}, {"nobestmove"}},
         {"ponder answers only after ponderhit",
-         {"uci", "setoption name OwnBook value false", "position startpos", "go ponder wtime 1000 btime 1000", "isready",
-          "ponderhit"},
+         {"uci", "setoption name OwnBook value false", "position startpos", "go ponder wtime 1000 btime 1000",
+          "isready", "ponderhit"},
          {"readyok", "bestmove "}},
     };
     for (const ProtocolCase& c : cases) {
@@ -329,11 +333,22 @@ TEST_F(XqengineProtocol, ExactlyOneBestmovePerGoUnderStress) {
         rng = rng * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<int>((rng >> 33) % static_cast<uint64_t>(n));
     };
-    const char* gos[] = {"go depth 1", "go movetime 1", "go nodes 300", "go infinite", "go depth 2",
-                         "go wtime 50 btime 50", "go ponder wtime 100 btime 100"};
-    const char* others[] = {"stop", "isready", "position startpos", "position startpos moves h2e2 h9g7",
-                            "ponderhit", "setoption name Level value 1", "setoption name Level value 4",
-                            "position fen bad w", "ucinewgame"};
+    const char* gos[] = {"go depth 1",
+                         "go movetime 1",
+                         "go nodes 300",
+                         "go infinite",
+                         "go depth 2",
+                         "go wtime 50 btime 50",
+                         "go ponder wtime 100 btime 100"};
+    const char* others[] = {"stop",
+                            "isready",
+                            "position startpos",
+                            "position startpos moves h2e2 h9g7",
+                            "ponderhit",
+                            "setoption name Level value 1",
+                            "setoption name Level value 4",
+                            "position fen bad w",
+                            "ucinewgame"};
     int goes = 0, bestmoves = 0, readies = 0, readyoks = 0;
     std::string line;
     auto take = [&] {

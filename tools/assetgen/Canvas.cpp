@@ -262,9 +262,9 @@ bool Canvas::saveJpg(const std::string& path, int quality) const {
     if (!ensureParent(path)) return false;
     cairo_surface_flush(surface_);
     // JPEG has no alpha: the pictures saved this way are opaque, so premultiplied = straight.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface_), w_, h_, 32,
-                                                        cairo_image_surface_get_stride(surface_),
-                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface_), w_, h_, 32,
+                                           cairo_image_surface_get_stride(surface_), SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
         std::fprintf(stderr, "assetgen: cannot wrap %s: %s\n", path.c_str(), SDL_GetError());
         return false;

@@ -28,7 +28,7 @@ class Rng {
 public:
     explicit Rng(uint64_t seed) : s_(seed * 6364136223846793005ull + 1442695040888963407ull) {}
     uint32_t next();
-    double uniform();                   // [0, 1)
+    double uniform();                    // [0, 1)
     double range(double lo, double hi);  // [lo, hi)
 
 private:
@@ -47,7 +47,7 @@ public:
     int h() const { return h_; }
 
     void set(const Rgba& c);
-    void fill(const Rgba& c);  // whole canvas
+    void fill(const Rgba& c);                                          // whole canvas
     void roundRect(double x, double y, double w, double h, double r);  // path only
     void circle(double cx, double cy, double r);                       // path only
     void linear(double x0, double y0, double x1, double y1, const Rgba& a, const Rgba& b);

@@ -396,9 +396,9 @@ struct Praise {
     uint32_t color;
 };
 const Praise kPraise[] = {
-    {"ico_good_str", "不错", "Good!", 0x3FA56B},       {"ico_praise_str", "很棒", "Great!", 0x2F8FD8},
-    {"ico_cool_strl", "酷", "Cool!", 0x3AC7C0},        {"ico_smart_str", "聪明", "Smart!", 0xF2A533},
-    {"ico_amazing_str", "惊人", "Amazing!", 0xE86AA8}, {"ico_soCool_str", "太酷了", "So Cool!", 0x8A4FC0},
+    {"ico_good_str", "不错", "Good!", 0x3FA56B},          {"ico_praise_str", "很棒", "Great!", 0x2F8FD8},
+    {"ico_cool_strl", "酷", "Cool!", 0x3AC7C0},           {"ico_smart_str", "聪明", "Smart!", 0xF2A533},
+    {"ico_amazing_str", "惊人", "Amazing!", 0xE86AA8},    {"ico_soCool_str", "太酷了", "So Cool!", 0x8A4FC0},
     {"ico_handsome_str", "漂亮", "Beautiful!", 0xE8483A}, {"ico_miracle_str", "奇迹", "Miracle!", 0xF2D33A},
     {"ico_superMan_str", "超人", "Superstar!", 0xE8483A},
 };
@@ -447,7 +447,6 @@ void shareIcon(Canvas& c, int kind) {
         }
     });
 }
-
 
 // ---- falling blocks, hexagons, colour squares, ranking, lucky dial ------------------------
 
@@ -552,7 +551,9 @@ void layoutChoice(Canvas& c, int kind) {
     }
 }
 
-void roundAction(Canvas& c, const Rgba& base, const std::function<void(cairo_t*)>& emblem) { itemIcon(c, base, emblem); }
+void roundAction(Canvas& c, const Rgba& base, const std::function<void(cairo_t*)>& emblem) {
+    itemIcon(c, base, emblem);
+}
 
 void home(cairo_t* cr) {
     cairo_move_to(cr, 0, -26);
@@ -733,10 +734,12 @@ void addMorePictures(std::vector<Picture>& out) {
                 {"TetrisGame/CTGpuasemode.png", "游戏暂停", "Paused", 300, 80},
                 {"gameover/defeat.png", "游戏结束", "Game Over", 400, 110}};
     for (const auto& cap : caps)
-        addLocalized(out, cap.file, cap.w, cap.h,
-                     [cap](Canvas& c, const Lang& l) { captionPicture(c, l.pick(cap.zh, cap.en), l.zh, hex(0xFFE27A)); });
+        addLocalized(out, cap.file, cap.w, cap.h, [cap](Canvas& c, const Lang& l) {
+            captionPicture(c, l.pick(cap.zh, cap.en), l.zh, hex(0xFFE27A));
+        });
     addLocalized(out, "TetrisGame/CTGchcontinue.png", 280, 92, [](Canvas& c, const Lang& l) {
-        labelButton(c, l.pick("继续游戏", "Continue"), hex(0x3FA56B), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
+        labelButton(c, l.pick("继续游戏", "Continue"), hex(0x3FA56B), ButtonState::Normal,
+                    l.zh ? Font::Kai : Font::Sans);
     });
     addLocalized(out, "TetrisGame/CTGchnew.png", 280, 92, [](Canvas& c, const Lang& l) {
         labelButton(c, l.pick("新游戏", "New Game"), hex(0xE8483A), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
@@ -795,14 +798,16 @@ void addMorePictures(std::vector<Picture>& out) {
                        cairo_set_line_width(cr, 2.5);
                        cairo_stroke(cr);
                    }});
-    out.push_back({"StartScene/CoinAdd.png", 56, 56, [](Canvas& c) { itemIcon(c, hex(0x3FA56B), [](cairo_t* cr) {
-                       cairo_set_line_width(cr, 12);
-                       cairo_move_to(cr, 0, -24);
-                       cairo_line_to(cr, 0, 24);
-                       cairo_move_to(cr, -24, 0);
-                       cairo_line_to(cr, 24, 0);
-                       cairo_stroke(cr);
-                   }); }});
+    out.push_back({"StartScene/CoinAdd.png", 56, 56, [](Canvas& c) {
+                       itemIcon(c, hex(0x3FA56B), [](cairo_t* cr) {
+                           cairo_set_line_width(cr, 12);
+                           cairo_move_to(cr, 0, -24);
+                           cairo_line_to(cr, 0, 24);
+                           cairo_move_to(cr, -24, 0);
+                           cairo_line_to(cr, 24, 0);
+                           cairo_stroke(cr);
+                       });
+                   }});
 
     // Falling colour squares
     out.push_back({"common/FallSquareGrid.png", 458, 1066, squareGrid});
@@ -878,8 +883,8 @@ void addCasualPictures(std::vector<Picture>& out) {
                &outline, 5);
     });
     for (int i = 1; i <= 8; ++i)
-        out.push_back({"animation/flower/" + std::to_string(i) + ".png", 256, 256,
-                       [i](Canvas& c) { flower(c, i, 8, 77); }});
+        out.push_back(
+            {"animation/flower/" + std::to_string(i) + ".png", 256, 256, [i](Canvas& c) { flower(c, i, 8, 77); }});
     out.push_back({"common/ico_audio_on.png", 80, 80, [](Canvas& c) {
                        itemIcon(c, hex(0x3FA56B), [](cairo_t* cr) {
                            cairo_move_to(cr, -22, -8);
@@ -914,7 +919,8 @@ void addCasualPictures(std::vector<Picture>& out) {
                        });
                    }});
     addLocalized(out, "pasue/ico_alive_nogold.png", 240, 84, [](Canvas& c, const Lang& l) {
-        labelButton(c, l.pick("金币不足", "Need Gold"), hex(0x8A8A8A), ButtonState::Disabled, l.zh ? Font::Kai : Font::Sans);
+        labelButton(c, l.pick("金币不足", "Need Gold"), hex(0x8A8A8A), ButtonState::Disabled,
+                    l.zh ? Font::Kai : Font::Sans);
     });
     out.push_back({"pasue/qqzone.png", 96, 96, [](Canvas& c) { shareIcon(c, 0); }});
     out.push_back({"pasue/pengyou.png", 96, 96, [](Canvas& c) { shareIcon(c, 1); }});
@@ -945,7 +951,8 @@ void addCasualPictures(std::vector<Picture>& out) {
     out.push_back({"main/ico_clean_row.png", 60, 73, [](Canvas& c) { sweeper(c, true); }});
     out.push_back({"main/ico_clean_col.png", 73, 60, [](Canvas& c) { sweeper(c, false); }});
     out.push_back({"main/ico_stop.png", 88, 88, [](Canvas& c) { itemIcon(c, hex(0x2F8FD8), pauseBars); }});
-    out.push_back({"main/ico_reset_controller.png", 96, 96, [](Canvas& c) { itemIcon(c, hex(0x3FA56B), refreshArrows); }});
+    out.push_back(
+        {"main/ico_reset_controller.png", 96, 96, [](Canvas& c) { itemIcon(c, hex(0x3FA56B), refreshArrows); }});
     out.push_back({"main/ico_del_cell.png", 96, 96, [](Canvas& c) { itemIcon(c, hex(0xE8483A), hammer); }});
     out.push_back({"main/ico_add_cell.png", 96, 96, [](Canvas& c) { itemIcon(c, hex(0xF2A533), plusCell); }});
     out.push_back({"common/ico_glod.png", 64, 64, coin});
@@ -958,24 +965,18 @@ void addCasualPictures(std::vector<Picture>& out) {
     });
 
     // Picture fonts (digits from "0")
-    out.push_back({"common/number1.png", 280, 40, [](Canvas& c) {
-                       digitFont(c, 28, 40, hex(0xFFFFFF), hex(0x2A2050), "0123456789");
-                   }});
-    out.push_back({"common/number2.png", 240, 34, [](Canvas& c) {
-                       digitFont(c, 24, 34, hex(0xFFE27A), hex(0x5A2A0A), "0123456789");
-                   }});
-    out.push_back({"number_curent_score.png", 300, 44, [](Canvas& c) {
-                       digitFont(c, 30, 44, hex(0xFFFFFF), hex(0x1A3A6A), "0123456789");
-                   }});
-    out.push_back({"TetrisGame/numbersmap.png", 170, 22, [](Canvas& c) {
-                       digitFont(c, 17, 22, hex(0xC8F0FF), hex(0x0A2A4A), "0123456789");
-                   }});
-    out.push_back({"ranking/ico_number_rank.png", 300, 37, [](Canvas& c) {
-                       digitFont(c, 30, 37, hex(0xFFE27A), hex(0x5A2A0A), "0123456789");
-                   }});
-    out.push_back({"StartScene/CoinNumbers.png", 240, 32, [](Canvas& c) {
-                       digitFont(c, 24, 32, hex(0xFFE27A), hex(0x5A2A0A), "0123456789");
-                   }});
+    out.push_back({"common/number1.png", 280, 40,
+                   [](Canvas& c) { digitFont(c, 28, 40, hex(0xFFFFFF), hex(0x2A2050), "0123456789"); }});
+    out.push_back({"common/number2.png", 240, 34,
+                   [](Canvas& c) { digitFont(c, 24, 34, hex(0xFFE27A), hex(0x5A2A0A), "0123456789"); }});
+    out.push_back({"number_curent_score.png", 300, 44,
+                   [](Canvas& c) { digitFont(c, 30, 44, hex(0xFFFFFF), hex(0x1A3A6A), "0123456789"); }});
+    out.push_back({"TetrisGame/numbersmap.png", 170, 22,
+                   [](Canvas& c) { digitFont(c, 17, 22, hex(0xC8F0FF), hex(0x0A2A4A), "0123456789"); }});
+    out.push_back({"ranking/ico_number_rank.png", 300, 37,
+                   [](Canvas& c) { digitFont(c, 30, 37, hex(0xFFE27A), hex(0x5A2A0A), "0123456789"); }});
+    out.push_back({"StartScene/CoinNumbers.png", 240, 32,
+                   [](Canvas& c) { digitFont(c, 24, 32, hex(0xFFE27A), hex(0x5A2A0A), "0123456789"); }});
 }
 
 }  // namespace assetgen

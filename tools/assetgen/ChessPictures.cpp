@@ -12,14 +12,9 @@ namespace {
 using namespace look;
 
 // The grid is the play screen's touch grid (the picture is the piece layer's background).
-constexpr int kBoardW = static_cast<int>(chessboard::kBoardWidth),
-              kBoardH = static_cast<int>(chessboard::kBoardHeight);
-double gx(int col) {
-    return chessboard::gridX(col);
-}
-double gy(int row) {
-    return chessboard::gridYFromTop(row);
-}
+constexpr int kBoardW = static_cast<int>(chessboard::kBoardWidth), kBoardH = static_cast<int>(chessboard::kBoardHeight);
+double gx(int col) { return chessboard::gridX(col); }
+double gy(int row) { return chessboard::gridYFromTop(row); }
 
 void pointMark(Canvas& c, int col, int row) {
     cairo_t* cr = c.cr();
@@ -278,8 +273,7 @@ void startBackground(Canvas& c) {
     for (int layer = 0; layer < 4; ++layer) {
         double base = c.h() * (0.52 + layer * 0.11);
         double amp = 120 - layer * 18;
-        double f1 = rng.range(0.006, 0.012), f2 = rng.range(0.015, 0.03), p1 = rng.range(0, 6),
-               p2 = rng.range(0, 6);
+        double f1 = rng.range(0.006, 0.012), f2 = rng.range(0.015, 0.03), p1 = rng.range(0, 6), p2 = rng.range(0, 6);
         cairo_move_to(cr, 0, c.h());
         for (int x = 0; x <= c.w(); x += 6) {
             double y = base - amp * (0.6 * std::sin(x * f1 + p1) + 0.4 * std::sin(x * f2 + p2)) -
@@ -416,9 +410,7 @@ void coinIcon(Canvas& c) {
 }
 
 // The arrow at the right edge of the start menu that leads to the casual games.
-void nextArrow(Canvas& c) {
-    arrowTab(c, hex(0x2F7D6B, 0.9), hex(0x1F5A4C, 0.95), false, true);
-}
+void nextArrow(Canvas& c) { arrowTab(c, hex(0x2F7D6B, 0.9), hex(0x1F5A4C, 0.95), false, true); }
 
 // ---- challenge catalogue ----------------------------------------------------------------
 
@@ -510,8 +502,7 @@ void challengeBackground(Canvas& c) {
 void addChessPictures(std::vector<Picture>& out) {
     out.push_back({"playui/board.png", kBoardW, kBoardH, board});
     for (int code : {8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22}) {
-        out.push_back(
-            {"playui/piece/" + std::to_string(code) + ".png", 80, 80, [code](Canvas& c) { piece(c, code); }});
+        out.push_back({"playui/piece/" + std::to_string(code) + ".png", 80, 80, [code](Canvas& c) { piece(c, code); }});
         out.push_back({"playui/piece/sel/" + std::to_string(code) + ".png", 144, 144,
                        [code](Canvas& c) { raisedPiece(c, code); }});
     }
@@ -521,8 +512,7 @@ void addChessPictures(std::vector<Picture>& out) {
     out.push_back({"playui/blackj.png", 110, 110, [](Canvas& c) { turnIcon(c, false); }});
     out.push_back({"playui/check.png", 460, 260, checkWarning});
     for (int i = 1; i <= 26; ++i)
-        out.push_back(
-            {"playui/clock/" + std::to_string(i) + ".png", 160, 160, [i](Canvas& c) { clockFrame(c, i); }});
+        out.push_back({"playui/clock/" + std::to_string(i) + ".png", 160, 160, [i](Canvas& c) { clockFrame(c, i); }});
     out.push_back({"playui/playbk.jpg", 720, 1280, playBackground});
     out.push_back({"startui/bk.jpg", 720, 1280, startBackground});
     for (const auto& l : kLevels)
@@ -542,8 +532,7 @@ void addChessPictures(std::vector<Picture>& out) {
     out.push_back({"challenge/model/lock.png", 44, 52, padlock});
     out.push_back({"challenge/model/bk.jpg", 720, 1280, challengeBackground});
     addLocalized(out, "challenge/back.png", 150, 72, [](Canvas& c, const Lang& l) {
-        labelButton(c, l.pick("返回", "Back"), hex(0x8A5A2B), ButtonState::Normal,
-                    l.zh ? Font::Kai : Font::Sans);
+        labelButton(c, l.pick("返回", "Back"), hex(0x8A5A2B), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
     });
 }
 

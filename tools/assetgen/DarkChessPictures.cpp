@@ -62,10 +62,8 @@ void blankFace(Canvas& c, double cx, double cy, double r, double squeeze) {
 void flipFrame(Canvas& c, int frame) {
     const double squeeze[] = {0.85, 0.5, 0.15, 0.45, 0.8};
     double cx = c.w() / 2.0, cy = c.h() / 2.0 - 1, r = 36;
-    if (frame <= 3)
-        pieceBack(c, cx, cy, r, squeeze[frame - 1]);
-    else
-        blankFace(c, cx, cy, r, squeeze[frame - 1]);
+    if (frame <= 3) pieceBack(c, cx, cy, r, squeeze[frame - 1]);
+    else blankFace(c, cx, cy, r, squeeze[frame - 1]);
 }
 
 void darkBoard(Canvas& c) {
@@ -92,8 +90,8 @@ void darkBoard(Canvas& c) {
     for (int col = 0; col < 8; ++col)
         for (int row = 0; row < 4; ++row) {
             double x0 = col * 108.0 + 10, y0 = row * 113.0 + 10, x1 = x0 + 88, y1 = y0 + 93;
-            for (auto [x, y, dx, dy] : {std::tuple{x0, y0, 1, 1}, std::tuple{x1, y0, -1, 1},
-                                        std::tuple{x0, y1, 1, -1}, std::tuple{x1, y1, -1, -1}}) {
+            for (auto [x, y, dx, dy] : {std::tuple{x0, y0, 1, 1}, std::tuple{x1, y0, -1, 1}, std::tuple{x0, y1, 1, -1},
+                                        std::tuple{x1, y1, -1, -1}}) {
                 cairo_move_to(cr, x + dx * 10, y);
                 cairo_line_to(cr, x, y);
                 cairo_line_to(cr, x, y + dy * 10);
@@ -129,14 +127,13 @@ void addDarkChessPictures(std::vector<Picture>& out) {
                        pieceBack(c, 40, 39, 36, 1.0);
                    }});
     for (int i = 1; i <= 5; ++i)
-        out.push_back({"playui/darkchess/flip/0" + std::to_string(i) + ".png", 80, 80,
-                       [i](Canvas& c) { flipFrame(c, i); }});
+        out.push_back(
+            {"playui/darkchess/flip/0" + std::to_string(i) + ".png", 80, 80, [i](Canvas& c) { flipFrame(c, i); }});
     out.push_back({"playui/darkchess/reds.png", 110, 110, [](Canvas& c) { sideSeal(c, true); }});
     out.push_back({"playui/darkchess/blackj.png", 110, 110, [](Canvas& c) { sideSeal(c, false); }});
     out.push_back({"playui/darkchess/board.png", 864, 452, darkBoard});
     addLocalized(out, "playui/darkchess/btn_help.png", 150, 72, [](Canvas& c, const Lang& l) {
-        labelButton(c, l.pick("规则", "Rules"), hex(0x8A5A2B), ButtonState::Normal,
-                    l.zh ? Font::Kai : Font::Sans);
+        labelButton(c, l.pick("规则", "Rules"), hex(0x8A5A2B), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
     });
 }
 

@@ -45,12 +45,10 @@ void diagram(Canvas& c, const Page& p, double top, double height) {
     double left = (c.w() - 8 * step) / 2.0, y0 = top + (height - (rows - 1) * step) / 2.0;
     auto px = [&](int col) { return left + col * step; };
     auto py = [&](int row) { return y0 + (row - p.fromRow) * step; };
-    c.roundRect(left - step * 0.6, y0 - step * 0.6, 8 * step + step * 1.2, (rows - 1) * step + step * 1.2,
-                14);
+    c.roundRect(left - step * 0.6, y0 - step * 0.6, 8 * step + step * 1.2, (rows - 1) * step + step * 1.2, 14);
     c.shadow(0, 4, 6, 0.35);
     cairo_clip_preserve(cr);
-    c.wood(left - step * 0.6, y0 - step * 0.6, 8 * step + step * 1.2, (rows - 1) * step + step * 1.2, kWood,
-           77);
+    c.wood(left - step * 0.6, y0 - step * 0.6, 8 * step + step * 1.2, (rows - 1) * step + step * 1.2, kWood, 77);
     cairo_reset_clip(cr);
     cairo_new_path(cr);
     c.set(hex(0x4A2A12, 0.9));
@@ -138,10 +136,8 @@ void page(Canvas& c, const Page& p, const Lang& lang, int number, int count) {
     Rgba outline = hex(0x3A0A05);
     c.text(t, f, size, c.w() / 2.0, 130, kGold, &outline, 3);
     double textTop = 960;
-    if (!p.men.empty() || !p.marks.empty())
-        diagram(c, p, 230, 700);
-    else
-        decoration(c, p.blocks);
+    if (!p.men.empty() || !p.marks.empty()) diagram(c, p, 230, 700);
+    else decoration(c, p.blocks);
     const auto& lines = lang.zh ? p.zhLines : p.enLines;
     double s = lang.zh ? 40 : 36;  // one size for the whole text, the widest line decides
     for (const char* line : lines) s = std::min(s, c.fitSize(line, f, s, c.w() - 100));
@@ -270,8 +266,7 @@ std::vector<Page> darkChessPages() {
         {"暗棋",
          "Dark Chess",
          {"棋子全部背面朝上，每步翻开一子或走一子", "先翻出的颜色就是你的颜色"},
-         {"All pieces start face down: turn one over or move one.",
-          "The first piece you turn gives your colour."},
+         {"All pieces start face down: turn one over or move one.", "The first piece you turn gives your colour."},
          {},
          {}},
         {"吃子",
@@ -313,22 +308,19 @@ const ModeGuide kModes[] = {
 void addGuidePictures(std::vector<Picture>& out) {
     auto rules = rulePages();
     for (size_t i = 0; i < rules.size(); ++i)
-        addLocalized(out, "newer/" + std::to_string(i + 1) + ".jpg", 720, 1280,
-                     [p = rules[i], i, n = rules.size()](Canvas& c, const Lang& l) {
-                         page(c, p, l, int(i + 1), int(n));
-                     });
+        addLocalized(
+            out, "newer/" + std::to_string(i + 1) + ".jpg", 720, 1280,
+            [p = rules[i], i, n = rules.size()](Canvas& c, const Lang& l) { page(c, p, l, int(i + 1), int(n)); });
     auto first = firstGamePages();
     for (size_t i = 0; i < first.size(); ++i)
-        addLocalized(out, "guide/" + std::to_string(i + 1) + ".jpg", 720, 1280,
-                     [p = first[i], i, n = first.size()](Canvas& c, const Lang& l) {
-                         page(c, p, l, int(i + 1), int(n));
-                     });
+        addLocalized(
+            out, "guide/" + std::to_string(i + 1) + ".jpg", 720, 1280,
+            [p = first[i], i, n = first.size()](Canvas& c, const Lang& l) { page(c, p, l, int(i + 1), int(n)); });
     auto dark = darkChessPages();
     for (size_t i = 0; i < dark.size(); ++i)
-        addLocalized(out, "playui/darkchess/help/" + std::to_string(i + 1) + ".jpg", 720, 1280,
-                     [p = dark[i], i, n = dark.size()](Canvas& c, const Lang& l) {
-                         page(c, p, l, int(i + 1), int(n));
-                     });
+        addLocalized(
+            out, "playui/darkchess/help/" + std::to_string(i + 1) + ".jpg", 720, 1280,
+            [p = dark[i], i, n = dark.size()](Canvas& c, const Lang& l) { page(c, p, l, int(i + 1), int(n)); });
     for (const auto& m : kModes) {
         Page one{m.zhMode, m.enMode, {m.zhRule}, {m.enRule}, {}, {}, 0, 9, true};
         Page two{m.zhMode,

@@ -12,16 +12,13 @@ namespace {
 using namespace look;
 
 // The same cell colours as the casual games' pictures (1 to 7), for the diagrams.
-const uint32_t kShapeColors[] = {0x6A6A7A, 0xE8483A, 0xF2A533, 0xF2D33A,
-                                 0x3FA56B, 0x2F8FD8, 0x8A4FC0, 0xE86AA8};
+const uint32_t kShapeColors[] = {0x6A6A7A, 0xE8483A, 0xF2A533, 0xF2D33A, 0x3FA56B, 0x2F8FD8, 0x8A4FC0, 0xE86AA8};
 
 void hexagonPath(cairo_t* cr, double cx, double cy, double r) {
     for (int i = 0; i < 6; ++i) {
         const double a = -M_PI / 2 + i * M_PI / 3;
-        if (i == 0)
-            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else
-            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
 }
@@ -94,9 +91,8 @@ void addFrame(Canvas& c, int i) {
 }
 
 // A guide page: the hall's night sky, a title ribbon, a diagram and text lines, page dots.
-void guidePage(Canvas& c, const Lang& l, const char* zhTitle, const char* enTitle,
-               const std::vector<const char*>& zh, const std::vector<const char*>& en, int number,
-               const std::function<void(Canvas&)>& diagram) {
+void guidePage(Canvas& c, const Lang& l, const char* zhTitle, const char* enTitle, const std::vector<const char*>& zh,
+               const std::vector<const char*>& en, int number, const std::function<void(Canvas&)>& diagram) {
     cairo_t* cr = c.cr();
     c.linear(0, 0, 0, c.h(), hex(0x1B1240), hex(0x3A2A7A));
     cairo_paint(cr);
@@ -142,8 +138,7 @@ void hexGuide1(Canvas& c) {
     hexBoard(c, 360, 560, 30,
              [](int a, int b) { return (a == 2 && (b == 3 || b == 4)) || (a == 3 && b == 3) ? 2 : 0; });
     // The dragged shape below the board, with the finger's path.
-    for (int k = 0; k < 3; ++k)
-        hexagonCell(c, 300 + (k % 2) * 58 + (k == 2 ? 29 : 0), 880 - (k == 2 ? 50 : 0), 26, 5);
+    for (int k = 0; k < 3; ++k) hexagonCell(c, 300 + (k % 2) * 58 + (k == 2 ? 29 : 0), 880 - (k == 2 ? 50 : 0), 26, 5);
     cairo_t* cr = c.cr();
     c.set(hex(0xFFE27A, 0.85));
     cairo_set_line_width(cr, 6);
@@ -255,25 +250,23 @@ void colorGuide2(Canvas& c) {
 }
 
 void colorGuide3(Canvas& c) {
-    well(
-        c, 150, 820, 70,
-        {{1, 2, 3, 4, 5, 0}, {2, 3, 4, 5, 0, 1}, {3, 4, 5, 0, 1, 2}, {4, 5, 0, 1, 2, 3}, {5, 0, 1, 2, 3, 4}});
+    well(c, 150, 820, 70,
+         {{1, 2, 3, 4, 5, 0}, {2, 3, 4, 5, 0, 1}, {3, 4, 5, 0, 1, 2}, {4, 5, 0, 1, 2, 3}, {5, 0, 1, 2, 3, 4}});
     cairo_t* cr = c.cr();
     c.set(hex(0xE8483A, 0.9));
     for (double x = 142; x < 578; x += 24) cairo_rectangle(cr, x, 466, 14, 8);
     cairo_fill(cr);
-    for (int i = 0; i < 5; ++i)
-        c.text(std::to_string(i + 4), Font::Sans, 30, 116, 785 - 70.0 * i, hex(0xC8F0FF));
+    for (int i = 0; i < 5; ++i) c.text(std::to_string(i + 4), Font::Sans, 30, 116, 785 - 70.0 * i, hex(0xC8F0FF));
 }
 
 }  // namespace
 
 void addHexSquarePictures(std::vector<Picture>& out) {
     for (int i = 1; i <= 5; ++i) {
-        out.push_back({"animation/break/" + std::to_string(i) + ".png", 120, 120,
-                       [i](Canvas& c) { breakFrame(c, i); }});
-        out.push_back({"animation/addAction/" + std::to_string(i) + ".png", 120, 120,
-                       [i](Canvas& c) { addFrame(c, i); }});
+        out.push_back(
+            {"animation/break/" + std::to_string(i) + ".png", 120, 120, [i](Canvas& c) { breakFrame(c, i); }});
+        out.push_back(
+            {"animation/addAction/" + std::to_string(i) + ".png", 120, 120, [i](Canvas& c) { addFrame(c, i); }});
     }
     struct GuideDef {
         const char* zhTitle;
@@ -290,8 +283,7 @@ void addHexSquarePictures(std::vector<Picture>& out) {
         {"消除",
          "Clearing",
          {"横向或两条斜向，填满一整条线就会消除", "一次消除多条线得分更高"},
-         {"Fill a whole line, across or along either slant,",
-          "and it clears. More lines at once score more."},
+         {"Fill a whole line, across or along either slant,", "and it clears. More lines at once score more."},
          hexGuide2},
         {"道具",
          "Props",
@@ -313,8 +305,7 @@ void addHexSquarePictures(std::vector<Picture>& out) {
         {"存储区",
          "The Store",
          {"屏幕上只留五行，多出的行沉入存储区", "存储区满了再压下一行，游戏结束"},
-         {"Five rows stay on screen, more sink into the store.",
-          "When the full store must take one more, it is over."},
+         {"Five rows stay on screen, more sink into the store.", "When the full store must take one more, it is over."},
          colorGuide3},
     };
     for (size_t i = 0; i < hexPages.size(); ++i)

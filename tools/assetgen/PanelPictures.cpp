@@ -134,7 +134,9 @@ void badge(Canvas& c) {
     const int n = 25;
     double cell = (c.w() - 24.0) / n;
     Rng rng(2024);
-    auto finder = [&](int gx, int gy) { return (gx < 7 && gy < 7) || (gx >= n - 7 && gy < 7) || (gx < 7 && gy >= n - 7); };
+    auto finder = [&](int gx, int gy) {
+        return (gx < 7 && gy < 7) || (gx >= n - 7 && gy < 7) || (gx < 7 && gy >= n - 7);
+    };
     c.set(hex(0x1A1A1A));
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
@@ -163,10 +165,12 @@ void messagePanel(Canvas& c, const std::string& head, const std::string& body, c
 }
 
 const Words kHeroRows[] = {
-    {"zhanji", "总战绩", "Overall"},      {"ccml", "初出茅庐", "Novice"},      {"dengtrs", "登堂入室", "Apprentice"},
-    {"luhuocq", "炉火纯青", "Adept"},     {"chushenrh", "出神入化", "Expert"}, {"aoshiqx", "傲视群雄", "Master"},
-    {"degnfzj", "登峰造极", "Grandmaster"}, {"tianrhy", "天人合一", "Legend"}, {"shafdq", "杀法大全", "Killer Moves"},
-    {"lubiant", "路边摊残局", "Street Puzzles"}, {"xiangqimp", "象棋名谱", "Famous Games"}, {"anqi", "暗棋", "Dark Chess"},
+    {"zhanji", "总战绩", "Overall"},           {"ccml", "初出茅庐", "Novice"},
+    {"dengtrs", "登堂入室", "Apprentice"},     {"luhuocq", "炉火纯青", "Adept"},
+    {"chushenrh", "出神入化", "Expert"},       {"aoshiqx", "傲视群雄", "Master"},
+    {"degnfzj", "登峰造极", "Grandmaster"},    {"tianrhy", "天人合一", "Legend"},
+    {"shafdq", "杀法大全", "Killer Moves"},    {"lubiant", "路边摊残局", "Street Puzzles"},
+    {"xiangqimp", "象棋名谱", "Famous Games"}, {"anqi", "暗棋", "Dark Chess"},
 };
 const Words kSetupLevels[] = {
     {"ccml", "初出茅庐", "Novice"}, {"dtrs", "登堂入室", "Apprentice"}, {"rhcq", "炉火纯青", "Adept"},
@@ -175,19 +179,26 @@ const Words kSetupLevels[] = {
 };
 // Buttons the layout files use, by folder: {file, Chinese, English}.
 const Words kStartButtons[] = {
-    {"btn_pve", "人机对战", "vs Computer"}, {"btn_pvp", "双人对战", "Two Players"}, {"btn_challenge", "残局挑战", "Endgames"},
-    {"btn_dark", "暗棋", "Dark Chess"},     {"btn_rank", "战绩", "Records"},        {"btn_help", "玩法", "How to Play"},
-    {"btn_share", "分享", "Share"},         {"btn_feedback", "反馈", "Feedback"},
+    {"btn_pve", "人机对战", "vs Computer"},
+    {"btn_pvp", "双人对战", "Two Players"},
+    {"btn_challenge", "残局挑战", "Endgames"},
+    {"btn_dark", "暗棋", "Dark Chess"},
+    {"btn_rank", "战绩", "Records"},
+    {"btn_help", "玩法", "How to Play"},
+    {"btn_share", "分享", "Share"},
+    {"btn_feedback", "反馈", "Feedback"},
 };
 const Words kPlayButtons[] = {
-    {"btn_hint", "提示", "Hint"},   {"btn_undo", "悔棋", "Undo"},     {"btn_menu", "菜单", "Menu"},
-    {"btn_new", "新局", "New"},     {"btn_back", "返回", "Back"},     {"btn_share", "分享", "Share"},
-    {"btn_sound", "声音", "Sound"}, {"btn_setup", "设置", "Setup"},   {"btn_swap", "换边", "Swap"},
+    {"btn_hint", "提示", "Hint"},   {"btn_undo", "悔棋", "Undo"},   {"btn_menu", "菜单", "Menu"},
+    {"btn_new", "新局", "New"},     {"btn_back", "返回", "Back"},   {"btn_share", "分享", "Share"},
+    {"btn_sound", "声音", "Sound"}, {"btn_setup", "设置", "Setup"}, {"btn_swap", "换边", "Swap"},
 };
 const Words kPanelButtons[] = {
-    {"btn_home", "主菜单", "Home"},    {"btn_again", "再来一局", "Play Again"}, {"btn_next", "下一关", "Next"},
-    {"btn_share", "炫耀一下", "Share"}, {"btn_close", "关闭", "Close"},        {"btn_continue", "继续游戏", "Continue"},
-    {"btn_newgame", "新游戏", "New Game"}, {"btn_accept", "认输", "Resign"}, {"btn_undo", "悔棋", "Undo"},
+    {"btn_home", "主菜单", "Home"},        {"btn_again", "再来一局", "Play Again"},
+    {"btn_next", "下一关", "Next"},        {"btn_share", "炫耀一下", "Share"},
+    {"btn_close", "关闭", "Close"},        {"btn_continue", "继续游戏", "Continue"},
+    {"btn_newgame", "新游戏", "New Game"}, {"btn_accept", "认输", "Resign"},
+    {"btn_undo", "悔棋", "Undo"},
 };
 
 }  // namespace
@@ -195,7 +206,8 @@ const Words kPanelButtons[] = {
 void addPanelPictures(std::vector<Picture>& out) {
     // Result panel
     addLocalized(out, "gameover/highlevel.png", 280, 96, [](Canvas& c, const Lang& l) {
-        labelButton(c, l.pick("挑战更高级", "Next Level"), hex(0xD0622A), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
+        labelButton(c, l.pick("挑战更高级", "Next Level"), hex(0xD0622A), ButtonState::Normal,
+                    l.zh ? Font::Kai : Font::Sans);
     });
     addLocalized(out, "gameover/win.png", 520, 160, [](Canvas& c, const Lang& l) {
         title(c, l.pick("胜 利", "YOU WIN"), l.zh, 110, c.w() / 2.0, c.h() / 2.0, kGold);
@@ -239,7 +251,8 @@ void addPanelPictures(std::vector<Picture>& out) {
     struct Side {
         const char* file;
         bool red, selected;
-    } sides[] = {{"selred", true, true}, {"unselred", true, false}, {"selblk", false, true}, {"unselblk", false, false}};
+    } sides[] = {
+        {"selred", true, true}, {"unselred", true, false}, {"selblk", false, true}, {"unselblk", false, false}};
     for (const auto& s : sides)
         addLocalized(out, std::string("menu/") + s.file + ".png", 220, 80, [s](Canvas& c, const Lang& l) {
             sideChip(c, l, s.red, s.selected, s.red ? "红方" : "黑方", s.red ? "Red" : "Black");
@@ -323,7 +336,8 @@ void addPanelPictures(std::vector<Picture>& out) {
                    }});
     out.push_back({"common/dim.png", 16, 16, [](Canvas& c) { c.fill(hex(0x0A0A0A, 0.63)); }});
     // A button face without words, for layouts that put a title on it.
-    out.push_back({"common/btn_blank.png", 240, 84, [](Canvas& c) { button(c, hex(0xB8452A), ButtonState::Normal, 27); }});
+    out.push_back(
+        {"common/btn_blank.png", 240, 84, [](Canvas& c) { button(c, hex(0xB8452A), ButtonState::Normal, 27); }});
     // Slider: groove, filled part, knob.
     out.push_back({"common/slider_bar.png", 740, 14, [](Canvas& c) {
                        c.roundRect(1, 1, c.w() - 2, c.h() - 2, 6);

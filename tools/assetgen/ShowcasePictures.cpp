@@ -56,12 +56,11 @@ void digits(Canvas& c) {
 
 void addShowcasePictures(std::vector<Picture>& out) {
     out.push_back({"showcase/bg.png", 720, 1280, background});
-    out.push_back({"showcase/btn_normal.png", 300, 96,
-                   [](Canvas& c) { button(c, kBlue, ButtonState::Normal, 30); }});
+    out.push_back({"showcase/btn_normal.png", 300, 96, [](Canvas& c) { button(c, kBlue, ButtonState::Normal, 30); }});
     out.push_back({"showcase/btn_pressed.png", 300, 96,
                    [](Canvas& c) { button(c, darker(kBlue, 0.15), ButtonState::Pressed, 30); }});
-    out.push_back({"showcase/btn_disabled.png", 300, 96,
-                   [](Canvas& c) { button(c, kBlue, ButtonState::Disabled, 30); }});
+    out.push_back(
+        {"showcase/btn_disabled.png", 300, 96, [](Canvas& c) { button(c, kBlue, ButtonState::Disabled, 30); }});
     out.push_back({"showcase/icon.png", 128, 128, icon});
     out.push_back({"showcase/digits.png", 320, 48, digits});
 }

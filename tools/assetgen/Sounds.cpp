@@ -114,8 +114,7 @@ struct Note {
     double beats;
 };
 
-void melody(Track& t, int rate, double start, double beat, const std::vector<Note>& notes, double amp,
-            uint64_t seed) {
+void melody(Track& t, int rate, double start, double beat, const std::vector<Note>& notes, double amp, uint64_t seed) {
     double at = start;
     for (const auto& n : notes) {
         if (n.degree > -100) pluck(t, rate, at, note(n.degree), amp, std::max(1.2, n.beats * beat + 0.8), seed++, 0.6);
@@ -130,10 +129,9 @@ Track music(int rate) {
         // Melody over two phrases, the second answering the first.
         const int R = -1000;  // rest
         std::vector<Note> tune = {
-            {10, 1}, {12, 0.5}, {13, 0.5}, {12, 1}, {10, 1},   {8, 1.5}, {7, 0.5}, {8, 2},
-            {10, 1}, {8, 0.5},  {7, 0.5},  {5, 1},  {7, 1},    {8, 3},   {R, 1},
-            {12, 1}, {13, 0.5}, {15, 0.5}, {13, 1}, {12, 1},   {10, 1.5}, {12, 0.5}, {10, 2},
-            {8, 1},  {10, 0.5}, {8, 0.5},  {7, 1},  {8, 0.5},  {7, 0.5}, {5, 4},
+            {10, 1},   {12, 0.5}, {13, 0.5}, {12, 1}, {10, 1},   {8, 1.5}, {7, 0.5},  {8, 2},    {10, 1},  {8, 0.5},
+            {7, 0.5},  {5, 1},    {7, 1},    {8, 3},  {R, 1},    {12, 1},  {13, 0.5}, {15, 0.5}, {13, 1},  {12, 1},
+            {10, 1.5}, {12, 0.5}, {10, 2},   {8, 1},  {10, 0.5}, {8, 0.5}, {7, 1},    {8, 0.5},  {7, 0.5}, {5, 4},
         };
         melody(t, rate, 0.01, beat, tune, 0.55, 1000);
         // Bass: root and fifth on the bar lines, softly.
@@ -145,8 +143,8 @@ Track music(int rate) {
         // Light accompaniment: broken chords on the off beats.
         for (int b = 0; b < int(bars); ++b)
             for (int k = 0; k < 4; ++k)
-                pluck(t, rate, (b * 4 + k + 0.5) * beat, note(5 + (bass[b] + k * 2) % 5 + (k == 3 ? 5 : 0)), 0.12,
-                      1.2, 4000 + b * 4 + k, 0.4);
+                pluck(t, rate, (b * 4 + k + 0.5) * beat, note(5 + (bass[b] + k * 2) % 5 + (k == 3 ? 5 : 0)), 0.12, 1.2,
+                      4000 + b * 4 + k, 0.4);
     });
 }
 
@@ -157,10 +155,10 @@ Track casualMusic(int rate) {
     return loop(rate, bars * 4 * beat, [&](Track& t) {
         const int R = -1000;
         std::vector<Note> tune = {
-            {12, 0.5}, {13, 0.5}, {15, 1}, {13, 0.5}, {12, 0.5}, {10, 1}, {12, 1}, {8, 1}, {10, 2},
-            {12, 0.5}, {13, 0.5}, {15, 1}, {17, 1}, {15, 0.5}, {13, 0.5}, {12, 3}, {R, 1},
-            {10, 0.5}, {12, 0.5}, {13, 1}, {12, 0.5}, {10, 0.5}, {8, 1}, {10, 1}, {7, 1}, {8, 2},
-            {10, 0.5}, {8, 0.5}, {7, 1}, {5, 1}, {7, 1}, {8, 4},
+            {12, 0.5}, {13, 0.5}, {15, 1},   {13, 0.5}, {12, 0.5}, {10, 1},   {12, 1},   {8, 1},
+            {10, 2},   {12, 0.5}, {13, 0.5}, {15, 1},   {17, 1},   {15, 0.5}, {13, 0.5}, {12, 3},
+            {R, 1},    {10, 0.5}, {12, 0.5}, {13, 1},   {12, 0.5}, {10, 0.5}, {8, 1},    {10, 1},
+            {7, 1},    {8, 2},    {10, 0.5}, {8, 0.5},  {7, 1},    {5, 1},    {7, 1},    {8, 4},
         };
         melody(t, rate, 0.01, beat, tune, 0.5, 7000);
         for (int b = 0; b < bars * 4; ++b) {
@@ -174,10 +172,11 @@ Track casualMusic(int rate) {
 Track showcaseMusic(int rate) {
     const double beat = 0.5;
     return loop(rate, 16 * beat, [&](Track& t) {
-        std::vector<Note> tune = {{5, 1}, {7, 1}, {8, 1}, {10, 1}, {8, 2}, {7, 2},
+        std::vector<Note> tune = {{5, 1}, {7, 1},  {8, 1},  {10, 1}, {8, 2}, {7, 2},
                                   {8, 1}, {10, 1}, {12, 1}, {10, 1}, {8, 4}};
         melody(t, rate, 0.01, beat, tune, 0.5, 500);
-        for (int b = 0; b < 4; ++b) pluck(t, rate, b * 4 * beat + 0.01, note(b % 2 ? 3 : 0) / 2, 0.3, 2.5, 600 + b, 0.3);
+        for (int b = 0; b < 4; ++b)
+            pluck(t, rate, b * 4 * beat + 0.01, note(b % 2 ? 3 : 0) / 2, 0.3, 2.5, 600 + b, 0.3);
     });
 }
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bookgen: cannot replace %s\n", argv[2]);
         return 1;
     }
-    std::printf("bookgen: %zu lines, %d records, %d positions (%d red to move, %d black to move)\n",
-                lines.size(), stats.records, stats.positions, stats.redPositions, stats.blackPositions);
+    std::printf("bookgen: %zu lines, %d records, %d positions (%d red to move, %d black to move)\n", lines.size(),
+                stats.records, stats.positions, stats.redPositions, stats.blackPositions);
     return 0;
 }

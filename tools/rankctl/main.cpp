@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     if (cmd == "app-list") {
         need(1);
         std::vector<app_info> apps;
-        int r = net::RequestAppList(host, static_cast<uint16_t>(appPort), args[1], args.size() > 2 ? args[2] : "", apps);
+        int r =
+            net::RequestAppList(host, static_cast<uint16_t>(appPort), args[1], args.size() > 2 ? args[2] : "", apps);
         std::printf("result=%d\n", r);
         for (const app_info& a : apps)
             std::printf("name=%s size=%s describe=%s picture=%s download=%s\n", a.name, a.size, a.describe, a.picUrl,

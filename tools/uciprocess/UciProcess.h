@@ -20,7 +20,9 @@ public:
     bool readLine(std::string& line, int timeoutMs);
     // Reads until a line starting with prefix (kept in *line when given); false on timeout or exit.
     bool waitFor(const std::string& prefix, int timeoutMs, std::string* line = nullptr);
-    bool waitFor(const std::string& prefix, std::string& line, int timeoutMs) { return waitFor(prefix, timeoutMs, &line); }
+    bool waitFor(const std::string& prefix, std::string& line, int timeoutMs) {
+        return waitFor(prefix, timeoutMs, &line);
+    }
     void stop();
     bool running() const { return pid_ > 0; }
 

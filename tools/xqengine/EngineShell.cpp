@@ -41,21 +41,13 @@ EngineShell::EngineShell(std::istream& in, std::ostream& out) : in_(in), out_(ou
     // search thread may be writing: lines then came out twice.
     in_.tie(nullptr);
     pos_.Startup(nullptr);
-    commands_["uci"] = [](EngineShell& s, const std::vector<std::string>& a) {
-        return s.cmdUci(a, Protocol::Uci);
-    };
-    commands_["ucci"] = [](EngineShell& s, const std::vector<std::string>& a) {
-        return s.cmdUci(a, Protocol::Ucci);
-    };
+    commands_["uci"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdUci(a, Protocol::Uci); };
+    commands_["ucci"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdUci(a, Protocol::Ucci); };
     commands_["isready"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdIsReady(a); };
-    commands_["position"] = [](EngineShell& s, const std::vector<std::string>& a) {
-        return s.cmdPosition(a);
-    };
+    commands_["position"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdPosition(a); };
     commands_["go"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdGo(a); };
     commands_["d"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdDisplay(a); };
-    commands_["ucinewgame"] = [](EngineShell& s, const std::vector<std::string>& a) {
-        return s.cmdNewGame(a);
-    };
+    commands_["ucinewgame"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdNewGame(a); };
     commands_["quit"] = [](EngineShell& s, const std::vector<std::string>&) {
         s.halt();
         return false;
@@ -68,25 +60,15 @@ EngineShell::EngineShell(std::istream& in, std::ostream& out) : in_(in), out_(ou
     };
 }
 
-EngineShell::~EngineShell() {
-    halt();
-}
+EngineShell::~EngineShell() { halt(); }
 
-void EngineShell::addCommand(const std::string& name, CommandHandler handler) {
-    commands_[name] = std::move(handler);
-}
+void EngineShell::addCommand(const std::string& name, CommandHandler handler) { commands_[name] = std::move(handler); }
 
-void EngineShell::setGoHandler(CommandHandler handler) {
-    goHandler_ = std::move(handler);
-}
+void EngineShell::setGoHandler(CommandHandler handler) { goHandler_ = std::move(handler); }
 
-void EngineShell::setHaltHook(std::function<void()> hook) {
-    haltHook_ = std::move(hook);
-}
+void EngineShell::setHaltHook(std::function<void()> hook) { haltHook_ = std::move(hook); }
 
-void EngineShell::setEndOfInputHook(std::function<void()> hook) {
-    endOfInputHook_ = std::move(hook);
-}
+void EngineShell::setEndOfInputHook(std::function<void()> hook) { endOfInputHook_ = std::move(hook); }
 
 void EngineShell::addOptionLine(const std::string& uciLine, const std::string& ucciLine) {
     optionLines_.emplace_back(uciLine, ucciLine);
@@ -149,12 +131,9 @@ bool EngineShell::cmdNewGame(const std::vector<std::string>&) {
     return true;
 }
 
-std::string EngineShell::noMoveAnswer() const {
-    return protocol_ == Protocol::Ucci ? "nobestmove" : "bestmove (none)";
-}
+std::string EngineShell::noMoveAnswer() const { return protocol_ == Protocol::Ucci ? "nobestmove" : "bestmove (none)"; }
 
-bool EngineShell::buildPosition(const std::vector<std::string>& args, PositionStructMD& next,
-                                std::string& error) {
+bool EngineShell::buildPosition(const std::vector<std::string>& args, PositionStructMD& next, std::string& error) {
     size_t movesAt = args.size();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "moves") {
@@ -253,8 +232,7 @@ bool EngineShell::cmdDisplay(const std::vector<std::string>&) {
     while (std::getline(lines, line)) send(line);
     send("Fen: " + rules::toFen(pos_));
     char key[64];
-    std::snprintf(key, sizeof(key), "Key: %08X %08X %08X", pos_.zobrist.key, pos_.zobrist.lock0,
-                  pos_.zobrist.lock1);
+    std::snprintf(key, sizeof(key), "Key: %08X %08X %08X", pos_.zobrist.key, pos_.zobrist.lock0, pos_.zobrist.lock1);
     send(key);
     send(std::string("Checkers: ") + (pos_.Checked() ? "in check" : "none"));
     return true;

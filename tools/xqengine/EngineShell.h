@@ -30,7 +30,7 @@ class EngineShell;
 using CommandHandler = std::function<bool(EngineShell& shell, const std::vector<std::string>& args)>;
 
 class EngineShell {
-  public:
+public:
     EngineShell(std::istream& in, std::ostream& out);
     ~EngineShell();
 
@@ -74,14 +74,13 @@ class EngineShell {
 
     // Builds the position "startpos|fen FEN [moves ...]" describes into next; false with the
     // reason when the FEN or a move is refused.
-    static bool buildPosition(const std::vector<std::string>& args, PositionStructMD& next,
-                              std::string& error);
+    static bool buildPosition(const std::vector<std::string>& args, PositionStructMD& next, std::string& error);
 
     // "go perft N" logic, shared with the bench runner: prints each root move's count in the
     // order GenerateMoves yields them, then "Nodes searched: N". Returns the total.
     uint64_t perftDivide(int depth);
 
-  private:
+private:
     bool cmdUci(const std::vector<std::string>& args, Protocol protocol);
     bool cmdIsReady(const std::vector<std::string>& args);
     bool cmdPosition(const std::vector<std::string>& args);

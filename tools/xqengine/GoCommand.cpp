@@ -72,42 +72,32 @@ GoParse parseGo(const std::vector<std::string>& args, int sideToMove, bool ucciS
             while (i + 1 < args.size() && !isKeyword(args[i + 1])) {
                 const std::string& text = args[++i];
                 int mv = rules::parseIccs(text);
-                if (mv == 0)
-                    out.problems.push_back("searchmoves move " + text);
-                else
-                    r.searchMoves.push_back(mv);
+                if (mv == 0) out.problems.push_back("searchmoves move " + text);
+                else r.searchMoves.push_back(mv);
             }
         } else if (w == "depth") {
             if (i + 1 < args.size() && args[i + 1] == "infinite") {
                 ++i;
                 r.infinite = true;
             } else if (value(i, "depth", false, false, v)) {
-                if (v >= 1)
-                    r.depth = static_cast<int>(std::min<int64_t>(v, 1000));
-                else
-                    out.problems.push_back("depth value " + args[i]);
+                if (v >= 1) r.depth = static_cast<int>(std::min<int64_t>(v, 1000));
+                else out.problems.push_back("depth value " + args[i]);
             }
         } else if (w == "mate") {
             // A mate in N moves lies within 2N - 1 plies.
             if (value(i, "mate", false, false, v)) {
-                if (v >= 1)
-                    r.depth = static_cast<int>(std::min<int64_t>(2 * v - 1, 1000));
-                else
-                    out.problems.push_back("mate value " + args[i]);
+                if (v >= 1) r.depth = static_cast<int>(std::min<int64_t>(2 * v - 1, 1000));
+                else out.problems.push_back("mate value " + args[i]);
             }
         } else if (w == "nodes") {
             if (value(i, "nodes", false, false, v)) {
-                if (v >= 1)
-                    r.nodes = v;
-                else
-                    out.problems.push_back("nodes value " + args[i]);
+                if (v >= 1) r.nodes = v;
+                else out.problems.push_back("nodes value " + args[i]);
             }
         } else if (w == "movetime") {
             if (value(i, "movetime", false, false, v)) {
-                if (v >= 1)
-                    r.moveTimeMs = v;
-                else
-                    out.problems.push_back("movetime value " + args[i]);
+                if (v >= 1) r.moveTimeMs = v;
+                else out.problems.push_back("movetime value " + args[i]);
             }
         } else if (w == "wtime" || w == "btime") {
             // A GUI may send a negative time once the flag has fallen: no time left.
@@ -116,8 +106,7 @@ GoParse parseGo(const std::vector<std::string>& args, int sideToMove, bool ucciS
                 r.hasClock = true;
             }
         } else if (w == "winc" || w == "binc") {
-            if (value(i, w.c_str(), true, false, v) && (w == "winc") == red)
-                r.clock.incMs = std::max<int64_t>(v, 0);
+            if (value(i, w.c_str(), true, false, v) && (w == "winc") == red) r.clock.incMs = std::max<int64_t>(v, 0);
         } else if (w == "time") {
             if (value(i, "time", true, ucciSeconds, v)) {
                 r.clock.timeMs = std::max<int64_t>(v, 0);
@@ -127,10 +116,8 @@ GoParse parseGo(const std::vector<std::string>& args, int sideToMove, bool ucciS
             if (value(i, "increment", true, ucciSeconds, v)) r.clock.incMs = std::max<int64_t>(v, 0);
         } else if (w == "movestogo") {
             if (value(i, "movestogo", false, false, v)) {
-                if (v >= 1)
-                    r.clock.movesToGo = static_cast<int>(std::min<int64_t>(v, 1000));
-                else
-                    out.problems.push_back("movestogo value " + args[i]);
+                if (v >= 1) r.clock.movesToGo = static_cast<int>(std::min<int64_t>(v, 1000));
+                else out.problems.push_back("movestogo value " + args[i]);
             }
         } else if (w == "opptime" || w == "oppincrement" || w == "oppmovestogo") {
             // The opponent's clock does not change how long this move may take.

@@ -49,7 +49,7 @@ bool parseInt(const std::string& text, long low, long high, long& out) {
 
 // The play layer of a tool: the stop flag, and a node limit checked on the search thread.
 class ToolPlayLayer : public HeadlessPlayLayer {
-  public:
+public:
     bool isExitThread() override {
         if (stop.load(std::memory_order_relaxed)) return true;
         return nodeLimit > 0 && engine != nullptr && engine->getNodes() >= nodeLimit;
@@ -77,7 +77,7 @@ struct Line {
 };
 
 class SearchSession {
-  public:
+public:
     explicit SearchSession(EngineShell& shell) : shell_(shell) {}
     ~SearchSession() { halt(); }
 
@@ -91,13 +91,12 @@ class SearchSession {
     // Lets a search with limits or a bench end by itself; one that waits for "stop" is stopped.
     void finish();
 
-  private:
+private:
     bool applyOption(const std::string& name, const std::string& value);
     Limits limitsFor(const GoRequest& req) const;
     void run(Limits limits, std::vector<int> only, std::vector<int> banned, bool draw);
     void runTimer(int64_t hardMs);
-    Line searchOnce(int depth, const std::vector<int>& only, const std::vector<int>& banned,
-                    int multiPvIndex);
+    Line searchOnce(int depth, const std::vector<int>& only, const std::vector<int>& banned, int multiPvIndex);
     int fallbackMove(const std::vector<int>& only, const std::vector<int>& banned);
     std::string infoLine(const SearchReport& r, int multiPvIndex) const;
     std::string scoreText(int score) const;
@@ -207,12 +206,9 @@ bool SearchSession::setOption(const std::vector<std::string>& args) {
     if (args[0] == "name") {
         std::string* target = nullptr;
         for (const std::string& w : args) {
-            if (w == "name" && target == nullptr)
-                target = &name;
-            else if (w == "value" && target == &name)
-                target = &value;
-            else if (target)
-                *target += (target->empty() ? "" : " ") + w;
+            if (w == "name" && target == nullptr) target = &name;
+            else if (w == "value" && target == &name) target = &value;
+            else if (target) *target += (target->empty() ? "" : " ") + w;
         }
     } else {
         name = args[0];
@@ -229,12 +225,9 @@ Limits SearchSession::limitsFor(const GoRequest& req) const {
     Limits l;
     l.untilStop = req.infinite;
     l.nodes = req.nodes;
-    if (req.depth > 0)
-        l.depth = std::min(req.depth, kDeepest);
-    else if (req.infinite || req.ponder || req.nodes > 0 || (timed && clocked))
-        l.depth = kDeepest;
-    else
-        l.depth = entry.maxDepth;
+    if (req.depth > 0) l.depth = std::min(req.depth, kDeepest);
+    else if (req.infinite || req.ponder || req.nodes > 0 || (timed && clocked)) l.depth = kDeepest;
+    else l.depth = entry.maxDepth;
     if (req.hasClock) {
         MoveBudget b = planMove(req.clock, overheadMs_);
         l.softMs = b.softMs;
@@ -328,8 +321,8 @@ std::string SearchSession::infoLine(const SearchReport& r, int multiPvIndex) con
     int64_t ms = std::max<int64_t>(r.elapsedMs, 1);
     out << "info depth " << r.depth;
     if (multiPvIndex > 0) out << " multipv " << multiPvIndex;
-    out << " score " << scoreText(r.score) << " nodes " << r.nodes << " nps " << r.nodes * 1000 / ms
-        << " time " << r.elapsedMs;
+    out << " score " << scoreText(r.score) << " nodes " << r.nodes << " nps " << r.nodes * 1000 / ms << " time "
+        << r.elapsedMs;
     if (r.pvLength > 0) {
         out << " pv";
         for (int i = 0; i < r.pvLength; ++i) out << ' ' << rules::toIccs(r.pv[i]);
@@ -347,8 +340,7 @@ Line SearchSession::searchOnce(int depth, const std::vector<int>& only, const st
     engine_->setPlayWSLayer(&layer_);
     engine_->setBookEnabled(ownBook_);
     engine_->setMaxDepth(depth);
-    engine_->setRootMoves(only.data(), static_cast<int>(only.size()), banned.data(),
-                          static_cast<int>(banned.size()));
+    engine_->setRootMoves(only.data(), static_cast<int>(only.size()), banned.data(), static_cast<int>(banned.size()));
     layer_.engine = engine_.get();
     lastPv_.clear();
     engine_->setSearchListener([this, multiPvIndex](const SearchReport& r) {
@@ -404,8 +396,7 @@ void SearchSession::run(Limits limits, std::vector<int> only, std::vector<int> b
                 skip.push_back(l.move);
                 lines.push_back(std::move(l));
             }
-            if (lines.empty() || (layer_.stop && lines.size() < std::min<size_t>(multiPv_, done.size())))
-                break;
+            if (lines.empty() || (layer_.stop && lines.size() < std::min<size_t>(multiPv_, done.size()))) break;
             std::stable_sort(lines.begin(), lines.end(),
                              [](const Line& a, const Line& b) { return a.score > b.score; });
             int64_t ms = std::max<int64_t>(sinceBase(), 1);
@@ -442,10 +433,8 @@ bool SearchSession::banMoves(const std::vector<std::string>& args) {
     banned_.clear();
     for (const std::string& text : args) {
         int mv = rules::parseIccs(text);
-        if (mv == 0)
-            shell_.send("info string banmoves: not a move " + text);
-        else
-            banned_.push_back(mv);
+        if (mv == 0) shell_.send("info string banmoves: not a move " + text);
+        else banned_.push_back(mv);
     }
     bannedGeneration_ = shell_.positionGeneration();
     return true;
@@ -497,9 +486,9 @@ bool SearchSession::bench(const std::vector<std::string>& args) {
             auto line = [this](const std::string& l) { shell_.send(l); };
             BenchResult r = runSearchBench(level_, depth, line, {}, &layer_);
             bool stopped = layer_.stop.load();
-            shell_.send("bench level " + std::to_string(level_) + " depth " + std::to_string(r.depth) +
-                        " positions " + std::to_string(r.positions) + " nodes " + std::to_string(r.nodes) +
-                        " time " + std::to_string(r.elapsedMs) + " nps " +
+            shell_.send("bench level " + std::to_string(level_) + " depth " + std::to_string(r.depth) + " positions " +
+                        std::to_string(r.positions) + " nodes " + std::to_string(r.nodes) + " time " +
+                        std::to_string(r.elapsedMs) + " nps " +
                         std::to_string(r.nodes * 1000 / std::max<int64_t>(r.elapsedMs, 1)) +
                         (stopped ? " stopped" : ""));
             shell_.send("Nodes searched: " + std::to_string(r.nodes));
@@ -531,29 +520,24 @@ void registerSearchCommands(EngineShell& shell) {
     const std::string hash = std::to_string(kHashMb);
     shell.addOptionLine("option name Level type spin default 3 min 1 max 7",
                         "option level type spin min 1 max 7 default 3");
-    shell.addOptionLine("option name OwnBook type check default true",
-                        "option usebook type check default true");
+    shell.addOptionLine("option name OwnBook type check default true", "option usebook type check default true");
     shell.addOptionLine("option name Hash type spin default " + hash + " min " + hash + " max " + hash,
                         "option hashsize type spin min " + hash + " max " + hash + " default " + hash);
     shell.addOptionLine("option name MultiPV type spin default 1 min 1 max " + std::to_string(kMaxMultiPv),
                         "option multipv type spin min 1 max " + std::to_string(kMaxMultiPv) + " default 1");
-    shell.addOptionLine("option name Ponder type check default true",
-                        "option ponder type check default true");
-    shell.addOptionLine("option name Move Overhead type spin default " +
-                            std::to_string(kDefaultMoveOverheadMs) + " min 0 max 5000",
-                        "");
+    shell.addOptionLine("option name Ponder type check default true", "option ponder type check default true");
+    shell.addOptionLine(
+        "option name Move Overhead type spin default " + std::to_string(kDefaultMoveOverheadMs) + " min 0 max 5000",
+        "");
     shell.addOptionLine("", "option usemillisec type check default false");
     shell.addOptionLine("", "option newgame type button");
-    shell.addCommand("setoption",
-                     [s](EngineShell&, const std::vector<std::string>& a) { return s->setOption(a); });
+    shell.addCommand("setoption", [s](EngineShell&, const std::vector<std::string>& a) { return s->setOption(a); });
     shell.addCommand("stop", [s](EngineShell&, const std::vector<std::string>&) {
         s->halt();
         return true;
     });
-    shell.addCommand("ponderhit",
-                     [s](EngineShell&, const std::vector<std::string>& a) { return s->ponderHit(a); });
-    shell.addCommand("banmoves",
-                     [s](EngineShell&, const std::vector<std::string>& a) { return s->banMoves(a); });
+    shell.addCommand("ponderhit", [s](EngineShell&, const std::vector<std::string>& a) { return s->ponderHit(a); });
+    shell.addCommand("banmoves", [s](EngineShell&, const std::vector<std::string>& a) { return s->banMoves(a); });
     shell.addCommand("probe", [s](EngineShell&, const std::vector<std::string>& a) { return s->probe(a); });
     shell.addCommand("bench", [s](EngineShell&, const std::vector<std::string>& a) { return s->bench(a); });
     shell.setGoHandler([s](EngineShell&, const std::vector<std::string>& a) { return s->go(a); });

@@ -14,9 +14,7 @@
 InProcessPlayer::InProcessPlayer(const InProcessOptions& options) : options_(options) {}
 InProcessPlayer::~InProcessPlayer() = default;
 
-std::string InProcessPlayer::name() const {
-    return "level" + std::to_string(options_.level);
-}
+std::string InProcessPlayer::name() const { return "level" + std::to_string(options_.level); }
 
 bool InProcessPlayer::newGame() {
     engine_ = createSearchEngine(options_.level);
@@ -50,9 +48,7 @@ int InProcessPlayer::think(const MatchStart& start) {
 
 UciPlayer::UciPlayer(const UciOptions& options) : options_(options) {}
 
-std::string UciPlayer::name() const {
-    return engineName_.empty() ? options_.command : engineName_;
-}
+std::string UciPlayer::name() const { return engineName_.empty() ? options_.command : engineName_; }
 
 bool UciPlayer::ensureStarted() {
     if (started_) return process_.running();
@@ -86,8 +82,7 @@ std::string UciPlayer::moveText(int mv) const {
     std::string iccs = rules::toIccs(mv);
     if (iccs.size() != 4) return "0000";
     if (!options_.ranksFromOne) return iccs;
-    return std::string(1, iccs[0]) + std::to_string(iccs[1] - '0' + 1) + iccs[2] +
-           std::to_string(iccs[3] - '0' + 1);
+    return std::string(1, iccs[0]) + std::to_string(iccs[1] - '0' + 1) + iccs[2] + std::to_string(iccs[3] - '0' + 1);
 }
 
 int UciPlayer::parseMove(const std::string& text) const {
@@ -121,8 +116,8 @@ int UciPlayer::think(const MatchStart& start) {
     process_.send(cmd.str());
     int waitMs = 60000;
     if (start.redMs >= 0) {
-        process_.send("go wtime " + std::to_string(start.redMs) + " btime " + std::to_string(start.blackMs) +
-                      " winc " + std::to_string(start.incMs) + " binc " + std::to_string(start.incMs));
+        process_.send("go wtime " + std::to_string(start.redMs) + " btime " + std::to_string(start.blackMs) + " winc " +
+                      std::to_string(start.incMs) + " binc " + std::to_string(start.incMs));
         // Long enough to see a flag fall, not so long that a hung engine stalls the match.
         waitMs = static_cast<int>(std::max(start.redMs, start.blackMs) + 10000);
     } else if (options_.depth > 0) {

@@ -19,7 +19,7 @@ struct MatchStart {
 };
 
 class MatchPlayer {
-  public:
+public:
     virtual ~MatchPlayer() = default;
     virtual std::string name() const = 0;
     virtual bool newGame() = 0;
@@ -34,14 +34,14 @@ struct InProcessOptions {
 };
 
 class InProcessPlayer : public MatchPlayer {
-  public:
+public:
     explicit InProcessPlayer(const InProcessOptions& options);
     ~InProcessPlayer() override;
     std::string name() const override;
     bool newGame() override;
     int think(const MatchStart& start) override;
 
-  private:
+private:
     InProcessOptions options_;
     std::unique_ptr<SearchEngineWsMD> engine_;
     HeadlessPlayLayer layer_;
@@ -58,13 +58,13 @@ struct UciOptions {
 };
 
 class UciPlayer : public MatchPlayer {
-  public:
+public:
     explicit UciPlayer(const UciOptions& options);
     std::string name() const override;
     bool newGame() override;
     int think(const MatchStart& start) override;
 
-  private:
+private:
     bool ensureStarted();
     std::string moveText(int mv) const;
     int parseMove(const std::string& text) const;

@@ -141,30 +141,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--a")
-            o.a = next();
-        else if (arg == "--b")
-            o.b = next();
-        else if (arg == "--games")
-            o.games = std::atoi(next().c_str());
-        else if (arg == "--fens")
-            o.fens = next();
-        else if (arg == "--book-plies")
-            o.bookPlies = std::atoi(next().c_str());
-        else if (arg == "--max-plies")
-            o.maxPlies = std::atoi(next().c_str());
-        else if (arg == "--time-scale")
-            o.timeScale = std::atof(next().c_str());
-        else if (arg == "--movetime")
-            o.moveTimeMs = std::atoi(next().c_str());
-        else if (arg == "--depth")
-            o.depth = std::atoi(next().c_str());
-        else if (arg == "--option")
-            o.uciOptions.push_back(next());
-        else if (arg == "--out")
-            o.out = next();
-        else if (arg == "--seed")
-            o.seed = std::strtoull(next().c_str(), nullptr, 10);
+        if (arg == "--a") o.a = next();
+        else if (arg == "--b") o.b = next();
+        else if (arg == "--games") o.games = std::atoi(next().c_str());
+        else if (arg == "--fens") o.fens = next();
+        else if (arg == "--book-plies") o.bookPlies = std::atoi(next().c_str());
+        else if (arg == "--max-plies") o.maxPlies = std::atoi(next().c_str());
+        else if (arg == "--time-scale") o.timeScale = std::atof(next().c_str());
+        else if (arg == "--movetime") o.moveTimeMs = std::atoi(next().c_str());
+        else if (arg == "--depth") o.depth = std::atoi(next().c_str());
+        else if (arg == "--option") o.uciOptions.push_back(next());
+        else if (arg == "--out") o.out = next();
+        else if (arg == "--seed") o.seed = std::strtoull(next().c_str(), nullptr, 10);
         else if (arg == "--tc") {
             if (!parseTimeControl(next(), o.tcBaseMs, o.tcIncMs)) {
                 usage();
@@ -234,8 +222,7 @@ int main(int argc, char** argv) {
             auto t0 = std::chrono::steady_clock::now();
             int mv = bySide[side]->think(current);
             int64_t used =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
-                    .count();
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
             int mover = side == 0 ? redPlayer : 1 - redPlayer;
             slowestMs[mover] = std::max(slowestMs[mover], used);
             if (clock[side] >= 0) {
@@ -250,8 +237,7 @@ int main(int argc, char** argv) {
             }
             if (mv == 0 || !board.play(mv)) {
                 result = side == 0 ? -1 : 1;
-                reason =
-                    mv == 0 ? "no move from " + bySide[side]->name() : "illegal move " + rules::toIccs(mv);
+                reason = mv == 0 ? "no move from " + bySide[side]->name() : "illegal move " + rules::toIccs(mv);
                 break;
             }
             current.moves.push_back(mv);
@@ -277,9 +263,8 @@ int main(int argc, char** argv) {
         for (int mv : current.moves) saved << ' ' << rules::toIccs(mv);
         saved << "\n\n";
         saved.flush();
-        std::printf("game %d: %s (red) vs %s (black): %s, %s, %zu plies\n", game + 1,
-                    bySide[0]->name().c_str(), bySide[1]->name().c_str(), resultText, reason.c_str(),
-                    current.moves.size());
+        std::printf("game %d: %s (red) vs %s (black): %s, %s, %zu plies\n", game + 1, bySide[0]->name().c_str(),
+                    bySide[1]->name().c_str(), resultText, reason.c_str(), current.moves.size());
         std::fflush(stdout);
     }
     std::printf("\n%-24s %6s %5s %5s %6s %7s\n", "engine", "games", "win", "draw", "loss", "score");
@@ -287,13 +272,13 @@ int main(int argc, char** argv) {
         const Tally& t = tally[p];
         int played = t.wins + t.draws + t.losses;
         double score = played ? 100.0 * (t.wins + 0.5 * t.draws) / played : 0.0;
-        std::printf("%-24s %6d %5d %5d %6d %6.1f%%\n", players[p]->name().c_str(), played, t.wins, t.draws,
-                    t.losses, score);
+        std::printf("%-24s %6d %5d %5d %6d %6.1f%%\n", players[p]->name().c_str(), played, t.wins, t.draws, t.losses,
+                    score);
     }
     if (o.tcBaseMs >= 0) {
         for (int p = 0; p < 2; ++p) {
-            std::printf("%s: losses on time %d, slowest move %lld ms\n", players[p]->name().c_str(),
-                        timeLosses[p], static_cast<long long>(slowestMs[p]));
+            std::printf("%s: losses on time %d, slowest move %lld ms\n", players[p]->name().c_str(), timeLosses[p],
+                        static_cast<long long>(slowestMs[p]));
         }
     }
     return 0;

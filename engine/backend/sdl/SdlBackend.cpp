@@ -32,7 +32,8 @@ bool SdlBackend::start(const BackendConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    Uint32 flags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, flags);
     if (!sdl) {
         QE_LOGW("sdl: no accelerated renderer (%s); using software", SDL_GetError());
@@ -81,10 +82,12 @@ Vec2 SdlBackend::toDesign(int x, int y) const {
 int SdlBackend::mapKey(int k) {
     using K = EventKeyboard::KeyCode;
     switch (k) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return int(K::KEY_ESCAPE);
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return int(K::KEY_ESCAPE);
         case SDLK_BACKSPACE: return int(K::KEY_BACKSPACE);
         case SDLK_TAB: return int(K::KEY_TAB);
-        case SDLK_RETURN: case SDLK_KP_ENTER: return int(K::KEY_ENTER);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return int(K::KEY_ENTER);
         case SDLK_SPACE: return int(K::KEY_SPACE);
         case SDLK_DELETE: return int(K::KEY_DELETE);
         case SDLK_LEFT: return int(K::KEY_LEFT_ARROW);
@@ -95,9 +98,12 @@ int SdlBackend::mapKey(int k) {
         case SDLK_END: return int(K::KEY_END);
         case SDLK_MENU: return int(K::KEY_MENU);
         case SDLK_PAUSE: return int(K::KEY_PAUSE);
-        case SDLK_LSHIFT: case SDLK_RSHIFT: return int(K::KEY_SHIFT);
-        case SDLK_LCTRL: case SDLK_RCTRL: return int(K::KEY_CTRL);
-        case SDLK_LALT: case SDLK_RALT: return int(K::KEY_ALT);
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return int(K::KEY_SHIFT);
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return int(K::KEY_CTRL);
+        case SDLK_LALT:
+        case SDLK_RALT: return int(K::KEY_ALT);
         default: break;
     }
     if (k >= SDLK_F1 && k <= SDLK_F12) return int(K::KEY_F1) + (k - SDLK_F1);
@@ -112,8 +118,7 @@ bool SdlBackend::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                return false;
+            case SDL_QUIT: return false;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
                 else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && app) app->enterBackground();
@@ -160,11 +165,8 @@ bool SdlBackend::pumpEvents() {
                 if (code) d->dispatchKey(code, e.type == SDL_KEYDOWN);
                 break;
             }
-            case SDL_TEXTINPUT:
-                d->dispatchTextInput(e.text.text);
-                break;
-            default:
-                break;
+            case SDL_TEXTINPUT: d->dispatchTextInput(e.text.text); break;
+            default: break;
         }
     }
     return true;

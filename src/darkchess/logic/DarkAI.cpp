@@ -29,9 +29,7 @@ int pickTarget(const DarkBoard& board, int from, const std::vector<int>& targets
     return best;
 }
 
-void drop(std::vector<int>& list, int cell) {
-    list.erase(std::remove(list.begin(), list.end(), cell), list.end());
-}
+void drop(std::vector<int>& list, int cell) { list.erase(std::remove(list.begin(), list.end(), cell), list.end()); }
 
 // Directions along a row and a column: increasing column, decreasing column, increasing row,
 // decreasing row. Neighbours are visited in the same order.
@@ -69,8 +67,7 @@ PieceStep DarkAI::findRoleEat(const std::vector<int>& list) const {
         } else {
             for (const auto& d : kLine) {
                 int nr = r + d[0], nc = c + d[1];
-                if (onBoard(nr, nc) && isBigerCanEat(board, p, cellAt(nr, nc)))
-                    targets.push_back(cellAt(nr, nc));
+                if (onBoard(nr, nc) && isBigerCanEat(board, p, cellAt(nr, nc))) targets.push_back(cellAt(nr, nc));
             }
         }
         int t = pickTarget(board, p, targets);
@@ -91,8 +88,7 @@ DarkAction DarkAI::findEat() const {
         PieceStep s = findRoleEat(list);
         if (s.empty()) return {};
         if (pieceType(board.code(s.to)) == kKing) return DarkAction::capture(s.from, s.to);
-        if (!isEatedbyArround(board, board.code(s.from), s.from, s.to))
-            return DarkAction::capture(s.from, s.to);
+        if (!isEatedbyArround(board, board.code(s.from), s.from, s.to)) return DarkAction::capture(s.from, s.to);
         drop(list, s.from);
     }
     return {};
@@ -139,10 +135,8 @@ DarkAction DarkAI::findMoveToEat() const {
         if (s.empty()) return {};
         const int r = rowOf(s.from), c = colOf(s.from), tr = rowOf(s.to), tc = colOf(s.to);
         int nr = r, nc = c;
-        if (tr != r)
-            nr += tr > r ? 1 : -1;
-        else
-            nc += tc > c ? 1 : -1;
+        if (tr != r) nr += tr > r ? 1 : -1;
+        else nc += tc > c ? 1 : -1;
         if (!(onBoard(nr, nc) && board.isEmpty(cellAt(nr, nc)))) {
             const int around[4][2] = {{r + 1, c}, {r - 1, c}, {r, c + 1}, {r, c - 1}};
             nr = r, nc = c - 1;
@@ -175,8 +169,7 @@ DarkAction DarkAI::flipChessAI(DarkRandom& rng) const {
 }
 
 DarkAction DarkAI::randomToMove(DarkRandom& rng) const {
-    static constexpr int kDir[4][2] = {
-        {1, 0}, {-1, 0}, {0, -1}, {0, 1}};  // row + 1, row - 1, col - 1, col + 1
+    static constexpr int kDir[4][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};  // row + 1, row - 1, col - 1, col + 1
     std::vector<int> list = faceUpList(aiColor);
     auto destOf = [](int cell, int dir) {
         int nr = rowOf(cell) + kDir[dir][0], nc = colOf(cell) + kDir[dir][1];

@@ -18,7 +18,7 @@ struct PieceStep {
 };
 
 class DarkAI {
-  public:
+public:
     DarkAI(const DarkBoard& board, int aiColor) : board(board), aiColor(aiColor) {}
 
     // AiThinkToMovePiece: the action for this turn; kNoStep when nothing at all can be done.
@@ -38,7 +38,7 @@ class DarkAI {
     // findRoleMoveToEat: the piece and the target it should walk toward.
     PieceStep findRoleMoveToEat(const std::vector<int>& list) const;
 
-  private:
+private:
     const DarkBoard& board;
     int aiColor;
 };

@@ -13,8 +13,7 @@ DarkBoard DarkBoard::deal(DarkRandom& rng) {
     int left = 0;
     for (int color : {kRed, kBlack})
         for (int type = 0; type < kTypeCount; ++type)
-            for (int k = 0; k < kDealCount[std::size_t(type)]; ++k)
-                pool[std::size_t(left++)] = pieceCode(color, type);
+            for (int k = 0; k < kDealCount[std::size_t(type)]; ++k) pool[std::size_t(left++)] = pieceCode(color, type);
     DarkBoard board;
     for (int cell = 0; cell < kCells; ++cell) {
         const int i = rng.below(left);

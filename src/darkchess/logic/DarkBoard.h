@@ -14,7 +14,7 @@ struct DarkCell {
 };
 
 class DarkBoard {
-  public:
+public:
     // The deal: 16 pieces a side with the deal's counts, in a uniformly random order, face down.
     static DarkBoard deal(DarkRandom& rng);
 
@@ -36,7 +36,7 @@ class DarkBoard {
         cells[from] = DarkCell{};
     }
 
-  private:
+private:
     std::array<DarkCell, kCells> cells{};
 };
 

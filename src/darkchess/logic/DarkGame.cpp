@@ -38,19 +38,15 @@ bool DarkGame::legal(const DarkAction& a) const {
     switch (a.kind) {
         case DarkAction::kFlip:
             // Before the colours are decided only the player turns pieces over.
-            return a.from >= 0 && a.from < kCells && board.isFaceDown(a.from) &&
-                   (colorsDecided() || sdPlayer == 1);
+            return a.from >= 0 && a.from < kCells && board.isFaceDown(a.from) && (colorsDecided() || sdPlayer == 1);
         case DarkAction::kMove:
             return a.from >= 0 && a.from < kCells && a.to >= 0 && a.to < kCells && board.isFaceUp(a.from) &&
-                   getColor(board.code(a.from)) == mover && board.isEmpty(a.to) &&
-                   isArroundPiece(a.from, a.to);
+                   getColor(board.code(a.from)) == mover && board.isEmpty(a.to) && isArroundPiece(a.from, a.to);
         case DarkAction::kCapture:
             return a.from >= 0 && a.from < kCells && a.to >= 0 && a.to < kCells && board.isFaceUp(a.from) &&
                    getColor(board.code(a.from)) == mover && isBigerCanEat(board, a.from, a.to);
-        case DarkAction::kNoStep:
-            return sdPlayer == 0 && colorsDecided();
-        default:
-            return false;
+        case DarkAction::kNoStep: return sdPlayer == 0 && colorsDecided();
+        default: return false;
     }
 }
 
@@ -131,8 +127,7 @@ DarkOutcome DarkGame::apply(const DarkAction& a) {
                 return out;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     changeRole();
     out.turnChanged = true;

@@ -28,7 +28,7 @@ struct DarkOutcome {
 };
 
 class DarkGame {
-  public:
+public:
     DarkGame() = default;
 
     // New deal: every piece face down, colours undecided, the player to move, clock at 0.
@@ -78,7 +78,7 @@ class DarkGame {
     // The winner's colour when the game is over on this board with `colorToMove` to move, else -1.
     static int winnerOf(const DarkBoard& board, int colorToMove);
 
-  private:
+private:
     bool legal(const DarkAction& a) const;
     void decideRole(int color);
     void changeRole();

@@ -20,34 +20,16 @@ enum PieceType { kKing = 0, kAdvisor, kBishop, kKnight, kRook, kCannon, kPawn, k
 // 2 cannons, 5 pawns.
 inline constexpr std::array<int, kTypeCount> kDealCount = {1, 2, 2, 2, 2, 2, 5};
 
-constexpr bool isPiece(int code) {
-    return (code >= 8 && code <= 14) || (code >= 16 && code <= 22);
-}
+constexpr bool isPiece(int code) { return (code >= 8 && code <= 14) || (code >= 16 && code <= 22); }
 // 1 red, 0 black (getColor of the rules); only meaningful for a piece code.
-constexpr int getColor(int code) {
-    return code < 16 ? kRed : kBlack;
-}
-constexpr int pieceType(int code) {
-    return code < 16 ? code - 8 : code - 16;
-}
-constexpr int pieceCode(int color, int type) {
-    return (color == kRed ? 8 : 16) + type;
-}
-constexpr int otherColor(int color) {
-    return color == kRed ? kBlack : kRed;
-}
+constexpr int getColor(int code) { return code < 16 ? kRed : kBlack; }
+constexpr int pieceType(int code) { return code < 16 ? code - 8 : code - 16; }
+constexpr int pieceCode(int color, int type) { return (color == kRed ? 8 : 16) + type; }
+constexpr int otherColor(int color) { return color == kRed ? kBlack : kRed; }
 
-constexpr int rowOf(int cell) {
-    return cell / kCols;
-}
-constexpr int colOf(int cell) {
-    return cell % kCols;
-}
-constexpr bool onBoard(int row, int col) {
-    return row >= 0 && row < kRows && col >= 0 && col < kCols;
-}
-constexpr int cellAt(int row, int col) {
-    return row * kCols + col;
-}
+constexpr int rowOf(int cell) { return cell / kCols; }
+constexpr int colOf(int cell) { return cell % kCols; }
+constexpr bool onBoard(int row, int col) { return row >= 0 && row < kRows && col >= 0 && col < kCols; }
+constexpr int cellAt(int row, int col) { return row * kCols + col; }
 
 }  // namespace darkchess

@@ -7,7 +7,7 @@
 namespace darkchess {
 
 class DarkRandom {
-  public:
+public:
     explicit DarkRandom(uint32_t seed = 0) { reseed(seed); }
     // Same state as srand48(seed).
     void reseed(uint32_t seed) { state = (uint64_t(seed) << 16) | 0x330E; }
@@ -19,7 +19,7 @@ class DarkRandom {
     // next() modulo n, as the game's draws are specified (n > 0).
     int below(int n) { return int(next() % uint32_t(n)); }
 
-  private:
+private:
     uint64_t state = 0;
 };
 

@@ -42,8 +42,8 @@ bool fromRecord(const persistence::AnqiSaveRecord& rec, DarkGame& game, std::str
         board.place(cell, s.pieceCode, s.faceUp == 1);
     }
     const _st_anqi_play_info& info = rec.playInfo;
-    const bool colors = (info.playerColor == kRed && info.AIColor == kBlack) ||
-                        (info.playerColor == kBlack && info.AIColor == kRed);
+    const bool colors =
+        (info.playerColor == kRed && info.AIColor == kBlack) || (info.playerColor == kBlack && info.AIColor == kRed);
     if (!colors) return fail(why, "impossible colours");
     if (faceUp == 0) return fail(why, "colours without a piece turned over");
     const _st_role_info_& player = info.playerColor == kRed ? rec.redRole : rec.blackRole;

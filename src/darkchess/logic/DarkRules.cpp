@@ -13,28 +13,18 @@ bool isArroundPiece(int a, int b) {
     return dr + dc == 1;
 }
 
-bool isSameColor(int a, int b) {
-    return isPiece(a) && isPiece(b) && getColor(a) == getColor(b);
-}
+bool isSameColor(int a, int b) { return isPiece(a) && isPiece(b) && getColor(a) == getColor(b); }
 
 bool canTypeTake(int attacker, int target, bool strict) {
     switch (attacker) {
-        case kKing:
-            return target != kPawn && !(strict && target == kKing);
-        case kAdvisor:
-            return target != kKing && !(strict && target == kAdvisor);
-        case kBishop:
-            return target != kKing && target != kAdvisor && !(strict && target == kBishop);
-        case kRook:
-            return target == kKnight || target == kCannon || target == kPawn || (!strict && target == kRook);
-        case kKnight:
-            return target == kKnight || target == kCannon || target == kPawn;
-        case kPawn:
-            return target == kKing || target == kPawn;
-        case kCannon:
-            return true;
-        default:
-            return false;
+        case kKing: return target != kPawn && !(strict && target == kKing);
+        case kAdvisor: return target != kKing && !(strict && target == kAdvisor);
+        case kBishop: return target != kKing && target != kAdvisor && !(strict && target == kBishop);
+        case kRook: return target == kKnight || target == kCannon || target == kPawn || (!strict && target == kRook);
+        case kKnight: return target == kKnight || target == kCannon || target == kPawn;
+        case kPawn: return target == kKing || target == kPawn;
+        case kCannon: return true;
+        default: return false;
     }
 }
 
@@ -43,8 +33,7 @@ int piecesBetween(const DarkBoard& board, int from, int to) {
     if ((r0 != r1 && c0 != c1) || from == to) return -1;
     int dr = (r1 > r0) - (r1 < r0), dc = (c1 > c0) - (c1 < c0);
     int n = 0;
-    for (int r = r0 + dr, c = c0 + dc; r != r1 || c != c1; r += dr, c += dc)
-        n += !board.isEmpty(cellAt(r, c));
+    for (int r = r0 + dr, c = c0 + dc; r != r1 || c != c1; r += dr, c += dc) n += !board.isEmpty(cellAt(r, c));
     return n;
 }
 

@@ -4,25 +4,25 @@
 #include "games/common/CasualPopup.h"
 
 class CFreePropPopup : public CasualPopup {
-  public:
+public:
     static constexpr const char* kLayout = "blocks/CFreeProp.json";
     bool setup(const char* title, const char* content, int confirmCode, CasualPopupCallback callback);
 };
 
 // New shapes for 100 gold (code 2).
 class CFreePropRefresh : public CFreePropPopup {
-  public:
+public:
     static CFreePropRefresh* create(CasualPopupCallback callback);
 };
 
 // Add a cell for 100 gold (code 3).
 class CFreeAddCell : public CFreePropPopup {
-  public:
+public:
     static CFreeAddCell* create(CasualPopupCallback callback);
 };
 
 // Remove a cell for 100 gold (code 4).
 class CFreeDelCell : public CFreePropPopup {
-  public:
+public:
     static CFreeDelCell* create(CasualPopupCallback callback);
 };

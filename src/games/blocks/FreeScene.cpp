@@ -147,8 +147,7 @@ bool FreeScene::init() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [](EventKeyboard::KeyCode code, Event*) {
-        if (code == EventKeyboard::KeyCode::KEY_BACK || code == EventKeyboard::KeyCode::KEY_BACKSPACE)
-            casual::goHall();
+        if (code == EventKeyboard::KeyCode::KEY_BACK || code == EventKeyboard::KeyCode::KEY_BACKSPACE) casual::goHall();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
@@ -177,8 +176,7 @@ void FreeScene::initUI() {
     Sprite* bg = Sprite::create("common/ico_scene_bg.jpg");
     if (bg) {
         bg->setAnchorPoint({0, 0});
-        bg->setScale(
-            std::max(vs.width / bg->getContentSize().width, vs.height / bg->getContentSize().height));
+        bg->setScale(std::max(vs.width / bg->getContentSize().width, vs.height / bg->getContentSize().height));
         addChild(bg, 0);
     }
     buildBoard();
@@ -370,8 +368,7 @@ void FreeScene::resetGame() {
 Vec2 FreeScene::computeHome(const Shapes& s, int k) const {
     const float vw = Director::getInstance()->getVisibleSize().width;
     const float w = float(s.width(kPitch)), h = float(s.height(kPitch));
-    float x = vw / 2 - 340 + 340.f * float(k - 1) - float(k - 1) * w / 2 +
-              float(k - 2) * (w / 5) * kOfferScale +
+    float x = vw / 2 - 340 + 340.f * float(k - 1) - float(k - 1) * w / 2 + float(k - 2) * (w / 5) * kOfferScale +
               std::trunc(float((2 - k) * (4 - s.maxColumn)) * kPitch / 2.f);
     const float o = float(KestrinAd::getAdBannerOffset("tetris_free"));
     float y = o + 170 - h * 0.5f * kOfferScale;
@@ -409,8 +406,8 @@ void FreeScene::offerSlot(int k, bool slideIn) {
     if (slideIn) {
         busy_ = true;
         panel->setPosition(Vec2{Director::getInstance()->getVisibleSize().width, slot.home.y});
-        panel->runAction(Sequence::create(MoveTo::create(0.25f, slot.home),
-                                          CallFunc::create([this] { busy_ = false; }), nullptr));
+        panel->runAction(
+            Sequence::create(MoveTo::create(0.25f, slot.home), CallFunc::create([this] { busy_ = false; }), nullptr));
     } else {
         panel->setPosition(slot.home);
     }
@@ -529,8 +526,7 @@ void FreeScene::dropHeld() {
     // The placed cells as they were before the clearing, so the clear can sweep them away.
     auto shown = before;
     for (const ShapeCell& c : placed.cells())
-        shown[size_t((origin.row + c.row) * FreeBoard::kColumns + origin.column + c.column)] =
-            int8_t(placed.colour);
+        shown[size_t((origin.row + c.row) * FreeBoard::kColumns + origin.column + c.column)] = int8_t(placed.colour);
     animatePlacement(placed, origin, res);
     animateClear(res.lines, shown);
     if (res.lines.count() >= 2) showPraise(res.lines.count());
@@ -582,8 +578,8 @@ void FreeScene::animateClear(const ClearedLines& lines, const std::array<int8_t,
             sweep->setAnchorPoint({0, 0});
             sweep->setPosition(Vec2{2.f, float(kPitch * r - 5)});
             boardSprite_->addChild(sweep, 100);
-            sweep->runAction(Sequence::create(MoveBy::create(0.4f, Vec2{boardSize_.width, 0}),
-                                              RemoveSelf::create(), nullptr));
+            sweep->runAction(
+                Sequence::create(MoveBy::create(0.4f, Vec2{boardSize_.width, 0}), RemoveSelf::create(), nullptr));
         }
         for (int c = 0; c < FreeBoard::kColumns; ++c) {
             float& t = when[size_t(r * FreeBoard::kColumns + c)];
@@ -596,8 +592,8 @@ void FreeScene::animateClear(const ClearedLines& lines, const std::array<int8_t,
             sweep->setAnchorPoint({0, 0});
             sweep->setPosition(Vec2{float(kPitch * c - 5), 2.f});
             boardSprite_->addChild(sweep, 100);
-            sweep->runAction(Sequence::create(MoveBy::create(0.4f, Vec2{0, boardSize_.height}),
-                                              RemoveSelf::create(), nullptr));
+            sweep->runAction(
+                Sequence::create(MoveBy::create(0.4f, Vec2{0, boardSize_.height}), RemoveSelf::create(), nullptr));
         }
         for (int r = 0; r < FreeBoard::kRows; ++r) {
             float& t = when[size_t(r * FreeBoard::kColumns + c)];
@@ -633,8 +629,7 @@ void FreeScene::showPraise(int lines) {
         praise->setOpacity(0);
         boardSprite_->addChild(praise, 3);
         praise->runAction(Sequence::create(
-            Spawn::create(FadeIn::create(0.5f), ScaleTo::create(0.5f, 1.4f),
-                          MoveBy::create(0.5f, Vec2{40, 80})),
+            Spawn::create(FadeIn::create(0.5f), ScaleTo::create(0.5f, 1.4f), MoveBy::create(0.5f, Vec2{40, 80})),
             DelayTime::create(0.2f),
             Spawn::create(MoveBy::create(0.3f, Vec2{20, 40}), ScaleTo::create(0.3f, 0.5f),
                           Sequence::create(DelayTime::create(0.2f), FadeOut::create(0.1f), nullptr)),
@@ -684,11 +679,10 @@ void FreeScene::afterMove(const PlaceResult& res) {
     scheduleOnce(
         [this](float) {
             if (!revived_) {
-                if (CPopAlive* alive = CFreeAlive::create(
-                        kPropPrice, [this](Node* n, int code) { playGameCallBack(n, code); }))
+                if (CPopAlive* alive =
+                        CFreeAlive::create(kPropPrice, [this](Node* n, int code) { playGameCallBack(n, code); }))
                     addChild(alive, kDepthPopup);
-                else
-                    gameover();
+                else gameover();
             } else {
                 gameover();
             }
@@ -703,8 +697,8 @@ void FreeScene::showEndMark() {
     mark->setName(tags::kEndMarkName);
     mark->setPosition(Vec2{vs.width / 2, vs.height / 2});
     addChild(mark, 99);
-    mark->runAction(Sequence::create(ScaleTo::create(0.8f, 1.2f), ScaleTo::create(1.2f, 0.4f),
-                                     RemoveSelf::create(), nullptr));
+    mark->runAction(
+        Sequence::create(ScaleTo::create(0.8f, 1.2f), ScaleTo::create(1.2f, 0.4f), RemoveSelf::create(), nullptr));
 }
 
 void FreeScene::gameover() {
@@ -744,9 +738,7 @@ void FreeScene::buttonPressed(int tag) {
     if (propMode_ != 0 || guideActive_) return;
     auto answer = [this](Node* n, int code) { playGameCallBack(n, code); };
     switch (tag) {
-        case tags::kSoundButton:
-            toggleSound();
-            break;
+        case tags::kSoundButton: toggleSound(); break;
         case tags::kPauseButton:
             if (CFreePause* p = CFreePause::create(this, answer)) addChild(p, kDepthPopup);
             break;
@@ -762,11 +754,8 @@ void FreeScene::buttonPressed(int tag) {
             if (over_) break;
             if (CFreeAddCell* p = CFreeAddCell::create(answer)) addChild(p, kDepthPopup);
             break;
-        case tags::kGoldButton:
-            UserHelper::showGoldGet();
-            break;
-        default:
-            break;
+        case tags::kGoldButton: UserHelper::showGoldGet(); break;
+        default: break;
     }
 }
 
@@ -780,29 +769,14 @@ void FreeScene::toggleSound() {
 
 void FreeScene::playGameCallBack(Node*, int code) {
     switch (code) {
-        case free_codes::kNewGame:
-            resetGame();
-            break;
-        case free_codes::kNewShapes:
-            buyNewShapes();
-            break;
-        case free_codes::kStartAdd:
-            startProp(1);
-            break;
-        case free_codes::kStartDel:
-            startProp(2);
-            break;
-        case free_codes::kReviveGold:
-            revive(true);
-            break;
-        case free_codes::kDeclineRevive:
-            gameover();
-            break;
-        case free_codes::kReviveShared:
-            revive(false);
-            break;
-        default:
-            break;
+        case free_codes::kNewGame: resetGame(); break;
+        case free_codes::kNewShapes: buyNewShapes(); break;
+        case free_codes::kStartAdd: startProp(1); break;
+        case free_codes::kStartDel: startProp(2); break;
+        case free_codes::kReviveGold: revive(true); break;
+        case free_codes::kDeclineRevive: gameover(); break;
+        case free_codes::kReviveShared: revive(false); break;
+        default: break;
     }
 }
 
@@ -916,8 +890,7 @@ void FreeScene::finishProp() {
 
 void FreeScene::refreshPropButtons() {
     if (!ui_) return;
-    const std::pair<int, int> buttons[] = {{tags::kAddCellButton, addUses_},
-                                           {tags::kDelCellButton, delUses_}};
+    const std::pair<int, int> buttons[] = {{tags::kAddCellButton, addUses_}, {tags::kDelCellButton, delUses_}};
     for (auto [tag, uses] : buttons)
         if (ui::Widget* w = ui::Helper::seekWidgetByTag(ui_, tag)) {
             const bool usable = uses < kPropUses;
@@ -1011,14 +984,11 @@ void FreeScene::update(float dt) {
         const float step = countStep_ > 0 ? countStep_ : 0.01f;
         while (countClock_ >= step && (shownScore_ != game_->score || shownBest_ != game_->bestScore)) {
             countClock_ -= step;
-            if (shownScore_ < game_->score)
-                ++shownScore_;
-            else if (shownScore_ > game_->score)
-                shownScore_ = game_->score;
+            if (shownScore_ < game_->score) ++shownScore_;
+            else if (shownScore_ > game_->score) shownScore_ = game_->score;
             if (shownBest_ < game_->bestScore)
                 shownBest_ = std::min(game_->bestScore, std::max(shownBest_ + 1, shownScore_));
-            else if (shownBest_ > game_->bestScore)
-                shownBest_ = game_->bestScore;
+            else if (shownBest_ > game_->bestScore) shownBest_ = game_->bestScore;
         }
         if (scoreLabel_) scoreLabel_->setString(std::to_string(shownScore_));
         if (bestLabel_) bestLabel_->setString(std::to_string(shownBest_));
@@ -1035,8 +1005,8 @@ void FreeScene::update(float dt) {
             propEffect_->setTexture(name);
             if (!adding && picture == 4)
                 propEffect_->setPosition(
-                    boardPos_ + cellSprites_[size_t(propCell_.row * FreeBoard::kColumns + propCell_.column)]
-                                    ->getPosition());
+                    boardPos_ +
+                    cellSprites_[size_t(propCell_.row * FreeBoard::kColumns + propCell_.column)]->getPosition());
         }
         if (propFrame_ >= total) finishProp();
     }

@@ -25,7 +25,7 @@ class TextAtlas;
 class CFileRD;
 
 class FreeScene : public qe::Layer {
-  public:
+public:
     static constexpr int kGuideSteps = kFreeGuideSteps;
     static constexpr int kPropPrice = 100;
     static constexpr int kPropUses = 3;
@@ -58,7 +58,7 @@ class FreeScene : public qe::Layer {
     int propMode() const { return propMode_; }
     int guideStep() const { return guideActive_ ? guideStep_ : -1; }
 
-  private:
+private:
     struct Slot {
         qe::Node* panel = nullptr;
         qe::Vec2 home;

@@ -18,9 +18,7 @@ PropConfig* PropConfig::instance() {
     return slot().get();
 }
 
-void PropConfig::resetInstance() {
-    slot().reset();
-}
+void PropConfig::resetInstance() { slot().reset(); }
 
 PropConfig::~PropConfig() = default;
 
@@ -28,8 +26,7 @@ PropConfig::PropConfig() : file_(std::make_unique<CFileRD>("PropConfig.dat")) {
     char* buf = nullptr;
     int len = 0;
     const bool ok = file_->Read(buf, len);
-    if (len != 0 &&
-        (!ok || !decode({reinterpret_cast<const uint8_t*>(buf), size_t(len)}, addCell_, delCell_)))
+    if (len != 0 && (!ok || !decode({reinterpret_cast<const uint8_t*>(buf), size_t(len)}, addCell_, delCell_)))
         QE_LOGW("PropConfig.dat: record of %d bytes ignored, prop counters start at 0", len);
     if (buf) CFileRD::ReleaseBuff(buf);
 }

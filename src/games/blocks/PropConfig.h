@@ -10,7 +10,7 @@
 class CFileRD;
 
 class PropConfig {
-  public:
+public:
     static constexpr int kRecordLength = 64;
     using Record = std::array<uint8_t, kRecordLength>;
 
@@ -29,7 +29,7 @@ class PropConfig {
     // False (values untouched) for a record of another length.
     static bool decode(std::span<const uint8_t> bytes, int& addCell, int& delCell);
 
-  private:
+private:
     PropConfig();
     void store();
 

@@ -4,9 +4,7 @@
 
 using namespace qe;
 
-CColorSquare* CColorSquare::create() {
-    return create(PUB_GetRandWithRange(0, 5), 0);
-}
+CColorSquare* CColorSquare::create() { return create(PUB_GetRandWithRange(0, 5), 0); }
 
 CColorSquare* CColorSquare::create(int c, int p) {
     auto* s = new CColorSquare();
@@ -24,13 +22,9 @@ bool CColorSquare::initSquare(int c, int p) {
     return true;
 }
 
-CColorSquare* CColorSquare::clone() const {
-    return create(color, property);
-}
+CColorSquare* CColorSquare::clone() const { return create(color, property); }
 
-void CColorSquare::SetColorAndPropertyByRand() {
-    SetColorAndProperty(PUB_GetRandWithRange(0, 5), 0);
-}
+void CColorSquare::SetColorAndPropertyByRand() { SetColorAndProperty(PUB_GetRandWithRange(0, 5), 0); }
 
 void CColorSquare::SetColorAndProperty(int c, int p) {
     color = c;

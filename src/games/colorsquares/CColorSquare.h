@@ -4,7 +4,7 @@
 #include "engine/scene/Sprite.h"
 
 class CColorSquare : public qe::Sprite {
-  public:
+public:
     static constexpr float kSize = 74.f;  // g_SizeColorSquare
 
     // A square of a random colour (0 to 5).

@@ -106,13 +106,10 @@ void CFallSquareLayer::onExit() {
 Vec2 CFallSquareLayer::CalcPostionByXY(int row, int col) const {
     const Size vs = Director::getInstance()->getVisibleSize();
     const Vec2 vo = Director::getInstance()->getVisibleOrigin();
-    return vo +
-           Vec2{vs.width / 2 - kGridWidth / 2.f + 37 + 2 + col * kCellPitch, kFirstCentre + row * kCellPitch};
+    return vo + Vec2{vs.width / 2 - kGridWidth / 2.f + 37 + 2 + col * kCellPitch, kFirstCentre + row * kCellPitch};
 }
 
-ui::Widget* CFallSquareLayer::widget(int tag) const {
-    return ui_ ? ui::Helper::seekWidgetByTag(ui_, tag) : nullptr;
-}
+ui::Widget* CFallSquareLayer::widget(int tag) const { return ui_ ? ui::Helper::seekWidgetByTag(ui_, tag) : nullptr; }
 
 ui::Widget* CFallSquareLayer::named(const char* name) const {
     return ui_ ? ui::Helper::seekWidgetByName(ui_, name) : nullptr;
@@ -164,38 +161,20 @@ void CFallSquareLayer::InitUi() {
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [this](EventKeyboard::KeyCode code, Event*) {
         switch (code) {
-            case KeyCode::KEY_LEFT_ARROW:
-                pressTurn(true);
-                break;
-            case KeyCode::KEY_RIGHT_ARROW:
-                pressTurn(false);
-                break;
-            case KeyCode::KEY_DOWN_ARROW:
-                pressDown();
-                break;
-            case KeyCode::KEY_SPACE:
-                dropNow();
-                break;
-            case KeyCode::KEY_P:
-                openPause();
-                break;
-            default:
-                break;
+            case KeyCode::KEY_LEFT_ARROW: pressTurn(true); break;
+            case KeyCode::KEY_RIGHT_ARROW: pressTurn(false); break;
+            case KeyCode::KEY_DOWN_ARROW: pressDown(); break;
+            case KeyCode::KEY_SPACE: dropNow(); break;
+            case KeyCode::KEY_P: openPause(); break;
+            default: break;
         }
     };
     keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
         switch (code) {
-            case KeyCode::KEY_LEFT_ARROW:
-                releaseTurn(true);
-                break;
-            case KeyCode::KEY_RIGHT_ARROW:
-                releaseTurn(false);
-                break;
-            case KeyCode::KEY_DOWN_ARROW:
-                releaseDown();
-                break;
-            default:
-                break;
+            case KeyCode::KEY_LEFT_ARROW: releaseTurn(true); break;
+            case KeyCode::KEY_RIGHT_ARROW: releaseTurn(false); break;
+            case KeyCode::KEY_DOWN_ARROW: releaseDown(); break;
+            default: break;
         }
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
@@ -206,8 +185,7 @@ void CFallSquareLayer::wireControl(const char* name, int which) {
     if (!w) return;
     w->addTouchEventListener([this, which](Ref*, ui::Widget::TouchEventType type) {
         const bool press = type == ui::Widget::TouchEventType::BEGAN;
-        const bool release =
-            type == ui::Widget::TouchEventType::ENDED || type == ui::Widget::TouchEventType::CANCELED;
+        const bool release = type == ui::Widget::TouchEventType::ENDED || type == ui::Widget::TouchEventType::CANCELED;
         if (press) hexagonsound::PlayEffect("sound/s_move.wav");
         if (which == 2) {
             if (press) pressDown();
@@ -299,9 +277,7 @@ void CFallSquareLayer::NewGame() {
     scheduleUpdate();
 }
 
-void CFallSquareLayer::PauseGame(bool paused) {
-    paused_ = paused;
-}
+void CFallSquareLayer::PauseGame(bool paused) { paused_ = paused; }
 
 void CFallSquareLayer::pressTurn(bool left) {
     if (paused_ || over_) return;
@@ -309,9 +285,7 @@ void CFallSquareLayer::pressTurn(bool left) {
     if (left ? game_.turnLeft() : game_.turnRight()) showGroup();
 }
 
-void CFallSquareLayer::releaseTurn(bool left) {
-    (left ? holdLeft_ : holdRight_) = -1;
-}
+void CFallSquareLayer::releaseTurn(bool left) { (left ? holdLeft_ : holdRight_) = -1; }
 
 void CFallSquareLayer::pressDown() {
     if (paused_ || over_) return;
@@ -319,9 +293,7 @@ void CFallSquareLayer::pressDown() {
     if (animating_ == 0 && game_.stage() == Stage::Falling) doFallStep();
 }
 
-void CFallSquareLayer::releaseDown() {
-    holdDown_ = -1;
-}
+void CFallSquareLayer::releaseDown() { holdDown_ = -1; }
 
 void CFallSquareLayer::dropNow() {
     if (paused_ || over_ || animating_ > 0) return;
@@ -368,9 +340,7 @@ void CFallSquareLayer::doFallStep() {
         if (g) g->setVisible(false);
 }
 
-void CFallSquareLayer::onAnimationDone() {
-    animating_ = std::max(0, animating_ - 1);
-}
+void CFallSquareLayer::onAnimationDone() { animating_ = std::max(0, animating_ - 1); }
 
 namespace {
 
@@ -415,9 +385,7 @@ void CFallSquareLayer::applyMoves(const std::vector<SquareMove>& moves, bool ani
 void CFallSquareLayer::runStep(const StepResult& step) {
     auto done = [this] { onAnimationDone(); };
     switch (step.stage) {
-        case Stage::Gravity:
-            applyMoves(step.moves, true);
-            break;
+        case Stage::Gravity: applyMoves(step.moves, true); break;
         case Stage::Matching:
             for (const colorsquares::Place& p : step.marked) {
                 CColorSquare* s = well_[p.row][p.col];
@@ -467,8 +435,7 @@ void CFallSquareLayer::runStep(const StepResult& step) {
             finishTurn();
             break;
         case Stage::Falling:
-        case Stage::Over:
-            break;
+        case Stage::Over: break;
     }
 }
 
@@ -509,9 +476,7 @@ void CFallSquareLayer::SetScoreText(int score, int best) {
     setAtlas(widget(tags::kScorePanel), tags::kScoreText, score);
 }
 
-void CFallSquareLayer::SetSpeedText(int level) {
-    setAtlas(named(tags::kSpeedPanel), tags::kSpeedText, level);
-}
+void CFallSquareLayer::SetSpeedText(int level) { setAtlas(named(tags::kSpeedPanel), tags::kSpeedText, level); }
 
 void CFallSquareLayer::AdjustRowFlagTextArr(int visibleRows, int storedRows) {
     const Size vs = Director::getInstance()->getVisibleSize();
@@ -551,9 +516,7 @@ void CFallSquareLayer::SaveBestScore() {
     SettingsStore::getInstance().flush();
 }
 
-int CFallSquareLayer::ReadBestScore() const {
-    return SettingsStore::getInstance().getIntegerForKey(kBestKey, 0);
-}
+int CFallSquareLayer::ReadBestScore() const { return SettingsStore::getInstance().getIntegerForKey(kBestKey, 0); }
 
 void CFallSquareLayer::GameOver() {
     if (over_) return;
@@ -593,10 +556,8 @@ void CFallSquareLayer::openPause() {
     // have changed the control layout.
     CTetrisPause* popup = CTetrisPause::create(kPopupDepth, [this](Node*, int code) {
         SetPlayMode(TetrisConfig::instance()->getPlayMode());
-        if (code == 1)
-            NewGame();
-        else if (code == 0)
-            PauseGame(false);
+        if (code == 1) NewGame();
+        else if (code == 0) PauseGame(false);
     });
     if (!popup) {
         PauseGame(false);

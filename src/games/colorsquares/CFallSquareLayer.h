@@ -23,7 +23,7 @@ class Widget;
 }  // namespace qe
 
 class CFallSquareLayer : public qe::Layer {
-  public:
+public:
     static constexpr const char* kBestKey = "FallSquareBestScore";
     static constexpr const char* kGuideKey = "colormodeguide";
     static constexpr const char* kGuideFolder = "guide_color";
@@ -69,7 +69,7 @@ class CFallSquareLayer : public qe::Layer {
     int runningAnimations() const { return animating_; }
     bool isOver() const { return over_; }
 
-  private:
+private:
     void InitUi();
     void wireControl(const char* name, int which);
     void buildGroups();

@@ -5,7 +5,7 @@
 class CFallSquareLayer;
 
 class CFallSquareScene : public qe::Scene {
-  public:
+public:
     static constexpr int kTag = 103;
     static CFallSquareScene* create();
     bool init() override;

@@ -5,7 +5,7 @@
 #include "games/common/CasualPopup.h"
 
 class CFreeOver : public CasualPopup {
-  public:
+public:
     static constexpr const char* kLayout = "casual/CFreeOver.json";
     static constexpr float kSlideSeconds = 1.0f;
 
@@ -16,7 +16,7 @@ class CFreeOver : public CasualPopup {
     int getScore() const { return score_; }
     bool hasRankAnswer() const { return !polling_; }
 
-  private:
+private:
     void afterSlide();
 
     int score_ = 0;

@@ -4,12 +4,12 @@
 #include "games/common/CasualPopup.h"
 
 class CFreePause : public CasualPopup {
-  public:
+public:
     static constexpr const char* kLayout = "casual/CFreePause.json";
     // `game` is the running game layer; its tag picks the guide.
     static CFreePause* create(qe::Node* game, CasualPopupCallback callback);
     bool setup(qe::Node* game, CasualPopupCallback callback);
 
-  private:
+private:
     qe::Node* game_ = nullptr;
 };

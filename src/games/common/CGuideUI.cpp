@@ -17,8 +17,7 @@ CGuideUI* CGuideUI::create(const std::string& folder, DoneFunc onDone, const std
     return create(pagesInFolder(folder, extension), std::move(onDone), closePicture);
 }
 
-CGuideUI* CGuideUI::create(const std::vector<std::string>& names, DoneFunc onDone,
-                           const std::string& closePicture) {
+CGuideUI* CGuideUI::create(const std::vector<std::string>& names, DoneFunc onDone, const std::string& closePicture) {
     auto* guide = new CGuideUI();
     if (guide->initGuide(names, std::move(onDone), closePicture)) {
         guide->autorelease();
@@ -40,8 +39,7 @@ std::vector<std::string> CGuideUI::pagesInFolder(const std::string& folder, cons
     return names;
 }
 
-bool CGuideUI::initGuide(const std::vector<std::string>& names, DoneFunc onDone,
-                         const std::string& closePicture) {
+bool CGuideUI::initGuide(const std::vector<std::string>& names, DoneFunc onDone, const std::string& closePicture) {
     if (!Layer::init()) return false;
     pages_ = names;
     onDone_ = std::move(onDone);
@@ -88,9 +86,7 @@ bool CGuideUI::initGuide(const std::vector<std::string>& names, DoneFunc onDone,
     return true;
 }
 
-int CGuideUI::getCurrentPage() const {
-    return view_ ? int(view_->getCurrentPageIndex()) : 0;
-}
+int CGuideUI::getCurrentPage() const { return view_ ? int(view_->getCurrentPageIndex()) : 0; }
 
 void CGuideUI::tapPage() {
     if (done_) return;

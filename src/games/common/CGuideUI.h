@@ -16,15 +16,14 @@ class PageView;
 }  // namespace qe
 
 class CGuideUI : public qe::Layer {
-  public:
+public:
     using DoneFunc = std::function<void(CGuideUI*)>;
     static constexpr int kMaxPages = 100;
 
     // Pages "<folder>/1.<extension>", "<folder>/2.<extension>", ... up to the first missing one.
     static CGuideUI* create(const std::string& folder, DoneFunc onDone, const std::string& closePicture,
                             const std::string& extension);
-    static CGuideUI* create(const std::vector<std::string>& names, DoneFunc onDone,
-                            const std::string& closePicture);
+    static CGuideUI* create(const std::vector<std::string>& names, DoneFunc onDone, const std::string& closePicture);
     // The page names the folder form finds (the folder made to end in "/").
     static std::vector<std::string> pagesInFolder(const std::string& folder, const std::string& extension);
 
@@ -33,7 +32,7 @@ class CGuideUI : public qe::Layer {
     // What a tap on the current page does: the next page, or onDone on the last.
     void tapPage();
 
-  private:
+private:
     bool initGuide(const std::vector<std::string>& names, DoneFunc onDone, const std::string& closePicture);
     void drawDots();
 

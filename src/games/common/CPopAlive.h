@@ -10,7 +10,7 @@
 #include "games/common/CasualPopup.h"
 
 class CPopAlive : public CasualPopup {
-  public:
+public:
     static constexpr const char* kLayout = "casual/CPopAlive.json";
     static constexpr const char* kNoGoldPicture = "pasue/ico_alive_nogold.png";
     struct Codes {
@@ -26,7 +26,7 @@ class CPopAlive : public CasualPopup {
 
     bool isWatchingShare() const { return watching_; }
 
-  private:
+private:
     void share(int platform);
 
     Codes codes_{};
@@ -36,7 +36,7 @@ class CPopAlive : public CasualPopup {
 };
 
 class CFreeAlive : public CPopAlive {
-  public:
+public:
     static constexpr Codes kFreeCodes{5, 6, 7};
     static CPopAlive* create(int price, CasualPopupCallback callback) {
         return CPopAlive::create(price, std::move(callback), kFreeCodes);

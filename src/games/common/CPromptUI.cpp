@@ -61,8 +61,7 @@ bool CPromptUI::initPrompt(const Vec2& position, const Size& size, const Vec2& t
         tip_->setAnchorPoint(Vec2{0.5f, 0.5f});
         tip_->setPosition(tipPosition);
         addChild(tip_, 1);
-        if (frames_.size() > 1 && frameDelay > 0)
-            schedule([this](float) { nextFrame(); }, frameDelay, "tipFrames");
+        if (frames_.size() > 1 && frameDelay > 0) schedule([this](float) { nextFrame(); }, frameDelay, "tipFrames");
     }
 
     auto* touches = EventListenerTouchOneByOne::create();

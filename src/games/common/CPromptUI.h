@@ -13,7 +13,7 @@ class Sprite;
 }
 
 class CPromptUI : public qe::Layer {
-  public:
+public:
     static CPromptUI* create(const qe::Vec2& position, const qe::Size& size, const qe::Vec2& tipPosition,
                              const std::string& tipPicture);
     static CPromptUI* create(const qe::Vec2& position, const qe::Size& size, const qe::Vec2& tipPosition,
@@ -23,7 +23,7 @@ class CPromptUI : public qe::Layer {
     const qe::Rect& getClearRect() const { return clear_; }
     bool passesTouchAt(const qe::Vec2& world) const { return clear_.containsPoint(world); }
 
-  private:
+private:
     bool initPrompt(const qe::Vec2& position, const qe::Size& size, const qe::Vec2& tipPosition,
                     const std::vector<std::string>& frames, float frameDelay, bool loop);
     void nextFrame();

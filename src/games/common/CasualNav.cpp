@@ -25,25 +25,16 @@ void openRanking() {
     Director::getInstance()->pushScene(TransitionFade::create(1.0f, rank, Color3B{30, 30, 30}));
 }
 
-void shareGame(int) {
-    StartUI::shareMyGame(Ln_Share_Content);
-}
+void shareGame(int) { StartUI::shareMyGame(Ln_Share_Content); }
 
 Node* openGuideOf(Node* game) {
     if (!game) return nullptr;
     const char* folder = nullptr;
     switch (game->getTag()) {
-        case casual_layer_tags::kBlockPlacing:
-            folder = "guide_free";
-            break;
-        case casual_layer_tags::kStarPopping:
-            folder = "guide_clean";
-            break;
-        case casual_layer_tags::kHexagon:
-            folder = "guide_hex";
-            break;
-        default:
-            return nullptr;
+        case casual_layer_tags::kBlockPlacing: folder = "guide_free"; break;
+        case casual_layer_tags::kStarPopping: folder = "guide_clean"; break;
+        case casual_layer_tags::kHexagon: folder = "guide_hex"; break;
+        default: return nullptr;
     }
     // The pause panel names its guide pages with the extension "png"; the games' own help
     // buttons show the same pages as "jpg", which are the ones drawn.

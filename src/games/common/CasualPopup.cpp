@@ -34,9 +34,7 @@ bool CasualPopup::initPopup(const std::string& layout, uint8_t dim) {
     return true;
 }
 
-ui::Widget* CasualPopup::widget(int tag) const {
-    return root_ ? ui::Helper::seekWidgetByTag(root_, tag) : nullptr;
-}
+ui::Widget* CasualPopup::widget(int tag) const { return root_ ? ui::Helper::seekWidgetByTag(root_, tag) : nullptr; }
 
 void CasualPopup::wireButton(int tag, std::function<void()> action) {
     ui::Widget* w = widget(tag);
@@ -54,12 +52,9 @@ void CasualPopup::wireButton(int tag, std::function<void()> action) {
 
 void CasualPopup::setWidgetText(int tag, const std::string& text) {
     ui::Widget* w = widget(tag);
-    if (auto* t = dynamic_cast<ui::Text*>(w))
-        t->setString(text);
-    else if (auto* a = dynamic_cast<ui::TextAtlas*>(w))
-        a->setString(text);
-    else if (auto* b = dynamic_cast<ui::Button*>(w))
-        b->setTitleText(text);
+    if (auto* t = dynamic_cast<ui::Text*>(w)) t->setString(text);
+    else if (auto* a = dynamic_cast<ui::TextAtlas*>(w)) a->setString(text);
+    else if (auto* b = dynamic_cast<ui::Button*>(w)) b->setTitleText(text);
 }
 
 void CasualPopup::finish(int code) {

@@ -17,7 +17,7 @@ class Widget;
 using CasualPopupCallback = std::function<void(qe::Node* popup, int code)>;
 
 class CasualPopup : public qe::LayerColor {
-  public:
+public:
     static constexpr int kDepth = 100;
 
     void setCallbackFunc(CasualPopupCallback callback) { callback_ = std::move(callback); }
@@ -29,7 +29,7 @@ class CasualPopup : public qe::LayerColor {
     void close();
     bool isFinished() const { return finished_; }
 
-  protected:
+protected:
     // Loads the layout centred on the visible area over a black layer of `dim` opacity.
     bool initPopup(const std::string& layout, uint8_t dim = 160);
     // A press plays the button sound, the release runs `action` (a finished popup ignores it).
@@ -37,7 +37,7 @@ class CasualPopup : public qe::LayerColor {
     // Sets the text of the Text, TextAtlas or Button title with this tag.
     void setWidgetText(int tag, const std::string& text);
 
-  private:
+private:
     qe::ui::Widget* root_ = nullptr;
     CasualPopupCallback callback_;
     bool finished_ = false;

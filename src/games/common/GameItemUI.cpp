@@ -89,15 +89,11 @@ void GameItemUI::okCallBack() {
     hiddenUI();
 }
 
-void GameItemUI::cancelCallback() {
-    hiddenUI();
-}
+void GameItemUI::cancelCallback() { hiddenUI(); }
 
 void GameItemUI::goldCallback() {
     UserHelper::showGoldGet();
     hiddenUI();
 }
 
-void GameItemUI::hiddenUI() {
-    setVisible(false);
-}
+void GameItemUI::hiddenUI() { setVisible(false); }

@@ -13,7 +13,7 @@ class Widget;
 }
 
 class GameItemUI : public qe::LayerColor {
-  public:
+public:
     using ConfirmFunc = std::function<void()>;
     static constexpr int kDepth = 100;
     static constexpr const char* kLayout = "GameItemLayer.json";
@@ -27,7 +27,7 @@ class GameItemUI : public qe::LayerColor {
     void goldCallback();
     void hiddenUI();
 
-  private:
+private:
     bool initDialog();
     void setText(const char* name, const std::string& text);
     qe::ui::Widget* find(const char* name) const;

@@ -17,6 +17,4 @@ bool payGold(int price) {
     return false;
 }
 
-bool payForGameItem(const GAME_ITEM& item, int usesThisLevel) {
-    return payGold(GetItemPrice(item, usesThisLevel));
-}
+bool payForGameItem(const GAME_ITEM& item, int usesThisLevel) { return payGold(GetItemPrice(item, usesThisLevel)); }

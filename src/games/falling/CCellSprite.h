@@ -10,7 +10,7 @@ struct POINT {
 };
 
 class CCellSprite : public qe::Sprite {
-  public:
+public:
     static constexpr float kScale = 0.73f;
     // "cell/<colour>.png", anchored at its lower left corner, at scale 0.73.
     static CCellSprite* create(const std::string& file);
@@ -21,7 +21,7 @@ class CCellSprite : public qe::Sprite {
     // Shows the picture of `colour` (1 to 5; 10 the shadow).
     void setColour(int colour);
 
-  private:
+private:
     POINT pos_;
     int colour_ = 0;
 };

@@ -3,7 +3,7 @@
 #include "games/common/CasualPopup.h"
 
 class CTetrisChoose : public CasualPopup {
-  public:
+public:
     static constexpr const char* kLayout = "falling/CTetrisChoose.json";
     static CTetrisChoose* create(CasualPopupCallback callback);
     bool setup(CasualPopupCallback callback);

@@ -117,8 +117,7 @@ void CTetrisGame::initUI() {
     const Size vs = Director::getInstance()->getVisibleSize();
     if (Sprite* bg = Sprite::create("common/ico_scene_bg.jpg")) {
         bg->setAnchorPoint({0, 0});
-        bg->setScale(
-            std::max(vs.width / bg->getContentSize().width, vs.height / bg->getContentSize().height));
+        bg->setScale(std::max(vs.width / bg->getContentSize().width, vs.height / bg->getContentSize().height));
         addChild(bg, 0);
     }
     const Vec2 wellCentre = boardOrigin_ + Vec2{kCell * Logic::kColumns / 2.f, kCell * Logic::kRows / 2.f};
@@ -139,15 +138,12 @@ void CTetrisGame::initUI() {
     // The pause button and the score titles along the top.
     if (ui::Button* pause = ui::Button::create("TetrisGame/CTGpause.png")) {
         pause->setPosition(Vec2{60, vs.height - 60});
-        pause->addTouchEventListener([this, pause](Ref*, ui::Widget::TouchEventType t) {
-            touchEventItem(pause, tags::kPause, int(t));
-        });
+        pause->addTouchEventListener(
+            [this, pause](Ref*, ui::Widget::TouchEventType t) { touchEventItem(pause, tags::kPause, int(t)); });
         addChild(pause, 10, tags::kPause);
     }
-    if (ui::ImageView* t = title(this, "TetrisGame/CTGcurscore.png", -1))
-        t->setPosition(Vec2{230, vs.height - 45});
-    if (ui::ImageView* t = title(this, "TetrisGame/CTGhighscore.png", -1))
-        t->setPosition(Vec2{420, vs.height - 45});
+    if (ui::ImageView* t = title(this, "TetrisGame/CTGcurscore.png", -1)) t->setPosition(Vec2{230, vs.height - 45});
+    if (ui::ImageView* t = title(this, "TetrisGame/CTGhighscore.png", -1)) t->setPosition(Vec2{420, vs.height - 45});
     scoreLabel_ = numberLabel(this, tags::kScoreLabel);
     if (scoreLabel_) scoreLabel_->setPosition(Vec2{230, vs.height - 100});
     bestLabel_ = numberLabel(this, tags::kBestLabel);
@@ -208,8 +204,7 @@ void CTetrisGame::setPlayMode(int layout, bool create) {
         case kButtonsRight: {
             const float x = layout == kButtonsLeft ? xL : xR, other = layout == kButtonsLeft ? xR : xL;
             for (int k = 0; k < 4; ++k) at[k] = Vec2{x, o + 250 + 170.f * float(k)};
-            lines[0] = {other, 1000}, lines[1] = {other, 910}, speed[0] = {other, 800},
-            speed[1] = {other, 710};
+            lines[0] = {other, 1000}, lines[1] = {other, 910}, speed[0] = {other, 800}, speed[1] = {other, 710};
             break;
         }
         case kButtonsBoth:
@@ -270,8 +265,7 @@ void CTetrisGame::startGame() {
     if (HasSaveGame()) {
         reloadGame();
         if (logic_.runState == Logic::kPaused) {
-            if (CTetrisChoose* choose =
-                    CTetrisChoose::create([this](Node* n, int code) { playGameCallBack(n, code); }))
+            if (CTetrisChoose* choose = CTetrisChoose::create([this](Node* n, int code) { playGameCallBack(n, code); }))
                 addChild(choose, kDepthPopup);
             return;
         }
@@ -326,51 +320,35 @@ void CTetrisGame::saveCurGame() {
     if (logic_.saveCurGame(rec)) saveStore_->Write_v2(rec.data(), Logic::kRecordLength, false);
 }
 
-void CTetrisGame::onSave() {
-    saveCurGame();
-}
+void CTetrisGame::onSave() { saveCurGame(); }
 
 bool CTetrisGame::pauseGame() {
     if (logic_.runState != Logic::kFalling) return false;
     logic_.pause();
-    if (CTetrisPause* pause =
-            CTetrisPause::create(z_, [this](Node* n, int code) { playGameCallBack(n, code); })) {
+    if (CTetrisPause* pause = CTetrisPause::create(z_, [this](Node* n, int code) { playGameCallBack(n, code); })) {
         pause->setScore(logic_.score);
         addChild(pause, kDepthPopup);
     }
     return true;
 }
 
-void CTetrisGame::setPauseStat() {
-    pauseGame();
-}
+void CTetrisGame::setPauseStat() { pauseGame(); }
 
 void CTetrisGame::playGameCallBack(Node*, int code) {
     switch (code) {
-        case tetris_codes::kResume:
-            logic_.resume();
-            break;
-        case tetris_codes::kNewGame:
-            newGame();
-            break;
-        case tetris_codes::kSave:
-            saveCurGame();
-            break;
-        case tetris_codes::kReload:
-            reloadGame();
-            break;
-        default:
-            break;
+        case tetris_codes::kResume: logic_.resume(); break;
+        case tetris_codes::kNewGame: newGame(); break;
+        case tetris_codes::kSave: saveCurGame(); break;
+        case tetris_codes::kReload: reloadGame(); break;
+        default: break;
     }
     TetrisConfig* cfg = TetrisConfig::instance();
     setPlayMode(cfg->getPlayMode(), false);
     soundOn_ = cfg->getSoundState() != 0;
     playBackGroundAudio();
     forecastOn_ = cfg->getForecast() != 0;
-    if (forecastOn_)
-        startForecast();
-    else
-        stopForecast();
+    if (forecastOn_) startForecast();
+    else stopForecast();
     syncGhost();
 }
 
@@ -394,8 +372,7 @@ void CTetrisGame::processGameOver() {
     CGameBaseInfo::SendCmdForGetScoreRank(gameId_, 0, logic_.score, '1', "rank");
     const int gold = logic_.score / 100;
     ns_common::MyUserHelper::getInstance()->changeUserGold(gold);
-    if (CTetrisOver* over =
-            CTetrisOver::create(logic_.score, gold, [this](Node* n, int c) { playGameCallBack(n, c); }))
+    if (CTetrisOver* over = CTetrisOver::create(logic_.score, gold, [this](Node* n, int c) { playGameCallBack(n, c); }))
         addChild(over, kDepthPopup);
 }
 
@@ -419,17 +396,12 @@ void CTetrisGame::onRowCleared(int row) {
 
 void CTetrisGame::onPoints(int points, int from, int to) {
     const Size vs = Director::getInstance()->getVisibleSize();
-    showFloatingPoints(this, points, Vec2{vs.width / 2, boardOrigin_.y + float(kCell / 2 * (from + to))},
-                       kDepthEffect);
+    showFloatingPoints(this, points, Vec2{vs.width / 2, boardOrigin_.y + float(kCell / 2 * (from + to))}, kDepthEffect);
 }
 
-void CTetrisGame::onBestScore(int best) {
-    TetrisConfig::instance()->setBestScore(best);
-}
+void CTetrisGame::onBestScore(int best) { TetrisConfig::instance()->setBestScore(best); }
 
-void CTetrisGame::onShake() {
-    shakeThisFrame_ = true;
-}
+void CTetrisGame::onShake() { shakeThisFrame_ = true; }
 
 void CTetrisGame::ShakeTable() {
     shakeNode_->stopAllActions();
@@ -455,8 +427,8 @@ void CTetrisGame::syncBoard() {
 void CTetrisGame::syncPiece() {
     size_t n = 0;
     // The piece that ended the game stays where it stopped.
-    const bool falling = logic_.runState == Logic::kFalling || logic_.runState == Logic::kPaused ||
-                         logic_.runState == Logic::kOver;
+    const bool falling =
+        logic_.runState == Logic::kFalling || logic_.runState == Logic::kPaused || logic_.runState == Logic::kOver;
     for (int r = 0; falling && r < 4; ++r)
         for (int c = 0; c < 4 && n < pieceSprites_.size(); ++c) {
             const int colour = logic_.pieceCells[size_t(r * 4 + c)];
@@ -554,20 +526,11 @@ void CTetrisGame::touchEventItem(ui::Widget* button, int tag, int type) {
     if (t == T::BEGAN) {
         playAudio(kMoveSound);
         switch (tag) {
-            case tags::kTurn:
-                logic_.pressTurn();
-                break;
-            case tags::kRight:
-                logic_.pressRight();
-                break;
-            case tags::kLeft:
-                logic_.pressLeft();
-                break;
-            case tags::kDown:
-                logic_.pressDown();
-                break;
-            default:
-                break;
+            case tags::kTurn: logic_.pressTurn(); break;
+            case tags::kRight: logic_.pressRight(); break;
+            case tags::kLeft: logic_.pressLeft(); break;
+            case tags::kDown: logic_.pressDown(); break;
+            default: break;
         }
     } else if (t == T::MOVED) {
         const bool inside = button->hitTest(button->getTouchMovePosition());
@@ -577,10 +540,8 @@ void CTetrisGame::touchEventItem(ui::Widget* button, int tag, int type) {
             logic_.leaveHeld();
         if (tag == tags::kDown) logic_.releaseDown();
     } else {
-        if (tag == tags::kDown)
-            logic_.releaseDown();
-        else if (tag <= tags::kLeft)
-            logic_.releaseMove();
+        if (tag == tags::kDown) logic_.releaseDown();
+        else if (tag <= tags::kLeft) logic_.releaseMove();
         if (t == T::ENDED && tag == tags::kPause) pauseGame();
     }
     syncPiece();
@@ -588,30 +549,16 @@ void CTetrisGame::touchEventItem(ui::Widget* button, int tag, int type) {
 }
 
 void CTetrisGame::keyPressed(int code) {
-    if (getChildByName(tags::kPauseName) || getChildByName(tags::kChooseName) ||
-        getChildByName(tags::kOverName))
+    if (getChildByName(tags::kPauseName) || getChildByName(tags::kChooseName) || getChildByName(tags::kOverName))
         return;
     switch (Key(code)) {
-        case Key::KEY_LEFT_ARROW:
-            logic_.pressLeft();
-            break;
-        case Key::KEY_RIGHT_ARROW:
-            logic_.pressRight();
-            break;
-        case Key::KEY_UP_ARROW:
-            logic_.pressTurn();
-            break;
-        case Key::KEY_DOWN_ARROW:
-            logic_.pressDown();
-            break;
-        case Key::KEY_SPACE:
-            logic_.dropToShadow();
-            break;
-        case Key::KEY_P:
-            pauseGame();
-            break;
-        default:
-            return;
+        case Key::KEY_LEFT_ARROW: logic_.pressLeft(); break;
+        case Key::KEY_RIGHT_ARROW: logic_.pressRight(); break;
+        case Key::KEY_UP_ARROW: logic_.pressTurn(); break;
+        case Key::KEY_DOWN_ARROW: logic_.pressDown(); break;
+        case Key::KEY_SPACE: logic_.dropToShadow(); break;
+        case Key::KEY_P: pauseGame(); break;
+        default: return;
     }
     if (shakeThisFrame_) ShakeTable();
     shakeThisFrame_ = false;
@@ -628,10 +575,7 @@ void CTetrisGame::keyReleased(int code) {
         case Key::KEY_RIGHT_ARROW:
             if (logic_.heldButton == Logic::kButtonRight) logic_.releaseMove();
             break;
-        case Key::KEY_DOWN_ARROW:
-            logic_.releaseDown();
-            break;
-        default:
-            break;
+        case Key::KEY_DOWN_ARROW: logic_.releaseDown(); break;
+        default: break;
     }
 }

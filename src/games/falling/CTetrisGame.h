@@ -21,7 +21,7 @@ class CCellSprite;
 class CFileRD;
 
 class CTetrisGame : public qe::Layer, private TetrisEvents {
-  public:
+public:
     // Control layouts (CTGPlayMode): buttons left, right, on both sides, or a column on the left.
     enum CTGPlayMode { kButtonsLeft = 0, kButtonsRight = 1, kButtonsBoth = 2, kButtonsColumn = 3 };
     static constexpr int kCell = 44;
@@ -56,7 +56,7 @@ class CTetrisGame : public qe::Layer, private TetrisEvents {
     qe::Vec2 boardOrigin() const { return boardOrigin_; }
     int getZ() const { return z_; }
 
-  private:
+private:
     CTetrisGame();
     void initUI();
     void touchEventItem(qe::ui::Widget* button, int tag, int type);

@@ -7,7 +7,7 @@
 class CTetrisGame;
 
 class CTetrisGameScene : public qe::Scene {
-  public:
+public:
     static CTetrisGameScene* create();
     bool init() override;
     void onEnter() override;
@@ -15,6 +15,6 @@ class CTetrisGameScene : public qe::Scene {
     void onKeyReleased(int code);
     CTetrisGame* game() const { return game_; }
 
-  private:
+private:
     CTetrisGame* game_ = nullptr;
 };

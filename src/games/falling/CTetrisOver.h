@@ -5,7 +5,7 @@
 #include "games/falling/TetrisTags.h"
 
 class CTetrisOver : public CFreeOver {
-  public:
+public:
     static CTetrisOver* create(int score, int gold, CasualPopupCallback callback) {
         CTetrisOver* over = createPanel<CTetrisOver>(score, gold, std::move(callback));
         if (over) over->setName(tetris_tags::kOverName);

@@ -50,10 +50,8 @@ bool CTetrisPause::setup(int z, CasualPopupCallback callback) {
         store();
         showSound();
         Audio& audio = Audio::getInstance();
-        if (!soundOn_)
-            audio.stopBackgroundMusic();
-        else if (!audio.isBackgroundMusicPlaying())
-            audio.playBackgroundMusic("sound/m_game_bg.mp3", true);
+        if (!soundOn_) audio.stopBackgroundMusic();
+        else if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic("sound/m_game_bg.mp3", true);
     });
     wireButton(tags::kRank, [this] {
         store();

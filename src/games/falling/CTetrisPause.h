@@ -12,14 +12,14 @@ class CheckBox;
 }
 
 class CTetrisPause : public CasualPopup {
-  public:
+public:
     static constexpr const char* kLayout = "falling/CTetrisPause.json";
     static CTetrisPause* create(int z, CasualPopupCallback callback);
     bool setup(int z, CasualPopupCallback callback);
     void setScore(int score) { score_ = score; }
     int chosenLayout() const { return layout_; }
 
-  private:
+private:
     void choose(int layout);
     void store();
     void showSound();

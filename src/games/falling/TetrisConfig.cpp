@@ -17,9 +17,7 @@ TetrisConfig* TetrisConfig::instance() {
     return slot().get();
 }
 
-void TetrisConfig::resetInstance() {
-    slot().reset();
-}
+void TetrisConfig::resetInstance() { slot().reset(); }
 
 TetrisConfig::~TetrisConfig() = default;
 
@@ -27,8 +25,7 @@ TetrisConfig::TetrisConfig() : file_(std::make_unique<CFileRD>("TetrisConfig.dat
     char* buf = nullptr;
     int len = 0;
     const bool ok = file_->Read(buf, len);
-    if (len != 0 &&
-        (!ok || !TetrisConfigRecord::decode({reinterpret_cast<const uint8_t*>(buf), size_t(len)}, rec_)))
+    if (len != 0 && (!ok || !TetrisConfigRecord::decode({reinterpret_cast<const uint8_t*>(buf), size_t(len)}, rec_)))
         QE_LOGW("TetrisConfig.dat: record of %d bytes ignored, default settings", len);
     if (buf) CFileRD::ReleaseBuff(buf);
 }
@@ -40,15 +37,7 @@ void TetrisConfig::set(int& field, int v) {
     file_->Write(bytes.data(), TetrisConfigRecord::kLength, false);
 }
 
-void TetrisConfig::setPlayMode(int v) {
-    set(rec_.playMode, v);
-}
-void TetrisConfig::setSoundState(int v) {
-    set(rec_.soundState, v);
-}
-void TetrisConfig::setForecast(int v) {
-    set(rec_.forecast, v);
-}
-void TetrisConfig::setBestScore(int v) {
-    set(rec_.bestScore, v);
-}
+void TetrisConfig::setPlayMode(int v) { set(rec_.playMode, v); }
+void TetrisConfig::setSoundState(int v) { set(rec_.soundState, v); }
+void TetrisConfig::setForecast(int v) { set(rec_.forecast, v); }
+void TetrisConfig::setBestScore(int v) { set(rec_.bestScore, v); }

@@ -9,7 +9,7 @@
 class CFileRD;
 
 class TetrisConfig {
-  public:
+public:
     static TetrisConfig* instance();
     // Drops the instance so the next instance() reads the file again, as a relaunch does.
     static void resetInstance();
@@ -25,7 +25,7 @@ class TetrisConfig {
     void setForecast(int v);
     void setBestScore(int v);
 
-  private:
+private:
     TetrisConfig();
     void set(int& field, int v);
 

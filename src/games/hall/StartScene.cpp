@@ -36,9 +36,7 @@ constexpr int kButtonDepth = 10;
 // The button column the background stars keep clear of.
 const Rect kButtonColumn{200.f, 220.f, 364.f, 590.f};
 
-float randomIn(int min, int max) {
-    return float(PUB_GetRandWithRange(min, max));
-}
+float randomIn(int min, int max) { return float(PUB_GetRandWithRange(min, max)); }
 
 }  // namespace
 
@@ -133,8 +131,7 @@ void StartScene::addStars() {
     for (;;) {
         int bound = PUB_GetRandWithRange(20, 45);
         if (starCount_ >= bound) break;
-        Sprite* star =
-            Sprite::create(PUB_strformat("%s_%d.png", "common/ico_bg_star", PUB_GetRandWithRange(1, 4)));
+        Sprite* star = Sprite::create(PUB_strformat("%s_%d.png", "common/ico_bg_star", PUB_GetRandWithRange(1, 4)));
         if (!star) break;
         star->setScale(0.f);
         star->setOpacity(0);
@@ -156,14 +153,13 @@ void StartScene::twinkle(Sprite* star) {
     float grow = randomIn(3, 8) / 10.f, spin = randomIn(-90, 90);
     auto opacity = uint8_t(PUB_GetRandWithRange(120, 255));
     float in = randomIn(8, 20) / 10.f, hold = randomIn(5, 15) / 10.f, out = randomIn(8, 20) / 10.f;
-    star->runAction(Sequence::create(Place::create(vo + at),
-                                     Spawn::create(FadeTo::create(in, opacity), ScaleTo::create(in, grow),
-                                                   RotateBy::create(in, spin), MoveBy::create(in, drift)),
-                                     RotateBy::create(hold, spin / 2),
-                                     Spawn::create(FadeTo::create(out, 0), ScaleTo::create(out, 0.f),
-                                                   MoveBy::create(out, Vec2{-drift.x, -drift.y})),
-                                     DelayTime::create(randomIn(2, 30) / 10.f),
-                                     CallFunc::create([this, star] { twinkle(star); }), nullptr));
+    star->runAction(Sequence::create(
+        Place::create(vo + at),
+        Spawn::create(FadeTo::create(in, opacity), ScaleTo::create(in, grow), RotateBy::create(in, spin),
+                      MoveBy::create(in, drift)),
+        RotateBy::create(hold, spin / 2),
+        Spawn::create(FadeTo::create(out, 0), ScaleTo::create(out, 0.f), MoveBy::create(out, Vec2{-drift.x, -drift.y})),
+        DelayTime::create(randomIn(2, 30) / 10.f), CallFunc::create([this, star] { twinkle(star); }), nullptr));
 }
 
 void StartScene::openGame(Scene* scene, Entry entry) {
@@ -173,15 +169,9 @@ void StartScene::openGame(Scene* scene, Entry entry) {
     }
     Director* director = Director::getInstance();
     switch (entry) {
-        case Entry::Grey:
-            director->replaceScene(TransitionFade::create(1.0f, scene, Color3B{30, 30, 30}));
-            break;
-        case Entry::Black:
-            director->replaceScene(TransitionFade::create(1.0f, scene, Color3B::BLACK));
-            break;
-        case Entry::Cut:
-            director->replaceScene(scene);
-            break;
+        case Entry::Grey: director->replaceScene(TransitionFade::create(1.0f, scene, Color3B{30, 30, 30})); break;
+        case Entry::Black: director->replaceScene(TransitionFade::create(1.0f, scene, Color3B::BLACK)); break;
+        case Entry::Cut: director->replaceScene(scene); break;
     }
 }
 

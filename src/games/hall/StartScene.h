@@ -11,7 +11,7 @@ class Sprite;
 }  // namespace qe
 
 class StartScene : public qe::Layer {
-  public:
+public:
     // A new scene (tag hall_tags::kScene) holding one hall; every casual game's home action
     // replaces its scene with it.
     static qe::Scene* createScene();
@@ -36,7 +36,7 @@ class StartScene : public qe::Layer {
 
     int getStarCount() const { return starCount_; }
 
-  private:
+private:
     void initUI();
     void addStars();
     void twinkle(qe::Sprite* star);

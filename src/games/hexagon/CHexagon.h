@@ -10,7 +10,7 @@ class Sprite;
 }
 
 class CHexagon : public qe::Node {
-  public:
+public:
     static CHexagon* create(int colour);
     using qe::Node::init;
     bool init(int colour);
@@ -24,6 +24,6 @@ class CHexagon : public qe::Node {
     int mapColumn = -1;
     bool marked = false;
 
-  private:
+private:
     qe::Sprite* sprite_ = nullptr;
 };

@@ -57,9 +57,7 @@ Vec2 CHexagonGroup::CalcPosBy(int rows, int row, int column) {
     return {float(p.x), float(p.y)};
 }
 
-std::string CHexagonGroup::GenerateName(int row, int column) {
-    return PUB_strformat("hex_%d_%d", row, column);
-}
+std::string CHexagonGroup::GenerateName(int row, int column) { return PUB_strformat("hex_%d_%d", row, column); }
 
 void CHexagonGroup::InitMatrixHex(int rows) {
     size = rows;
@@ -114,9 +112,7 @@ std::array<CHexagon*, hexgame::kMaxShapeCells> CHexagonGroup::shapeCells() const
     return out;
 }
 
-CHexagonGroup* CHexagonGroup::shadow() const {
-    return getChildByName<CHexagonGroup*>(kShadowName);
-}
+CHexagonGroup* CHexagonGroup::shadow() const { return getChildByName<CHexagonGroup*>(kShadowName); }
 
 void CHexagonGroup::ListenEvent() {
     auto* listener = EventListenerTouchOneByOne::create();
@@ -136,8 +132,7 @@ bool CHexagonGroup::onTouchBegan(Touch* touch, Event*) {
     if (std::abs(x) > kTouchHalfWidth || std::abs(y) >= kTouchHalfHeight) return false;
     dragging_ = true;
     stopAllActions();
-    const Vec2 at =
-        getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
+    const Vec2 at = getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
     setScale(1.f);
     setPosition(getPositionX(), at.y + kLift);
     findPlaces();
@@ -165,8 +160,7 @@ void CHexagonGroup::findPlaces() {
             continue;
         }
         if (theirs[i])
-            theirs[i]->setPosition(
-                ghost->convertToNodeSpace(map->convertToWorldSpace(map->cellPosition(row, column))));
+            theirs[i]->setPosition(ghost->convertToNodeSpace(map->convertToWorldSpace(map->cellPosition(row, column))));
     }
     if (ghost) ghost->setVisible(fits);
 }

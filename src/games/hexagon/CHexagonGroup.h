@@ -23,7 +23,7 @@ class CHexagonMap;
 
 // What a dragged shape needs from the game layer.
 class CHexagonGroupHost {
-  public:
+public:
     virtual ~CHexagonGroupHost() = default;
     virtual CHexagonMap* hexMap() = 0;
     // False while a popup, a prop overlay or the guide has the screen.
@@ -34,7 +34,7 @@ class CHexagonGroupHost {
 };
 
 class CHexagonGroup : public qe::Node {
-  public:
+public:
     using NoFitFunc = std::function<void(int)>;
     static constexpr int kShapeGridRows = 7;
     static constexpr float kOfferScale = 0.55f;
@@ -80,13 +80,13 @@ class CHexagonGroup : public qe::Node {
     bool fits = false;
     NoFitFunc onNoFit;
 
-  protected:
+protected:
     // Puts a cell of this shape's colour on every grid cell of the table row.
     void placeCells(const hexgame::ShapeDef& def);
     CHexagon* cells_[9][9] = {};
     int pattern_[9][9] = {};
 
-  private:
+private:
     void findPlaces();
 
     CHexagonGroupHost* host_ = nullptr;
@@ -96,7 +96,7 @@ class CHexagonGroup : public qe::Node {
 // The shapes. Each class is its table row; clone() makes the same class in the dark colours.
 template <int Type>
 class CHexagonShape final : public CHexagonGroup {
-  public:
+public:
     static CHexagonShape* create(int type, int colour, NoFitFunc onNoFit) {
         auto* s = new CHexagonShape();
         if (s->init(type, colour, std::move(onNoFit))) {

@@ -61,15 +61,11 @@ constexpr int kAnimationDepth = 200;
 constexpr int kGuideDepth = 9999;
 constexpr const char* kGameOverKey = "hexGameOver";
 
-int readBest() {
-    return SettingsStore::getInstance().getIntegerForKey(CHexagonLayer::kBestKey, 0);
-}
+int readBest() { return SettingsStore::getInstance().getIntegerForKey(CHexagonLayer::kBestKey, 0); }
 
 }  // namespace
 
-bool CHexagonLayer::reviveOffered() {
-    return g_reviveOffered;
-}
+bool CHexagonLayer::reviveOffered() { return g_reviveOffered; }
 
 CHexagonLayer* CHexagonLayer::create() {
     auto* layer = new CHexagonLayer();
@@ -123,13 +119,9 @@ void CHexagonLayer::onExit() {
     Layer::onExit();
 }
 
-void CHexagonLayer::update(float) {
-    refreshGold();
-}
+void CHexagonLayer::update(float) { refreshGold(); }
 
-ui::Widget* CHexagonLayer::widget(int tag) const {
-    return ui_ ? ui::Helper::seekWidgetByTag(ui_, tag) : nullptr;
-}
+ui::Widget* CHexagonLayer::widget(int tag) const { return ui_ ? ui::Helper::seekWidgetByTag(ui_, tag) : nullptr; }
 
 void CHexagonLayer::wire(int tag, void (CHexagonLayer::*action)()) {
     ui::Widget* w = widget(tag);
@@ -227,9 +219,7 @@ void CHexagonLayer::CreateHexVct(bool sameType, int shapeType) {
     buildOfferNodes();
 }
 
-bool CHexagonLayer::shapesTakeTouches() {
-    return !clipNode_ && !guide_ && !overRunning_ && !popupOpen();
-}
+bool CHexagonLayer::shapesTakeTouches() { return !clipNode_ && !guide_ && !overRunning_ && !popupOpen(); }
 
 bool CHexagonLayer::placeShape(CHexagonGroup* shape, const Vec2& touch) {
     std::array<int, hexgame::kMaxShapeCells> cells{};
@@ -279,20 +269,15 @@ namespace {
 
 void setPanelScore(ui::Widget* root, int tag, int value) {
     ui::Widget* panel = root ? ui::Helper::seekWidgetByTag(root, tag) : nullptr;
-    if (auto* t = dynamic_cast<ui::TextAtlas*>(panel ? ui::Helper::seekWidgetByName(panel, tags::kScoreText)
-                                                     : nullptr))
+    if (auto* t = dynamic_cast<ui::TextAtlas*>(panel ? ui::Helper::seekWidgetByName(panel, tags::kScoreText) : nullptr))
         t->setString(PUB_strformat("%d", value));
 }
 
 }  // namespace
 
-void CHexagonLayer::SetCurScore() {
-    setPanelScore(ui_, tags::kScorePanel, game_.score());
-}
+void CHexagonLayer::SetCurScore() { setPanelScore(ui_, tags::kScorePanel, game_.score()); }
 
-void CHexagonLayer::SetHighestScore() {
-    setPanelScore(ui_, tags::kBestPanel, game_.bestScore());
-}
+void CHexagonLayer::SetHighestScore() { setPanelScore(ui_, tags::kBestPanel, game_.bestScore()); }
 
 void CHexagonLayer::ResetData(int score) {
     game_.setScore(score, readBest());
@@ -372,26 +357,22 @@ void CHexagonLayer::GameOverCb(int) {
     }
     scheduleOnce(
         [this](float) {
-            if (g_reviveOffered)
-                GameOver();
-            else
-                Alive();
+            if (g_reviveOffered) GameOver();
+            else Alive();
         },
         kGameOverDelay, kGameOverKey);
 }
 
 void CHexagonLayer::Alive() {
     g_reviveOffered = true;
-    CPopAlive* popup =
-        CFreeAlive::create(kRevivePrice, [this](Node* n, int code) { OverGameCallback(n, code); });
+    CPopAlive* popup = CFreeAlive::create(kRevivePrice, [this](Node* n, int code) { OverGameCallback(n, code); });
     addPopup(popup);
 }
 
 void CHexagonLayer::GameOver() {
     const int gold = game_.score() / 100;
     ns_common::MyUserHelper::getInstance()->changeUserGold(gold);
-    CFreeOver* popup =
-        CFreeOver::create(game_.score(), gold, [this](Node* n, int code) { OverGameCallback(n, code); });
+    CFreeOver* popup = CFreeOver::create(game_.score(), gold, [this](Node* n, int code) { OverGameCallback(n, code); });
     if (!popup) return;
     Node* scene = getScene() ? static_cast<Node*>(getScene()) : this;
     scene->addChild(popup, kPopupDepth);
@@ -409,9 +390,7 @@ void CHexagonLayer::reviveWithSingles() {
 void CHexagonLayer::OverGameCallback(Node*, int code) {
     auto* user = ns_common::MyUserHelper::getInstance();
     switch (code) {
-        case 1:
-            Replay();
-            break;
+        case 1: Replay(); break;
         case 5:
             if (user->getTotalUserGold() > 99 && user->changeUserGold(-kRevivePrice) == 1) {
                 reviveWithSingles();
@@ -420,14 +399,9 @@ void CHexagonLayer::OverGameCallback(Node*, int code) {
                 GameOver();
             }
             break;
-        case 6:
-            GameOver();
-            break;
-        case 7:
-            reviveWithSingles();
-            break;
-        default:
-            break;
+        case 6: GameOver(); break;
+        case 7: reviveWithSingles(); break;
+        default: break;
     }
 }
 
@@ -445,9 +419,7 @@ void CHexagonLayer::playGameCallBack(Node*, int code) {
         UserHelper::showGoldGet();
     };
     switch (code) {
-        case 1:
-            Replay();
-            break;
+        case 1: Replay(); break;
         case 2:
             if (rich && user->changeUserGold(-kPropPrice) == 1) {
                 removeOfferNodes();
@@ -467,15 +439,13 @@ void CHexagonLayer::playGameCallBack(Node*, int code) {
             }
             break;
         case 4:
-            if (!rich)
-                noGold();
+            if (!rich) noGold();
             else if (!game_.board().isEmpty() && user->changeUserGold(-kPropPrice) == 1) {
                 propAction_ = kPropDelCell;
                 SetClip();
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -512,8 +482,7 @@ void CHexagonLayer::clipTouched(const Vec2& point) {
         propAction_ = 0;
         auto finish = [this, cleared, cell] {
             const int points = map_->DestroyNew(cleared);
-            AddScore(points,
-                     convertToNodeSpace(map_->convertToWorldSpace(map_->cellPosition(cell.row, cell.col))));
+            AddScore(points, convertToNodeSpace(map_->convertToWorldSpace(map_->cellPosition(cell.row, cell.col))));
             DelClipNode();
             afterBoardChange();
         };
@@ -610,15 +579,11 @@ void CHexagonLayer::onSound() {
         const char* pic = on ? "common/ico_audio_on.png" : "common/ico_audio_off.png";
         sound->loadTextures(pic, pic, pic);
     }
-    if (on)
-        hexagonsound::PlayBackgroundMusic(true, hexagonsound::kMusic);
-    else
-        hexagonsound::StopBackgroundMusic(false, hexagonsound::kMusic);
+    if (on) hexagonsound::PlayBackgroundMusic(true, hexagonsound::kMusic);
+    else hexagonsound::StopBackgroundMusic(false, hexagonsound::kMusic);
 }
 
-void CHexagonLayer::onHelp() {
-    showGuide();
-}
+void CHexagonLayer::onHelp() { showGuide(); }
 
 void CHexagonLayer::onPause() {
     if (popupOpen()) return;

@@ -26,7 +26,7 @@ class Button;
 }  // namespace qe
 
 class CHexagonLayer : public qe::Layer, public CHexagonGroupHost {
-  public:
+public:
     static constexpr int kTag = 105;  // the running layer's tag picks the guide of the pause popup
     static constexpr const char* kSaveFile = "hex.data";
     static constexpr const char* kBestKey = "HexHighestScore";
@@ -91,7 +91,7 @@ class CHexagonLayer : public qe::Layer, public CHexagonGroupHost {
     // The design point of a board cell's centre.
     qe::Vec2 boardCellWorld(int index) const;
 
-  private:
+private:
     void buildOfferNodes();
     void removeOfferNodes();
     void playFrames(const char* animation, const qe::Vec2& at, qe::Node* parent);

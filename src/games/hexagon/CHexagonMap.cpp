@@ -17,12 +17,9 @@ constexpr float kShrinkSeconds = 0.3f;
 
 const char* sweepPicture(hexgame::LineDir dir) {
     switch (dir) {
-        case hexgame::LineDir::Row:
-            return "main/ico_clean_row.png";
-        case hexgame::LineDir::UpLeft:
-            return "hex/ico_clean_down.png";
-        case hexgame::LineDir::UpRight:
-            return "hex/ico_clean_up.png";
+        case hexgame::LineDir::Row: return "main/ico_clean_row.png";
+        case hexgame::LineDir::UpLeft: return "hex/ico_clean_down.png";
+        case hexgame::LineDir::UpRight: return "hex/ico_clean_up.png";
     }
     return "main/ico_clean_row.png";
 }
@@ -56,9 +53,7 @@ bool CHexagonMap::init(const hexgame::HexGame* game) {
     return true;
 }
 
-int CHexagonMap::cellIndexAt(const Vec2& p) const {
-    return hexgame::boardCellAt({p.x, p.y});
-}
+int CHexagonMap::cellIndexAt(const Vec2& p) const { return hexgame::boardCellAt({p.x, p.y}); }
 
 bool CHexagonMap::IsInMap(CHexagonGroup* shape, CHexagon* hexagon, int& row, int& column) {
     if (!shape || !hexagon) return false;
@@ -75,9 +70,7 @@ bool CHexagonMap::IsPadding(const CHexagonGroup* shape) const {
     return shape && game_ && game_->board().fitsAnywhere(hexgame::shapeDef(shape->GetShapeId()));
 }
 
-bool CHexagonMap::IsEmpty() const {
-    return !game_ || game_->board().isEmpty();
-}
+bool CHexagonMap::IsEmpty() const { return !game_ || game_->board().isEmpty(); }
 
 CHexagon* CHexagonMap::placeHexagon(int index, int c) {
     if (index < 0 || index >= hexgame::kBoardCells) return nullptr;
@@ -115,8 +108,8 @@ int CHexagonMap::DestroyNew(const hexgame::ClearResult& r) {
         const hexgame::CellRef to = hexgame::boardCell(line.cells[line.length - 1]);
         sweep->setPosition(cellPosition(from.row, from.col));
         addChild(sweep, 5);
-        sweep->runAction(Sequence::create(MoveTo::create(kSweepSeconds, cellPosition(to.row, to.col)),
-                                          RemoveSelf::create()));
+        sweep->runAction(
+            Sequence::create(MoveTo::create(kSweepSeconds, cellPosition(to.row, to.col)), RemoveSelf::create()));
     }
     for (int i = 0; i < r.clearedCount; ++i) {
         CHexagon* h = takeHexagon(r.cleared[i]);

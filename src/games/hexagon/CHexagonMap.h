@@ -12,7 +12,7 @@ class HexGame;
 }
 
 class CHexagonMap : public CHexagonGroup {
-  public:
+public:
     static constexpr const char* kName = "HexMapName";
     static constexpr int kBoardRows = 9;
 
@@ -48,7 +48,7 @@ class CHexagonMap : public CHexagonGroup {
     // Removes every placed hexagon.
     void clearPlaced();
 
-  private:
+private:
     const hexgame::HexGame* game_ = nullptr;
     std::array<CHexagon*, hexgame::kBoardCells> occupied_{};
 };

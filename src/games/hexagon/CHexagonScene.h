@@ -3,7 +3,7 @@
 #include "engine/scene/Scene.h"
 
 class CHexagonScene : public qe::Scene {
-  public:
+public:
     static constexpr int kTag = 105;
     static CHexagonScene* create();
     bool init() override;

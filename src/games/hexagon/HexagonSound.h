@@ -13,9 +13,7 @@ void StopBackgroundMusic(bool on, const std::string& file);
 // Plays an effect when `on`.
 void PlayEffect(bool on, const std::string& file);
 // The same, with the shared switch.
-inline void PlayEffect(const std::string& file) {
-    PlayEffect(soundOn(), file);
-}
+inline void PlayEffect(const std::string& file) { PlayEffect(soundOn(), file); }
 
 inline constexpr const char* kMusic = "sound/m_game_bg.mp3";
 

@@ -9,7 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::DesktopHostConfig cfg;
     std::vector<std::string> problems;
-    host::parseDesktopHostConfig(std::string_view(reinterpret_cast<const char*>(data), size), cfg,
-                                 problems);
+    host::parseDesktopHostConfig(std::string_view(reinterpret_cast<const char*>(data), size), cfg, problems);
     return 0;
 }

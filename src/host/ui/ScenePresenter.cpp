@@ -23,8 +23,8 @@ void onMainThread(std::function<void()> fn) {
 
 // A centred label one line long, wrapped at `maxWidth` only when it is longer (0: never).
 qe::Label* makeLabel(const std::string& text, float size, float maxWidth) {
-    qe::Label* l = qe::Label::createWithTTF(text, qe::Label::kDefaultFont, size, qe::Size::ZERO,
-                                            qe::TextHAlignment::CENTER);
+    qe::Label* l =
+        qe::Label::createWithTTF(text, qe::Label::kDefaultFont, size, qe::Size::ZERO, qe::TextHAlignment::CENTER);
     if (!l) return nullptr;
     l->updateContent();
     if (maxWidth > 0 && l->getContentSize().width > maxWidth) {
@@ -87,8 +87,8 @@ void ScenePresenter::showToast(const std::string& text) {
         toast->addChild(label, 1);
         toast->setPosition(org.x + vis.width / 2, org.y + vis.height * 0.2f);
         scene->addChild(toast, kOverlayZ, kToastNodeName);
-        toast->runAction(qe::Sequence::create(qe::DelayTime::create(kToastSeconds),
-                                              qe::FadeOut::create(0.3f), qe::RemoveSelf::create()));
+        toast->runAction(qe::Sequence::create(qe::DelayTime::create(kToastSeconds), qe::FadeOut::create(0.3f),
+                                              qe::RemoveSelf::create()));
     });
 }
 
@@ -107,8 +107,7 @@ void ScenePresenter::showDialog(const std::string& title, const std::string& tex
         qe::Label* body = makeLabel(text, 26, 560);
         qe::Label* ok = makeLabel("OK", 28, 0);
         if (!t || !body || !ok) return;
-        float h = t->getContentSize().height + body->getContentSize().height +
-                  ok->getContentSize().height + 96;
+        float h = t->getContentSize().height + body->getContentSize().height + ok->getContentSize().height + 96;
         qe::LayerColor* panel = makePanel(620, h, qe::Vec2(vis.width / 2, vis.height / 2), 235);
         if (!panel) return;
         t->setName(kDialogTitleName);
@@ -135,8 +134,7 @@ void ScenePresenter::showExitGame() {
             if (!exitButton || !exitButton->getParent()) return;
             // A finger-sized area around the word, not just its glyphs.
             qe::Rect area = exitButton->getBoundingBox();
-            area = qe::Rect(area.origin.x - 40, area.origin.y - 30, area.size.width + 80,
-                            area.size.height + 60);
+            area = qe::Rect(area.origin.x - 40, area.origin.y - 30, area.size.width + 80, area.size.height + 60);
             if (area.containsPoint(exitButton->getParent()->convertToNodeSpace(at))) {
                 qe::Director::getInstance()->end();
             } else {
@@ -154,8 +152,7 @@ void ScenePresenter::showExitGame() {
             qe::Label* label;
             float x, y;
             const char* name;
-        } items[] = {{question, 280, 160, "question"}, {exitLabel, 140, 60, "exit"},
-                     {cancel, 420, 60, "cancel"}};
+        } items[] = {{question, 280, 160, "question"}, {exitLabel, 140, 60, "exit"}, {cancel, 420, 60, "cancel"}};
         for (const auto& it : items) {
             it.label->setAnchorPoint(qe::Vec2(0.5f, 0.5f));
             it.label->setPosition(it.x, it.y);

@@ -38,7 +38,8 @@ TEST_F(ActionTest, SequenceCallbackLandsOnTheExpectedFrame) {
     for (const auto& s : steps) {
         int calls = 0;
         node->setPosition(0, 0);
-        node->runAction(Sequence::create(MoveBy::create(0.5f, Vec2(100, 0)), CallFunc::create([&] { ++calls; }), nullptr));
+        node->runAction(
+            Sequence::create(MoveBy::create(0.5f, Vec2(100, 0)), CallFunc::create([&] { ++calls; }), nullptr));
         frames(s.frames - 1, s.dt);
         EXPECT_EQ(calls, 0) << "dt " << s.dt;
         EXPECT_LT(node->getPositionX(), 100.f) << "dt " << s.dt;
@@ -96,7 +97,8 @@ TEST_F(ActionTest, JumpLandsAndBlinkRestoresVisibility) {
 TEST_F(ActionTest, SpawnRepeatAndRepeatForeverKeepExactTiming) {
     int ticks = 0;
     node->runAction(Spawn::create(MoveBy::create(0.2f, Vec2(20, 0)), DelayTime::create(0.5f), nullptr));
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++ticks; }), nullptr), 4));
+    node->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++ticks; }), nullptr), 4));
     node->runAction(RepeatForever::create(RotateBy::create(1.f, 360.f)));
     frames(12);
     EXPECT_FLOAT_EQ(node->getPositionX(), 20.f);
@@ -104,10 +106,11 @@ TEST_F(ActionTest, SpawnRepeatAndRepeatForeverKeepExactTiming) {
     frames(18);  // 0.5 s
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(node->getNumberOfRunningActions(), 2u);  // the spawn is done
-    frames(30);  // 1.0 s
+    frames(30);                                        // 1.0 s
     EXPECT_EQ(ticks, 4);
     int forever = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++forever; }), nullptr)));
+    node->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { ++forever; }), nullptr)));
     frames(90);  // 2.5 s: the repeat is done long ago, the rotation goes on
     EXPECT_EQ(ticks, 4);
     EXPECT_EQ(forever, 6);  // 1.5 s of a 0.25 s cycle
@@ -119,14 +122,10 @@ TEST_F(ActionTest, EasingsStartAndEndExactly) {
     auto move = [] { return MoveBy::create(0.5f, Vec2(100, 0)); };
     // Made one at a time: autoreleased actions live only until the end of the frame.
     const std::vector<std::function<ActionInterval*()>> makers = {
-        [&] { return EaseIn::create(move(), 2.f); },
-        [&] { return EaseOut::create(move(), 2.f); },
-        [&] { return EaseInOut::create(move(), 3.f); },
-        [&] { return EaseSineInOut::create(move()); },
-        [&] { return EaseBackOut::create(move()); },
-        [&] { return EaseBounceOut::create(move()); },
-        [&] { return EaseElasticOut::create(move()); },
-        [&] { return EaseExponentialIn::create(move()); },
+        [&] { return EaseIn::create(move(), 2.f); },    [&] { return EaseOut::create(move(), 2.f); },
+        [&] { return EaseInOut::create(move(), 3.f); }, [&] { return EaseSineInOut::create(move()); },
+        [&] { return EaseBackOut::create(move()); },    [&] { return EaseBounceOut::create(move()); },
+        [&] { return EaseElasticOut::create(move()); }, [&] { return EaseExponentialIn::create(move()); },
     };
     for (size_t i = 0; i < makers.size(); ++i) {
         node->setPosition(0, 0);
@@ -179,7 +178,8 @@ TEST_F(ActionTest, RemoveSelfInsideASequenceIsSafe) {
     int after = 0;
     Node* child = Node::create();
     scene->addChild(child);
-    child->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; }), nullptr));
+    child->runAction(
+        Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; }), nullptr));
     EXPECT_EQ(scene->getChildrenCount(), 2u);
     frames(10);
     EXPECT_EQ(scene->getChildrenCount(), 1u);
@@ -238,7 +238,8 @@ TEST_F(ActionTest, AnimateShowsFramesInTurnAndCanRestore) {
 
 TEST_F(ActionTest, ReverseAndClone) {
     node->setPosition(0, 0);
-    RefPtr<Sequence> seq = Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 10)), nullptr);
+    RefPtr<Sequence> seq =
+        Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 10)), nullptr);
     node->runAction(Sequence::create(seq.get(), seq->reverse(), nullptr));
     frames(120);
     EXPECT_NEAR(node->getPositionX(), 0.f, 1e-4f);

@@ -94,16 +94,11 @@ TEST(Application, LanguageCodesFromTheLocale) {
         LanguageType type;
         const char* code;
     } cases[] = {
-        {"zh_CN", 1, LanguageType::CHINESE, "zh"},
-        {"zh_TW", 2, LanguageType::CHINESE, "zh"},
-        {"zh_HK", 2, LanguageType::CHINESE, "zh"},
-        {"ja_JP", 3, LanguageType::JAPANESE, "ja"},
-        {"es_ES", 4, LanguageType::SPANISH, "es"},
-        {"es_MX", 5, LanguageType::SPANISH, "es"},
-        {"en_GB", 0, LanguageType::ENGLISH, "en"},
-        {"fr_FR.UTF-8", 0, LanguageType::FRENCH, "fr"},
-        {"zh", 0, LanguageType::CHINESE, "zh"},
-        {"C", 0, LanguageType::ENGLISH, "en"},
+        {"zh_CN", 1, LanguageType::CHINESE, "zh"}, {"zh_TW", 2, LanguageType::CHINESE, "zh"},
+        {"zh_HK", 2, LanguageType::CHINESE, "zh"}, {"ja_JP", 3, LanguageType::JAPANESE, "ja"},
+        {"es_ES", 4, LanguageType::SPANISH, "es"}, {"es_MX", 5, LanguageType::SPANISH, "es"},
+        {"en_GB", 0, LanguageType::ENGLISH, "en"}, {"fr_FR.UTF-8", 0, LanguageType::FRENCH, "fr"},
+        {"zh", 0, LanguageType::CHINESE, "zh"},    {"C", 0, LanguageType::ENGLISH, "en"},
     };
     for (const auto& c : cases) {
         std::string loc = c.locale;

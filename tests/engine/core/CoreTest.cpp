@@ -42,12 +42,22 @@ TEST(Utf8, LengthAndValidity) {
 }
 
 TEST(Utf8, TruncateNeverSplitsASequence) {
-    const std::string s = "\xE4\xB8\xAD" "a" "\xF0\x9F\x98\x80" "b";
+    const std::string s =
+        "\xE4\xB8\xAD"
+        "a"
+        "\xF0\x9F\x98\x80"
+        "b";
     EXPECT_EQ(utf8::truncate(s, 0), "");
     EXPECT_EQ(utf8::truncate(s, 1), "\xE4\xB8\xAD");
-    EXPECT_EQ(utf8::truncate(s, 3), "\xE4\xB8\xAD" "a" "\xF0\x9F\x98\x80");
+    EXPECT_EQ(utf8::truncate(s, 3),
+              "\xE4\xB8\xAD"
+              "a"
+              "\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8::truncate(s, 99), s);
-    EXPECT_EQ(utf8::dropLast(s), "\xE4\xB8\xAD" "a" "\xF0\x9F\x98\x80");
+    EXPECT_EQ(utf8::dropLast(s),
+              "\xE4\xB8\xAD"
+              "a"
+              "\xF0\x9F\x98\x80");
     EXPECT_EQ(utf8::dropLast(""), "");
     // Invalid bytes count as one code point each and are kept intact.
     EXPECT_EQ(utf8::truncate("\x80\x80x", 2), "\x80\x80");

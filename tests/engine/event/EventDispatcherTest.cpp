@@ -75,7 +75,9 @@ TEST_F(EventTest, SwallowingAndClaiming) {
     };
     const Case cases[] = {
         {"front swallows", true, true, {"front:began", "front:moved", "front:ended"}},
-        {"front claims, passes on", true, false,
+        {"front claims, passes on",
+         true,
+         false,
          {"front:began", "back:began", "front:moved", "back:moved", "front:ended", "back:ended"}},
         {"front declines", false, true, {"front:began", "back:began", "back:moved", "back:ended"}},
     };
@@ -189,7 +191,8 @@ TEST_F(EventTest, KeyboardAndCustomEvents) {
     EXPECT_EQ(keys, (std::vector<std::string>{"b6", "a6", "b7"}));
 
     std::string got;
-    auto* c = dispatcher()->addCustomEventListener("score", [&](EventCustom* e) { got = *static_cast<std::string*>(e->getUserData()); });
+    auto* c = dispatcher()->addCustomEventListener(
+        "score", [&](EventCustom* e) { got = *static_cast<std::string*>(e->getUserData()); });
     std::string payload = "42";
     dispatcher()->dispatchCustomEvent("score", &payload);
     dispatcher()->dispatchCustomEvent("other", nullptr);
@@ -200,11 +203,14 @@ TEST_F(EventTest, KeyboardAndCustomEvents) {
     EXPECT_EQ(got, "42");
 
     std::string typed;
-    dispatcher()->addCustomEventListener(EventDispatcher::kTextInputEvent,
-                                         [&](EventCustom* e) { typed += *static_cast<const std::string*>(e->getUserData()); });
+    dispatcher()->addCustomEventListener(EventDispatcher::kTextInputEvent, [&](EventCustom* e) {
+        typed += *static_cast<const std::string*>(e->getUserData());
+    });
     dispatcher()->dispatchTextInput("\xE4\xB8\xAD");
     dispatcher()->dispatchTextInput("a");
-    EXPECT_EQ(typed, "\xE4\xB8\xAD" "a");
+    EXPECT_EQ(typed,
+              "\xE4\xB8\xAD"
+              "a");
 }
 
 TEST_F(EventTest, DisabledDispatcherStillEndsTouchesInProgress) {

@@ -46,15 +46,9 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderThenTheRoot) {
         const char* name;
         const char* expect;  // file content, or null when not found
     } cases[] = {
-        {{"a", "b"}, "x.txt", "from a"},
-        {{"b", "a"}, "x.txt", "from b"},
-        {{"a", "b"}, "y.txt", "only b"},
-        {{"a"}, "y.txt", nullptr},
-        {{"a"}, "z.txt", "a copy"},
-        {{"b"}, "z.txt", "root"},
-        {{}, "a/x.txt", "from a"},
-        {{"a"}, "missing.txt", nullptr},
-        {{"a"}, "", nullptr},
+        {{"a", "b"}, "x.txt", "from a"}, {{"b", "a"}, "x.txt", "from b"}, {{"a", "b"}, "y.txt", "only b"},
+        {{"a"}, "y.txt", nullptr},       {{"a"}, "z.txt", "a copy"},      {{"b"}, "z.txt", "root"},
+        {{}, "a/x.txt", "from a"},       {{"a"}, "missing.txt", nullptr}, {{"a"}, "", nullptr},
         {{""}, "z.txt", "root"},
     };
     for (const auto& c : cases) {

@@ -131,7 +131,7 @@ TEST_F(RenderTest, RegionCaptureCropsTheScene) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->w, 300);
     EXPECT_EQ(s->h, 200);
-    expectColour(s.get(), 60, 60, 0, 0, 255);    // the blue square, 100 units lower in the picture
+    expectColour(s.get(), 60, 60, 0, 0, 255);   // the blue square, 100 units lower in the picture
     expectColour(s.get(), 60, 150, 200, 0, 0);  // above it, the red background
     EXPECT_EQ(scene->getPosition().y, 0.f) << "the scene is put back";
 }
@@ -245,8 +245,8 @@ TEST_F(RenderTest, RenderTextureSavesWhatWasDrawnIntoIt) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     ASSERT_TRUE(rt->readPixels(rgba, w, h));
-    EXPECT_EQ(rgba[0], 10);                            // left: the box
-    EXPECT_EQ(rgba[size_t(w - 1) * 4], 255);          // right: the white clear colour
+    EXPECT_EQ(rgba[0], 10);                   // left: the box
+    EXPECT_EQ(rgba[size_t(w - 1) * 4], 255);  // right: the white clear colour
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
 }
 
@@ -354,7 +354,9 @@ TEST_F(RenderTest, SpriteFrameDescriptionsSurviveGarbage) {
         {"{\"frames\": {\"a\": {\"x\": 0, \"y\": 0, \"w\": 32, \"h\": 32}}}", true, 1},
         {"{\"frames\": {\"a\": {\"x\": 40, \"y\": 0, \"w\": 32, \"h\": 32}}}", false, 0},  // outside
         {"{\"frames\": {\"a\": {\"x\": 0, \"y\": 0, \"w\": -1, \"h\": 32}, \"b\": 5}}", false, 0},
-        {"{\"frames\": {\"a\": {\"x\": 0, \"y\": 0, \"w\": 16, \"h\": 16}, \"b\": {\"x\": 16, \"y\": 0, \"w\": 16, \"h\": 16}}}", true, 2},
+        {"{\"frames\": {\"a\": {\"x\": 0, \"y\": 0, \"w\": 16, \"h\": 16}, \"b\": {\"x\": 16, \"y\": 0, \"w\": 16, "
+         "\"h\": 16}}}",
+         true, 2},
         {"{\"frames\": {\"a\": {\"x\": \"zero\", \"y\": 0, \"w\": 16, \"h\": 16}}}", true, 1},
     };
     for (const auto& k : cases) {
@@ -373,9 +375,10 @@ TEST_F(RenderTest, SpriteFrameDescriptionsSurviveGarbage) {
 TEST_F(RenderTest, ParticleBurstEndsAndRemovesItself) {
     auto* p = ParticleSystemQuad::create("particles/none.plist");  // missing: defaults
     ASSERT_NE(p, nullptr);
-    EXPECT_TRUE(p->initWithData("{\"duration\": 0.1, \"emissionRate\": 300, \"life\": 0.3, \"lifeVar\": 0,"
-                                " \"autoRemoveOnFinish\": true, \"startColor\": [255, 200, 0, 255]}",
-                                "inline"));
+    EXPECT_TRUE(
+        p->initWithData("{\"duration\": 0.1, \"emissionRate\": 300, \"life\": 0.3, \"lifeVar\": 0,"
+                        " \"autoRemoveOnFinish\": true, \"startColor\": [255, 200, 0, 255]}",
+                        "inline"));
     EXPECT_FALSE(p->initWithData("{not json", "inline"));
     p->setPosition(360, 640);
     scene->addChild(p, 100);

@@ -97,8 +97,8 @@ TEST_F(SceneTest, PushPopReplaceCallTheLifeCycleInOrder) {
     EXPECT_EQ(d()->getRunningScene(), a);
     EXPECT_EQ(d()->getSceneCount(), 1u);
     EXPECT_EQ(g_log, (std::vector<std::string>{
-                         "A.enter", "A.entered",                         // run
-                         "A.leaving", "A.exit", "B.enter", "B.entered",  // push: A kept
+                         "A.enter", "A.entered",                                      // run
+                         "A.leaving", "A.exit", "B.enter", "B.entered",               // push: A kept
                          "B.leaving", "B.exit", "B.cleanup", "C.enter", "C.entered",  // replace
                          "C.leaving", "C.exit", "C.cleanup", "A.enter", "A.entered",  // pop
                      }));
@@ -193,7 +193,8 @@ TEST_F(SceneTest, PopToRootCleansTheScenesInBetween) {
     frames(1);
     EXPECT_EQ(d()->getSceneCount(), 1u);
     EXPECT_EQ(d()->getRunningScene()->getName(), "A");
-    EXPECT_EQ(g_log, (std::vector<std::string>{"B.cleanup", "C.leaving", "C.exit", "C.cleanup", "A.enter", "A.entered"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"B.cleanup", "C.leaving", "C.exit", "C.cleanup", "A.enter", "A.entered"}));
 }
 
 TEST_F(SceneTest, ChildrenOrderTagsNamesAndTransforms) {

@@ -84,9 +84,11 @@ TEST_F(SchedulerTest, UnscheduleFromInsideACallbackAndPauseTarget) {
     Node* n = Node::create();
     scene->addChild(n);
     int a = 0, b = 0;
-    n->schedule([&](float) {
-        if (++a == 3) n->unschedule("a");
-    }, "a");
+    n->schedule(
+        [&](float) {
+            if (++a == 3) n->unschedule("a");
+        },
+        "a");
     n->schedule([&](float) { ++b; }, 0.1f, "b");
     frames(6);
     EXPECT_EQ(a, 3);
@@ -126,7 +128,8 @@ TEST_F(SchedulerTest, MainThreadQueueRunsAtTheNextFrameInOrder) {
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
         workers.emplace_back([this, t, &seen] {
-            for (int i = 0; i < kEach; ++i) sched()->performFunctionInMainThread([t, i, &seen] { seen.push_back(t * 1000 + i); });
+            for (int i = 0; i < kEach; ++i)
+                sched()->performFunctionInMainThread([t, i, &seen] { seen.push_back(t * 1000 + i); });
         });
     for (auto& w : workers) w.join();
     EXPECT_TRUE(seen.empty());

@@ -112,7 +112,12 @@ TEST_P(AudioTest, MusicStateFollowsTheCalls) {
         {"resume after stop", [&] { a.resumeBackgroundMusic(); }, false},
         {"play again", [&] { a.playBackgroundMusic("sound/tone.wav"); }, true},
         {"format told by content", [&] { a.playBackgroundMusic("sound/named.mp3"); }, true},
-        {"stop all and release", [&] { a.stopAll(); a.stopBackgroundMusic(true); }, false},
+        {"stop all and release",
+         [&] {
+             a.stopAll();
+             a.stopBackgroundMusic(true);
+         },
+         false},
     };
     for (auto& s : steps) {
         s.act();

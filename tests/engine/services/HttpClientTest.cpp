@@ -51,9 +51,7 @@ public:
         for (auto& t : handlers_) t.join();
         ::close(fd_);
     }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
 private:
     void acceptLoop() {
@@ -218,15 +216,13 @@ TEST(HttpClientTest, ManyRequestsCompleteWhileOneHangs) {
     PumpedClient client;
     std::atomic<int> done{0};
     std::vector<std::string> bodies;
-    client.send(get(server.url("/slow"), 30000), [&](const HttpClient::Response&) {
-        ADD_FAILURE() << "the hanging request finished";
-    });
+    client.send(get(server.url("/slow"), 30000),
+                [&](const HttpClient::Response&) { ADD_FAILURE() << "the hanging request finished"; });
     for (int i = 0; i < 20; ++i)
-        client.send(post(server.url("/echo"), std::to_string(i)),
-                    [&](const HttpClient::Response& r) {
-                        bodies.push_back(r.body);
-                        ++done;
-                    });
+        client.send(post(server.url("/echo"), std::to_string(i)), [&](const HttpClient::Response& r) {
+            bodies.push_back(r.body);
+            ++done;
+        });
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (done < 20 && std::chrono::steady_clock::now() < until) {
         client.runDeliveries();
@@ -248,8 +244,7 @@ TEST(HttpClientTest, ShutdownCancelsPendingAndRefusesNewRequests) {
     {
         PumpedClient client;
         for (int i = 0; i < 5; ++i)
-            client.send(get(server.url("/slow"), 0),
-                        [&](const HttpClient::Response&) { ++called; });
+            client.send(get(server.url("/slow"), 0), [&](const HttpClient::Response&) { ++called; });
         client.shutdown();
         EXPECT_FALSE(client.send(get(server.url("/hello")), [&](const HttpClient::Response&) { ++called; }));
         client.runDeliveries();

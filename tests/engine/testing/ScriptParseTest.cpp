@@ -92,31 +92,22 @@ TEST(ScriptParse, Conditions) {
     const Case cases[] = {
         {"expect scene 3", Condition::Kind::Scene, "scene 3", Script::kDefaultUntilTimeout},
         {"expect node 17", Condition::Kind::Node, "node 17", Script::kDefaultUntilTimeout},
-        {"expect node btn_start", Condition::Kind::Node, "node btn_start",
-         Script::kDefaultUntilTimeout},
-        {"expect label 5 Hello World", Condition::Kind::Label, "label 5 \"Hello World\"",
-         Script::kDefaultUntilTimeout},
-        {"expect label 5 \"a # b\"", Condition::Kind::Label, "label 5 \"a # b\"",
-         Script::kDefaultUntilTimeout},
-        {"expect label title 你好", Condition::Kind::Label, "label title 你好",
-         Script::kDefaultUntilTimeout},
-        {"expect file shot.png", Condition::Kind::File, "file shot.png",
-         Script::kDefaultUntilTimeout},
+        {"expect node btn_start", Condition::Kind::Node, "node btn_start", Script::kDefaultUntilTimeout},
+        {"expect label 5 Hello World", Condition::Kind::Label, "label 5 \"Hello World\"", Script::kDefaultUntilTimeout},
+        {"expect label 5 \"a # b\"", Condition::Kind::Label, "label 5 \"a # b\"", Script::kDefaultUntilTimeout},
+        {"expect label title 你好", Condition::Kind::Label, "label title 你好", Script::kDefaultUntilTimeout},
+        {"expect file shot.png", Condition::Kind::File, "file shot.png", Script::kDefaultUntilTimeout},
         {"expect not node 4", Condition::Kind::Not, "not node 4", Script::kDefaultUntilTimeout},
-        {"expect not not scene 1", Condition::Kind::Not, "not not scene 1",
-         Script::kDefaultUntilTimeout},
+        {"expect not not scene 1", Condition::Kind::Not, "not not scene 1", Script::kDefaultUntilTimeout},
         // until: a trailing number beyond what the condition needs is the timeout...
         {"until scene 1 2.5", Condition::Kind::Scene, "scene 1", 2.5f},
         {"until label 5 Hello 3", Condition::Kind::Label, "label 5 Hello", 3.0f},
         {"until not file a.txt 0", Condition::Kind::Not, "not file a.txt", 0.0f},
         // ...but a label needs its text, and a quoted number is text.
-        {"until label score 10", Condition::Kind::Label, "label score 10",
-         Script::kDefaultUntilTimeout},
-        {"until label score \"10 20\"", Condition::Kind::Label, "label score \"10 20\"",
-         Script::kDefaultUntilTimeout},
+        {"until label score 10", Condition::Kind::Label, "label score 10", Script::kDefaultUntilTimeout},
+        {"until label score \"10 20\"", Condition::Kind::Label, "label score \"10 20\"", Script::kDefaultUntilTimeout},
         {"until label score 10 20", Condition::Kind::Label, "label score 10", 20.0f},
-        {"expect label score 10 20", Condition::Kind::Label, "label score \"10 20\"",
-         Script::kDefaultUntilTimeout},
+        {"expect label score 10 20", Condition::Kind::Label, "label score \"10 20\"", Script::kDefaultUntilTimeout},
     };
     for (const auto& c : cases) {
         Step s = parseOne(c.line);
@@ -162,8 +153,7 @@ TEST(ScriptParse, ErrorsNameTheLine) {
         auto s = Script::parse(c.text, &err);
         EXPECT_FALSE(s.has_value()) << c.text;
         EXPECT_EQ(err.line, c.line) << c.text;
-        EXPECT_NE(err.message.find(c.fragment), std::string::npos)
-            << c.text << " gave: " << err.message;
+        EXPECT_NE(err.message.find(c.fragment), std::string::npos) << c.text << " gave: " << err.message;
     }
 }
 

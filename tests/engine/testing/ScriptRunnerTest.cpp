@@ -59,8 +59,8 @@ public:
         });
         button(scene, 4, "off", Vec2(200, 600), 0)->setEnabled(false);
         auto* late = text(scene, 5, "late", "early", Vec2(360, 500));
-        late->runAction(Sequence::create(DelayTime::create(0.5f),
-                                         CallFunc::create([late] { late->setString("late"); }), nullptr));
+        late->runAction(
+            Sequence::create(DelayTime::create(0.5f), CallFunc::create([late] { late->setString("late"); }), nullptr));
         auto* pad = ui::Layout::create();
         pad->setTag(6);
         pad->setContentSize(Size(300, 300));
@@ -69,8 +69,9 @@ public:
         auto* padLog = text(scene, 10, "pad", "", Vec2(500, 300));
         pad->addTouchEventListener([pad, padLog](Ref*, Ev e) {
             static const char* names[] = {"B", "M", "E", "C"};
-            Vec2 p = e == Ev::BEGAN ? pad->getTouchBeganPosition()
-                   : e == Ev::MOVED ? pad->getTouchMovePosition() : pad->getTouchEndPosition();
+            Vec2 p = e == Ev::BEGAN   ? pad->getTouchBeganPosition()
+                     : e == Ev::MOVED ? pad->getTouchMovePosition()
+                                      : pad->getTouchEndPosition();
             char buf[48];
             std::snprintf(buf, sizeof buf, "%s%.0f,%.0f", names[int(e)], p.x, p.y);
             std::string s = padLog->getString();
@@ -143,33 +144,33 @@ protected:
 
 TEST_F(ScriptRun, EveryStepAndCondition) {
     std::remove((dataDir + "every.png").c_str());
-    int code = run(
-        "expect scene 7\n"
-        "expect not scene 8\n"
-        "expect node 1\n"
-        "expect node btn\n"
-        "expect not node 404\n"
-        "expect label lbl idle\n"
-        "expect label 5 early\n"
-        "until label late late 2\n"
-        "tap-widget btn\n"
-        "expect label 2 pressed\n"
-        "tap 200 1000\n"
-        "key back\n"
-        "expect label 2 back\n"
-        "background\n"
-        "expect label 2 background\n"
-        "foreground\n"
-        "expect label 2 foreground\n"
-        "press 10 20\n"
-        "move 30 40\n"
-        "release 50 60\n"
-        "expect label pad \"B10,20 M30,40 E50,60\"\n"
-        "wait 0.5\n"
-        "log checking a screenshot\n"
-        "expect not file every.png\n"
-        "shot every.png\n"
-        "expect file every.png\n");
+    int code =
+        run("expect scene 7\n"
+            "expect not scene 8\n"
+            "expect node 1\n"
+            "expect node btn\n"
+            "expect not node 404\n"
+            "expect label lbl idle\n"
+            "expect label 5 early\n"
+            "until label late late 2\n"
+            "tap-widget btn\n"
+            "expect label 2 pressed\n"
+            "tap 200 1000\n"
+            "key back\n"
+            "expect label 2 back\n"
+            "background\n"
+            "expect label 2 background\n"
+            "foreground\n"
+            "expect label 2 foreground\n"
+            "press 10 20\n"
+            "move 30 40\n"
+            "release 50 60\n"
+            "expect label pad \"B10,20 M30,40 E50,60\"\n"
+            "wait 0.5\n"
+            "log checking a screenshot\n"
+            "expect not file every.png\n"
+            "shot every.png\n"
+            "expect file every.png\n");
     EXPECT_EQ(code, ScriptRunner::kPassed) << failure;
     EXPECT_TRUE(failure.empty());
 }
@@ -201,15 +202,13 @@ TEST_F(ScriptRun, FailuresNameTheLineAndWhatWasSeen) {
         const char* message;  // the whole failure text
     };
     const Case cases[] = {
-        {"wait 0\nexpect label 2 busy\n",
-         "t.txt:2: expect label 2 busy failed: the node with tag 2 shows \"idle\""},
+        {"wait 0\nexpect label 2 busy\n", "t.txt:2: expect label 2 busy failed: the node with tag 2 shows \"idle\""},
         {"expect scene 8\n", "t.txt:1: expect scene 8 failed: the running scene has tag 7"},
         {"# comment\n\nuntil scene 3 0.25\n",
          "t.txt:3: until scene 3 failed: still not true after 0.25 s: the running scene has tag 7"},
         {"expect node nosuch\n", "t.txt:1: expect node nosuch failed: no visible node with name \"nosuch\""},
         {"expect not node 1\n", "t.txt:1: expect not node 1 failed: a visible node with tag 1 is there"},
-        {"expect label 6 x\n",
-         "t.txt:1: expect label 6 x failed: the visible node with tag 6 shows no text"},
+        {"expect label 6 x\n", "t.txt:1: expect label 6 x failed: the visible node with tag 6 shows no text"},
         {"tap-widget 4\n",
          "t.txt:1: tap-widget 4 failed: the node with tag 4 is not a visible, enabled, touch-enabled widget"},
         {"tap-widget ghost\n", "t.txt:1: tap-widget ghost failed: no visible node with name \"ghost\""},

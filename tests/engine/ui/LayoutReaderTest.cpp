@@ -294,8 +294,8 @@ TEST_F(LayoutReaderTest, EveryShippedLayoutLoadsCleanly) {
         ui::Widget* w = LayoutReader::createFromData(text.data(), text.size(), entry.path().string());
         EXPECT_NE(w, nullptr) << entry.path();
         for (const auto& line : logs) {
-            bool readerComplaint = line.find("layout ") != std::string::npos &&
-                                   line.find("picture") == std::string::npos;
+            bool readerComplaint =
+                line.find("layout ") != std::string::npos && line.find("picture") == std::string::npos;
             EXPECT_FALSE(readerComplaint) << line;
         }
     }

@@ -80,7 +80,8 @@ TEST_F(WidgetTouch, WhatCannotBeTouched) {
         {"invisible parent", [](Widget*, Node* p) { p->setVisible(false); }},
         {"zero size", [](Widget* w, Node*) { w->setContentSize(Size(0, 0)); }},
         {"outside", [](Widget* w, Node*) { w->setPosition(Vec2(500, 500)); }},
-        {"outside a clipping parent", [](Widget* w, Node* p) {
+        {"outside a clipping parent",
+         [](Widget* w, Node* p) {
              auto* clip = static_cast<ui::Layout*>(p);
              clip->setContentSize(Size(20, 20));  // the touch at (150, 150) lies outside it
              clip->setClippingEnabled(true);
@@ -343,11 +344,16 @@ TEST_F(WidgetTouch, TextFieldTypingAndLimits) {
         const char* result;
     };
     const Case cases[] = {
-        {4, false, "", "象棋将帅兵", "象棋将帅"},     // characters
-        {4, true, "", "象棋", "象"},                 // 3 bytes fit, the second character would not
-        {7, true, "a", "象棋将", "a象棋"},           // 1 + 3 + 3 bytes
-        {3, false, "abc", "d", "abc"},              // full: nothing more
-        {0, false, "", "a\x01\x7f" "b\xff" "c", "ab\xef\xbf\xbd" "c"},  // controls dropped, bad bytes replaced
+        {4, false, "", "象棋将帅兵", "象棋将帅"},  // characters
+        {4, true, "", "象棋", "象"},               // 3 bytes fit, the second character would not
+        {7, true, "a", "象棋将", "a象棋"},         // 1 + 3 + 3 bytes
+        {3, false, "abc", "d", "abc"},             // full: nothing more
+        {0, false, "",
+         "a\x01\x7f"
+         "b\xff"
+         "c",
+         "ab\xef\xbf\xbd"
+         "c"},  // controls dropped, bad bytes replaced
     };
     for (const auto& c : cases) {
         tf->setMaxLength(0);

@@ -190,14 +190,13 @@ TEST(FreeScoring, PlacementPointsTable) {
     struct Case {
         int cells, lines, points;
     } cases[] = {{9, 0, 9}, {3, 1, 13}, {3, 2, 33}, {4, 4, 104}, {1, 3, 61}, {5, 5, 155}, {2, 6, 212}};
-    for (const Case& c : cases)
-        EXPECT_EQ(placementPoints(c.cells, c.lines), c.points) << c.cells << " " << c.lines;
+    for (const Case& c : cases) EXPECT_EQ(placementPoints(c.cells, c.lines), c.points) << c.cells << " " << c.lines;
     EXPECT_EQ(linePoints(1), 10);
     EXPECT_EQ(linePoints(4), 100);
 }
 
 class FreeGameTest : public ::testing::Test {
-  protected:
+protected:
     FreeGameTest() : game(freeModeList(), FixedRandom{}) {}
     // A saved record whose offer is fixed.
     void startWith(const FreeBoard& b, std::array<int, 3> ids, int score = 0, int best = 0) {
@@ -221,12 +220,7 @@ TEST_F(FreeGameTest, DropScoresCellsAndLines) {
         int points, lines;
     } cases[] = {
         {"square without clearing", {}, 35, {0, 0}, 9, 0},
-        {"three cells completing a row",
-         {{0, 0}, {0, 1}, {0, 2}, {0, 6}, {0, 7}, {0, 8}, {0, 9}},
-         4,
-         {0, 3},
-         13,
-         1},
+        {"three cells completing a row", {{0, 0}, {0, 1}, {0, 2}, {0, 6}, {0, 7}, {0, 8}, {0, 9}}, 4, {0, 3}, 13, 1},
         {"single completing a row and a column",
          {{0, 1},
           {0, 2},
@@ -362,9 +356,7 @@ TEST(FreeSave, RoundTripAndResume) {
     v.cells[99] = 5;
     v.shapes = {7, 0, 35};
     const std::string text = encodeFreeSave(v);
-    EXPECT_EQ(
-        text.rfind("{\"stf_bSave\":true,\"st_currentScore\":42,\"st_bestScore\":99,\"stf_arrays\":[3,0,", 0),
-        0u);
+    EXPECT_EQ(text.rfind("{\"stf_bSave\":true,\"st_currentScore\":42,\"st_bestScore\":99,\"stf_arrays\":[3,0,", 0), 0u);
     SAVE_DATA_VALUE back;
     std::string why;
     ASSERT_EQ(decodeFreeSave(text, back, why), FreeSaveStatus::Ok) << why;
@@ -407,8 +399,7 @@ TEST(FreeSave, DamagedRecordsStartFreshKeepingTheBest) {
         {"shape id 36", with(hundred + "]", "[1,36,3]"), FreeSaveStatus::Damaged, 77},
         {"shape id -1", with(hundred + "]", "[-1,2,3]"), FreeSaveStatus::Damaged, 77},
         {"empty slots allowed", with(hundred + "]", "[0,35,1]"), FreeSaveStatus::Ok, 77},
-        {"not saved", "{\"stf_bSave\":false,\"st_currentScore\":0,\"st_bestScore\":12}", FreeSaveStatus::Ok,
-         12},
+        {"not saved", "{\"stf_bSave\":false,\"st_currentScore\":0,\"st_bestScore\":12}", FreeSaveStatus::Ok, 12},
     };
     for (const Case& c : cases) {
         SAVE_DATA_VALUE v;

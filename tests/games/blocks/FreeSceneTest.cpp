@@ -22,7 +22,7 @@ namespace tags = free_scene_tags;
 namespace {
 
 class FreeE2E : public CasualAppFixture {
-  protected:
+protected:
     void SetUp() override {
         CasualAppFixture::SetUp();
         PropConfig::resetInstance();
@@ -75,19 +75,16 @@ class FreeE2E : public CasualAppFixture {
                 EXPECT_GT(free()->game().score, before) << "move " << moves;
                 moved = true;
             }
-            if (moved)
-                driver.waitUntil([&] { return !free()->isBusy() || free()->isOver(); }, 5.f);
-            else
-                driver.advance(0.5f);
+            if (moved) driver.waitUntil([&] { return !free()->isBusy() || free()->isOver(); }, 5.f);
+            else driver.advance(0.5f);
         }
         return free()->isOver();
     }
 
     FreeScene* free() const {
         qe::Scene* s = driver.runningScene();
-        return s && s->getTag() == tags::kLayerTag
-                   ? dynamic_cast<FreeScene*>(s->getChildByTag(tags::kLayerTag))
-                   : nullptr;
+        return s && s->getTag() == tags::kLayerTag ? dynamic_cast<FreeScene*>(s->getChildByTag(tags::kLayerTag))
+                                                   : nullptr;
     }
 
     // Drags the shape of `slot` so that it lands with its origin on `origin`, as a finger does.
@@ -102,9 +99,8 @@ class FreeE2E : public CasualAppFixture {
         const float offset = press.x - home.x;
         const float h = float(s->height(FreeBoard::kPitch));
         const float lift = h > 126 ? std::trunc(h * 0.56f * 0.5f) : std::trunc(126 * 0.56f);
-        const qe::Vec2 panel =
-            f->boardOrigin() + qe::Vec2{float(FreeBoard::kInset + FreeBoard::kPitch * origin.column),
-                                        float(FreeBoard::kInset + FreeBoard::kPitch * origin.row)};
+        const qe::Vec2 panel = f->boardOrigin() + qe::Vec2{float(FreeBoard::kInset + FreeBoard::kPitch * origin.column),
+                                                           float(FreeBoard::kInset + FreeBoard::kPitch * origin.row)};
         const qe::Vec2 to{panel.x + offset, panel.y - lift};
         driver.press(press);
         driver.step();
@@ -192,8 +188,7 @@ TEST_F(FreeE2E, GuidedFirstGameThenShapesUntilGameOver) {
     ASSERT_TRUE(playUntilOver(true));
     const int score = free()->game().score;
     EXPECT_EQ(gold(), score / 100);
-    ASSERT_TRUE(
-        driver.waitUntil([&] { return driver.findNode(NodeRef::ofTag(free_over_tags::kScore)); }, 3.f));
+    ASSERT_TRUE(driver.waitUntil([&] { return driver.findNode(NodeRef::ofTag(free_over_tags::kScore)); }, 3.f));
     EXPECT_EQ(driver.labelText(NodeRef::ofTag(free_over_tags::kScore)).value_or(""), std::to_string(score));
     // The saved record is cleared, the best kept.
     SAVE_DATA_VALUE v;
@@ -217,8 +212,7 @@ TEST_F(FreeE2E, SavedGameSurvivesRelaunchBackgroundAndAnInterruptedDrag) {
     waitIdle();
     const auto board = free()->game().board.cells;
     const int score = free()->game().score;
-    const std::array<int, 3> ids{free()->game().offeredId(1), free()->game().offeredId(2),
-                                 free()->game().offeredId(3)};
+    const std::array<int, 3> ids{free()->game().offeredId(1), free()->game().offeredId(2), free()->game().offeredId(3)};
     ASSERT_GT(score, 0);
     // A drag interrupted by the background: the shape is dropped or returned, never lost.
     const qe::Vec2 home = free()->slotHome(2);

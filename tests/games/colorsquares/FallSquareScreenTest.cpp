@@ -22,7 +22,7 @@ using qe::testing::NodeRef;
 namespace {
 
 class FallSquareScreen : public CasualGameScreen {
-  protected:
+protected:
     void openGame(bool skipGuide = true) {
         openFromHall(hall_tags::kColorSquares, CFallSquareScene::kTag, 5);
         if (skipGuide) closeGuide(fallsquare_names::kGuide);
@@ -64,8 +64,7 @@ class FallSquareScreen : public CasualGameScreen {
 
 TEST_F(FallSquareScreen, AWholeGameToTheFullStore) {
     openGame(false);
-    ASSERT_NE(driver.findNode(byName(fallsquare_names::kGuide)), nullptr)
-        << "the first visit shows the guide";
+    ASSERT_NE(driver.findNode(byName(fallsquare_names::kGuide)), nullptr) << "the first visit shows the guide";
     EXPECT_TRUE(layer()->isPaused());
     closeGuide(fallsquare_names::kGuide);
     EXPECT_FALSE(layer()->isPaused());
@@ -134,8 +133,7 @@ TEST_F(FallSquareScreen, ButtonsAndKeysTurnAndPush) {
         if (w && w->isVisible()) down = w;
     }
     ASSERT_NE(down, nullptr);
-    const Vec2 at =
-        down->convertToWorldSpace({down->getContentSize().width / 2, down->getContentSize().height / 2});
+    const Vec2 at = down->convertToWorldSpace({down->getContentSize().width / 2, down->getContentSize().height / 2});
     driver.press(at);
     driver.step(8);
     EXPECT_LE(l->well().groupRow(), row - 4);

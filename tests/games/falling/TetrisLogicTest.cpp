@@ -30,7 +30,7 @@ TetrisGameLogic::Random always(int index) {
 }
 
 class TetrisTest : public ::testing::Test {
-  protected:
+protected:
     TetrisTest() : game(kTetrisList, always(1), &ev) {}  // the four-cell bar
     // Puts the falling piece: cells given as "rc" pairs inside the piece.
     void setPiece(std::initializer_list<std::pair<int, int>> cells, int x, int y) {
@@ -318,10 +318,8 @@ TEST_F(TetrisTest, DamagedRecordsAreRefused) {
                  {"negative score", 247, 0x80}};
     for (const Case& c : cases) {
         auto bad = good;
-        if (c.offset >= 0)
-            bad[size_t(c.offset)] = c.value;
-        else
-            std::fill(bad.begin() + 208, bad.begin() + 224, 0);
+        if (c.offset >= 0) bad[size_t(c.offset)] = c.value;
+        else std::fill(bad.begin() + 208, bad.begin() + 224, 0);
         TetrisGameLogic g(kTetrisList, always(0));
         const char* why = nullptr;
         EXPECT_FALSE(g.reloadGame(bad, why)) << c.what;

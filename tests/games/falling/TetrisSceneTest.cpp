@@ -23,7 +23,7 @@ using Key = qe::EventKeyboard::KeyCode;
 namespace {
 
 class TetrisE2E : public CasualAppFixture {
-  protected:
+protected:
     void SetUp() override {
         CasualAppFixture::SetUp();
         TetrisConfig::resetInstance();
@@ -52,8 +52,7 @@ class TetrisE2E : public CasualAppFixture {
 
     qe::Vec2 buttonAt(int tag) const {
         qe::Node* b = game()->getChildByTag(tag);
-        return b ? b->convertToWorldSpace(
-                       qe::Vec2{b->getContentSize().width / 2, b->getContentSize().height / 2})
+        return b ? b->convertToWorldSpace(qe::Vec2{b->getContentSize().width / 2, b->getContentSize().height / 2})
                  : qe::Vec2{};
     }
     void hold(int tag, int frames) {
@@ -233,7 +232,6 @@ TEST_F(TetrisE2E, PausePanelChoosesTheControlLayout) {
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kContinue)));
     driver.step();
     EXPECT_EQ(TetrisConfig::instance()->getPlayMode(), CTetrisGame::kButtonsLeft);
-    for (int tag : {tags::kTurn, tags::kRight, tags::kLeft, tags::kDown})
-        EXPECT_LT(buttonAt(tag).x, 360) << tag;
+    for (int tag : {tags::kTurn, tags::kRight, tags::kLeft, tags::kDown}) EXPECT_LT(buttonAt(tag).x, 360) << tag;
     EXPECT_EQ(logic().runState, Logic::kFalling);
 }

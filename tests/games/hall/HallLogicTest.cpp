@@ -69,8 +69,7 @@ TEST(GameSetRows, MatchTheModeTable) {
         EXPECT_EQ(shapeMap(r), c.shapes);
         EXPECT_STREQ(r.rankKey, c.rankKey);
         const char* const* keys = c.keys[0] ? c.keys : freeKeys;
-        const char* got[6] = {r.bestScoreKey, r.currentScoreKey, r.saveFlagKey,
-                              r.arraysKey,    r.shapeIdKey,      r.guideKey};
+        const char* got[6] = {r.bestScoreKey, r.currentScoreKey, r.saveFlagKey, r.arraysKey, r.shapeIdKey, r.guideKey};
         for (int i = 0; i < 6; ++i) EXPECT_STREQ(got[i], keys[i]) << "key " << i;
         EXPECT_NE(r.titleEn, nullptr);
         EXPECT_NE(r.titleZh, nullptr);
@@ -147,8 +146,8 @@ TEST(GameItems, TextsFollowTheLanguageCode) {
         EXPECT_EQ(GAME_ITEM_MAGICCOLOR.name, c.magicName);
         EXPECT_EQ(GAME_ITEM_BREAK.name, c.hammerName);
         EXPECT_EQ(GAME_ITEM_UNDO.info, Ln_UndoInfo);
-        for (const GAME_ITEM* item : {&GAME_ITEM_MAGICCOLOR, &GAME_ITEM_LUCKY, &GAME_ITEM_REFRESH,
-                                      &GAME_ITEM_UNDO, &GAME_ITEM_BREAK, &GAME_ITEM_RETRY}) {
+        for (const GAME_ITEM* item : {&GAME_ITEM_MAGICCOLOR, &GAME_ITEM_LUCKY, &GAME_ITEM_REFRESH, &GAME_ITEM_UNDO,
+                                      &GAME_ITEM_BREAK, &GAME_ITEM_RETRY}) {
             EXPECT_EQ(item->memo.rfind(c.memoStart, 0), 0u) << item->id;
             EXPECT_FALSE(item->info.empty()) << item->id;
         }
@@ -172,8 +171,7 @@ TEST(BeatenShare, ShareOfPlayersBehind) {
         {{-4, 2, 2}, 50},
         {{2000000000, 2000000000, 0}, 50},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(beatenPercent(c.counts), c.percent) << c.counts[0] << "," << c.counts[1];
+    for (const Case& c : cases) EXPECT_EQ(beatenPercent(c.counts), c.percent) << c.counts[0] << "," << c.counts[1];
 }
 
 }  // namespace

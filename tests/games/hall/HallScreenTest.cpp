@@ -37,7 +37,7 @@ std::string localTimeText(int64_t seconds) {
 }
 
 class Hall : public CasualAppFixture {
-  protected:
+protected:
     void openHall() {
         launch();
         ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
@@ -46,9 +46,8 @@ class Hall : public CasualAppFixture {
 
     StartScene* hall() const {
         qe::Scene* s = driver.runningScene();
-        return s && s->getTag() == hall_tags::kScene
-                   ? dynamic_cast<StartScene*>(s->getChildByTag(hall_tags::kLayer))
-                   : nullptr;
+        return s && s->getTag() == hall_tags::kScene ? dynamic_cast<StartScene*>(s->getChildByTag(hall_tags::kLayer))
+                                                     : nullptr;
     }
 
     std::string textOf(int tag) const { return driver.labelText(NodeRef::ofTag(tag)).value_or("<none>"); }
@@ -104,8 +103,7 @@ TEST_F(Hall, EachGameButtonCopiesItsModeRow) {
         EXPECT_EQ(CurGameSet.gameId, gameId);
         driver.step(3);
         // A game that is not built yet says so; a built one replaces the hall.
-        bool opened =
-            driver.waitUntil([&] { return sceneTag() != hall_tags::kScene && sceneTag() >= 0; }, 3.f);
+        bool opened = driver.waitUntil([&] { return sceneTag() != hall_tags::kScene && sceneTag() >= 0; }, 3.f);
         if (opened) {
             qe::Director::getInstance()->replaceScene(StartScene::createScene());
             ASSERT_TRUE(waitScene(hall_tags::kScene));
@@ -198,8 +196,7 @@ TEST_F(Hall, ReviveNeedsTheGoldOrASuccessfulShare) {
     setGold(50);
     CPopAlive* alive = show(CPopAlive::create(100, recorder()));
     EXPECT_EQ(textOf(pop_alive_tags::kPrice), "100");
-    EXPECT_FALSE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kAccept)))
-        << "accept is disabled without gold";
+    EXPECT_FALSE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kAccept))) << "accept is disabled without gold";
     EXPECT_TRUE(codes.empty());
     setGold(150);
     alive->setGold(100);
@@ -320,26 +317,23 @@ TEST(CasualLayouts, HoldTheWidgetsTheScreensFind) {
         {CFreePause::kLayout, {kNewGame, kResume, kHall, kRanking, kGuide, kShare}, {}},
         {CFreeOver::kLayout,
          {free_over_tags::kPlayAgain, free_over_tags::kHall, free_over_tags::kShare, free_over_tags::kRanking,
-          free_over_tags::kRate, free_over_tags::kScore, free_over_tags::kRewardGold,
-          free_over_tags::kBeatenShare},
+          free_over_tags::kRate, free_over_tags::kScore, free_over_tags::kRewardGold, free_over_tags::kBeatenShare},
          {}},
         {CPopAlive::kLayout,
-         {pop_alive_tags::kAccept, pop_alive_tags::kDecline, pop_alive_tags::kShareQzone,
-          pop_alive_tags::kShareFriends, pop_alive_tags::kShareWeibo, pop_alive_tags::kRate,
-          pop_alive_tags::kPrice},
+         {pop_alive_tags::kAccept, pop_alive_tags::kDecline, pop_alive_tags::kShareQzone, pop_alive_tags::kShareFriends,
+          pop_alive_tags::kShareWeibo, pop_alive_tags::kRate, pop_alive_tags::kPrice},
          {}},
         {GameItemUI::kLayout,
          {},
-         {"txt_item_title", "txt_item_info", "txt_item_memo", "txt_item_price", "txt_user_gold", "img_item",
-          "btn_ok", "btn_cancel"}},
+         {"txt_item_title", "txt_item_info", "txt_item_memo", "txt_item_price", "txt_user_gold", "img_item", "btn_ok",
+          "btn_cancel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         qe::RefPtr<qe::ui::Widget> root(qe::ui::LayoutReader::createFromFile(c.file));
         ASSERT_TRUE(root);
         for (int tag : c.tags) EXPECT_NE(qe::ui::Helper::seekWidgetByTag(root.get(), tag), nullptr) << tag;
-        for (const char* name : c.names)
-            EXPECT_NE(qe::ui::Helper::seekWidgetByName(root.get(), name), nullptr) << name;
+        for (const char* name : c.names) EXPECT_NE(qe::ui::Helper::seekWidgetByName(root.get(), name), nullptr) << name;
     }
 }
 

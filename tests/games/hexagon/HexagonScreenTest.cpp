@@ -30,7 +30,7 @@ using qe::testing::NodeRef;
 namespace {
 
 class HexagonScreen : public CasualGameScreen {
-  protected:
+protected:
     void openGame(bool skipGuide = true) {
         openFromHall(hall_tags::kHexagon, CHexagonScene::kTag, 17);
         if (skipGuide) closeGuide(hexagon_names::kGuide);
@@ -79,8 +79,7 @@ class HexagonScreen : public CasualGameScreen {
             CHexagonGroup* s = l->offeredShape(slot);
             if (!s) continue;
             for (int a = 0; a < hexgame::kBoardCells; ++a)
-                if (l->game().board().fitsAt(hexgame::shapeDef(s->GetShapeId()), a))
-                    return dragShape(slot, a);
+                if (l->game().board().fitsAt(hexgame::shapeDef(s->GetShapeId()), a)) return dragShape(slot, a);
         }
         return false;
     }

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ChallengeTable table = decodeChallengeTable(data, size, &repaired);
     const auto tableBytes = encodeChallengeTable(table);
     int repairedAgain = -1;
-    if (encodeChallengeTable(decodeChallengeTable(tableBytes.data(), tableBytes.size(), &repairedAgain)) != tableBytes ||
+    if (encodeChallengeTable(decodeChallengeTable(tableBytes.data(), tableBytes.size(), &repairedAgain)) !=
+            tableBytes ||
         repairedAgain != 0)
         std::abort();
     const HeroRankTable rank = decodeHeroRank(data, size);

@@ -19,8 +19,7 @@ bool FreeBoard::checkShapsIntoGame(const Shapes& s) const {
     const ShapeCell first = s.cell(0);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
-            if (empty(r, c) && moveIsSuccess(s, std::max(r - first.row, 0), std::max(c - first.column, 0)))
-                return true;
+            if (empty(r, c) && moveIsSuccess(s, std::max(r - first.row, 0), std::max(c - first.column, 0))) return true;
     return false;
 }
 
@@ -59,16 +58,11 @@ bool FreeBoard::landing(const Shapes& s, int panelX, int panelY, int boardX, int
     for (int r = 0; r < kRows && row < 0; ++r)
         if (std::abs(fy - (boardY + kInset + kPitch * r + kPitch / 2)) <= kCatch) row = r;
     if (row < 0 || column < 0) return false;
-    if (row + (s.maxRow - first.row) >= kRows || column + (s.maxColumn - first.column) >= kColumns)
-        return false;
+    if (row + (s.maxRow - first.row) >= kRows || column + (s.maxColumn - first.column) >= kColumns) return false;
     origin = {std::max(row - first.row, 0), std::max(column - first.column, 0)};
     return true;
 }
 
-int linePoints(int lines) {
-    return 5 * lines * (lines + 1);
-}
+int linePoints(int lines) { return 5 * lines * (lines + 1); }
 
-int placementPoints(int cellCount, int lines) {
-    return cellCount + linePoints(lines);
-}
+int placementPoints(int cellCount, int lines) { return cellCount + linePoints(lines); }

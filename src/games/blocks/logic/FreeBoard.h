@@ -20,7 +20,7 @@ struct ClearedLines {
 };
 
 class FreeBoard {
-  public:
+public:
     static constexpr int kRows = 10;
     static constexpr int kColumns = 10;
     static constexpr int kCells = kRows * kColumns;

@@ -98,16 +98,16 @@ PlaceResult FreeGame::afterPropEffect() {
 }
 
 PlaceResult FreeGame::addCell(BoardCell cell) {
-    if (cell.row < 0 || cell.row >= FreeBoard::kRows || cell.column < 0 ||
-        cell.column >= FreeBoard::kColumns || !board.empty(cell.row, cell.column))
+    if (cell.row < 0 || cell.row >= FreeBoard::kRows || cell.column < 0 || cell.column >= FreeBoard::kColumns ||
+        !board.empty(cell.row, cell.column))
         return {};
     board.setColour(cell.row, cell.column, 1);
     return afterPropEffect();
 }
 
 PlaceResult FreeGame::delCell(BoardCell cell) {
-    if (cell.row < 0 || cell.row >= FreeBoard::kRows || cell.column < 0 ||
-        cell.column >= FreeBoard::kColumns || board.empty(cell.row, cell.column))
+    if (cell.row < 0 || cell.row >= FreeBoard::kRows || cell.column < 0 || cell.column >= FreeBoard::kColumns ||
+        board.empty(cell.row, cell.column))
         return {};
     board.setColour(cell.row, cell.column, 0);
     return afterPropEffect();

@@ -20,7 +20,7 @@ struct PlaceResult {
 };
 
 class FreeGame {
-  public:
+public:
     static constexpr int kSlots = 3;
     // Uniform draw in [0, n).
     using Random = std::function<int(int n)>;
@@ -64,7 +64,7 @@ class FreeGame {
     int weightTotal() const { return weightTotal_; }
     const std::vector<Shapes>& shapeList() const { return list_; }
 
-  private:
+private:
     void offer(int slot, int id);
     void addPoints(int points);
     PlaceResult afterPropEffect();

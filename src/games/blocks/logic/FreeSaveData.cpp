@@ -44,8 +44,7 @@ FreeSaveStatus damaged(SAVE_DATA_VALUE& out, int best, std::string& why, const c
 
 }  // namespace
 
-FreeSaveStatus decodeFreeSave(std::string_view text, SAVE_DATA_VALUE& out, std::string& why,
-                              const FreeSaveKeys& keys) {
+FreeSaveStatus decodeFreeSave(std::string_view text, SAVE_DATA_VALUE& out, std::string& why, const FreeSaveKeys& keys) {
     out = SAVE_DATA_VALUE{};
     why.clear();
     if (text.empty()) return FreeSaveStatus::Missing;
@@ -81,8 +80,7 @@ FreeSaveStatus decodeFreeSave(std::string_view text, SAVE_DATA_VALUE& out, std::
         return damaged(out, best, why, "offer not 3 slots");
     for (rapidjson::SizeType i = 0; i < 3; ++i) {
         const auto& id = ids->value[i];
-        if (!id.IsInt() || id.GetInt() < 0 || id.GetInt() > 35)
-            return damaged(out, best, why, "shape id out of range");
+        if (!id.IsInt() || id.GetInt() < 0 || id.GetInt() > 35) return damaged(out, best, why, "shape id out of range");
         v.shapes[i] = id.GetInt();
     }
     out = v;

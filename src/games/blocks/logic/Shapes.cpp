@@ -46,8 +46,7 @@ bool Shapes::initShape(int id, Shapes& out) {
 
 int Shapes::getNextShapeId() const {
     auto it = std::find(familyIds.begin(), familyIds.end(), shapeId);
-    if (it == familyIds.end() || ++it == familyIds.end())
-        return familyIds.empty() ? shapeId : familyIds.front();
+    if (it == familyIds.end() || ++it == familyIds.end()) return familyIds.empty() ? shapeId : familyIds.front();
     return *it;
 }
 

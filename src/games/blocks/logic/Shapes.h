@@ -17,7 +17,7 @@ struct ShapeWeight {
 };
 
 class Shapes {
-  public:
+public:
     static constexpr int kMaxCells = 9;
 
     // Fills `out` from the catalogue record `id`; false (and `out` untouched) for an id outside
@@ -43,7 +43,7 @@ class Shapes {
     int weight = 0;
     int slot = 0;
 
-  private:
+private:
     std::array<ShapeCell, kMaxCells> cells_{};
     int cellCount_ = 0;
 };

@@ -5,9 +5,7 @@
 
 namespace colorsquares {
 
-ColorWell::ColorWell(Rand rand) : rand_(std::move(rand)) {
-    newGame();
-}
+ColorWell::ColorWell(Rand rand) : rand_(std::move(rand)) { newGame(); }
 
 void ColorWell::drawGroup(std::array<int, kColumns>& g) {
     for (int& c : g) c = std::clamp(rand_(0, kColours - 1), 0, kColours - 1);
@@ -36,16 +34,13 @@ void ColorWell::setGroup(const std::array<int, kColumns>& colours) {
 
 int ColorWell::visibleRows() const {
     int v = 0;
-    while (v < kWellRows && std::any_of(well_[v].begin(), well_[v].end(), [](int c) { return c != kEmpty; }))
-        ++v;
+    while (v < kWellRows && std::any_of(well_[v].begin(), well_[v].end(), [](int c) { return c != kEmpty; })) ++v;
     return v;
 }
 
 int ColorWell::storedRows() const {
     int s = 0;
-    while (s < kStoreRows &&
-           std::any_of(store_[s].begin(), store_[s].end(), [](int c) { return c != kEmpty; }))
-        ++s;
+    while (s < kStoreRows && std::any_of(store_[s].begin(), store_[s].end(), [](int c) { return c != kEmpty; })) ++s;
     return s;
 }
 
@@ -105,19 +100,13 @@ FallResult ColorWell::fallStep() {
 
 StepResult ColorWell::advance() {
     switch (stage_) {
-        case Stage::Gravity:
-            return gravity();
-        case Stage::Matching:
-            return matching();
-        case Stage::Removal:
-            return removal();
-        case Stage::LevelOff:
-            return levelOff();
-        case Stage::TurnEnd:
-            return turnEnd();
+        case Stage::Gravity: return gravity();
+        case Stage::Matching: return matching();
+        case Stage::Removal: return removal();
+        case Stage::LevelOff: return levelOff();
+        case Stage::TurnEnd: return turnEnd();
         case Stage::Falling:
-        case Stage::Over:
-            break;
+        case Stage::Over: break;
     }
     StepResult r;
     r.stage = stage_;
@@ -299,10 +288,8 @@ StepResult ColorWell::turnEnd() {
             auto it = std::find_if(r.moves.begin(), r.moves.end(), [&](const SquareMove& x) {
                 return x.to.area == Area::Well && x.to.row == m.from.row && x.to.col == m.from.col;
             });
-            if (it != r.moves.end())
-                it->to = m.to;
-            else
-                r.moves.push_back(m);
+            if (it != r.moves.end()) it->to = m.to;
+            else r.moves.push_back(m);
         }
     } else if (v > kVisibleRows) {
         const int down = v - kVisibleRows;

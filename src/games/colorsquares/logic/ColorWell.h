@@ -36,19 +36,13 @@ constexpr float stepIntervalFor(int level) {
     return kSpeedLevel[(level < 1 ? 1 : level > kLevels ? kLevels : level) - 1];
 }
 // What one square of a vanishing same-colour group of `size` adds (every square adds it).
-constexpr int matchValue(int size) {
-    return size == 3 ? 15 : size * 5 + 5;
-}
+constexpr int matchValue(int size) { return size == 3 ? 15 : size * 5 + 5; }
 
 // The warning line stands at the lower edge of this well row once five or more rows are stored;
 // -1 while it is hidden.
-constexpr int warningLineRow(int storedRows) {
-    return storedRows >= 5 ? 16 - storedRows : -1;
-}
+constexpr int warningLineRow(int storedRows) { return storedRows >= 5 ? 16 - storedRows : -1; }
 // The depth shown beside visible row i (0 at the bottom), counted from the bottom of the store.
-constexpr int rowDepthLabel(int i, int storedRows) {
-    return storedRows + i + 1;
-}
+constexpr int rowDepthLabel(int i, int storedRows) { return storedRows + i + 1; }
 
 enum class Area : uint8_t { Well, Store, Group };
 
@@ -85,7 +79,7 @@ struct FallResult {
 };
 
 class ColorWell {
-  public:
+public:
     // `rand(min, max)`: an integer with both ends included.
     using Rand = std::function<int(int, int)>;
     explicit ColorWell(Rand rand);
@@ -135,7 +129,7 @@ class ColorWell {
     void setGroupsDealt(int n) { groupsDealt_ = n; }
     void setStage(Stage s) { stage_ = s; }
 
-  private:
+private:
     void drawGroup(std::array<int, kColumns>& g);
     void startGroup();
     StepResult gravity();

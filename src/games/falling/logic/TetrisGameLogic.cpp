@@ -146,8 +146,7 @@ void TetrisGameLogic::MoveDown(int n) {
             for (int r = 0; r < pieceHeight; ++r)
                 for (int c = 0; c < pieceWidth; ++c) {
                     const int below = piecePos.y + r - 1;
-                    if (pieceCells[r * 4 + c] > 0 && below >= 0 && below < kRows &&
-                        cellAt(piecePos.x + c, below) > 0)
+                    if (pieceCells[r * 4 + c] > 0 && below >= 0 && below < kRows && cellAt(piecePos.x + c, below) > 0)
                         events_->onShake();
                 }
         }
@@ -216,10 +215,8 @@ void TetrisGameLogic::landOrEnd() {
     if (piecePos.y == 0) {
         land();
     } else if (restsOnSomething()) {
-        if (piecePos.y + pieceHeight < kRows)
-            land();
-        else
-            gameOver();
+        if (piecePos.y + pieceHeight < kRows) land();
+        else gameOver();
     } else {
         MoveDown(1);
     }
@@ -230,10 +227,8 @@ void TetrisGameLogic::update() {
     ++dropCounter;
     if (heldButton != kNoButton) {
         if (++repeatCounter > repeatDelay) {
-            if (heldButton == kButtonRight)
-                MoveRight(1);
-            else if (heldButton == kButtonLeft)
-                MoveLeft(1);
+            if (heldButton == kButtonRight) MoveRight(1);
+            else if (heldButton == kButtonLeft) MoveLeft(1);
             repeatCounter = repeatDelay - 2;
         }
     }
@@ -253,9 +248,7 @@ void TetrisGameLogic::pressLeft() {
     heldButton = kButtonLeft;
 }
 
-void TetrisGameLogic::pressDown() {
-    dropCounter = dropInterval + 10;
-}
+void TetrisGameLogic::pressDown() { dropCounter = dropInterval + 10; }
 
 void TetrisGameLogic::releaseMove() {
     repeatCounter = 0;

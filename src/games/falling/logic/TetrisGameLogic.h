@@ -18,7 +18,7 @@ struct TetrisPoint {
 
 // What the layer animates or stores; every call has a no-op default.
 class TetrisEvents {
-  public:
+public:
     virtual ~TetrisEvents() = default;
     virtual void onRowCleared(int /*row*/) {}
     // Points of one landing: shown floating between rows `from` and `to`.
@@ -30,7 +30,7 @@ class TetrisEvents {
 };
 
 class TetrisGameLogic {
-  public:
+public:
     static constexpr int kColumns = 10;
     static constexpr int kRows = 20;
     static constexpr int kCells = kColumns * kRows;
@@ -106,7 +106,7 @@ class TetrisGameLogic {
     int repeatDelay = 8;
     int repeatCounter = 0;
 
-  private:
+private:
     bool overlapsAt(const std::array<int8_t, 16>& cells, int w, int h, int x, int y) const;
     bool restsOnSomething() const;
     void landOrEnd();

@@ -17,8 +17,7 @@ const ItemText kItemTexts[] = {
     {&Ln_MagicClolrName, {"Change Color", "变色", "變色", "色の変更", "Cambiar color"}},
     {&Ln_MagicClolrInfo,
      {"Note: Change the selected stars to the specified color. The prop can use 3 times in one round",
-      "将所选的方块变换为指定的颜色.一局游戏内最多使用3次。",
-      "將所選的方塊變換為指定的顏色.一局遊戲內最多使用3次",
+      "将所选的方块变换为指定的颜色.一局游戏内最多使用3次。", "將所選的方塊變換為指定的顏色.一局遊戲內最多使用3次",
       "指定された色に選択されたブロックを変更します。アイテムは、1つのゲームで3回を使用することができます",
       "Nota: Cambie los bloques seleccionados al color especificado. El artículo se puede utilizar 3 veces "
       "en un "
@@ -46,16 +45,15 @@ const ItemText kItemTexts[] = {
       "Volver al paso anterior. El artículo se puede utilizar 3 veces en un juego"}},
     {&Ln_HammerName, {"Hammer", "锤子", "錘子", "ハマー", "Martillo"}},
     {&Ln_HammerInfo,
-     {"Clear away the block ,The prop can use 3 time in one round",
-      "直接消除某个方块并得分，一局游戏内最多使用3次", "直接消除某個方塊並得分，一局遊戲內最多使用3次",
+     {"Clear away the block ,The prop can use 3 time in one round", "直接消除某个方块并得分，一局游戏内最多使用3次",
+      "直接消除某個方塊並得分，一局遊戲內最多使用3次",
       "注：直接ブロックを削除し、スコアを取得。アイテムは、1つのゲームで3回を使用することができます",
       "Eliminar directamente el bloque y obtener puntuación. El artículo se puede utilizar 3 veces en un "
       "juego"}},
     {&Ln_RetryName, {"Retry", "重生", "重試", "リトライ", "Reintente"}},
     {&Ln_RetryInfo,
-     {"You can challenge the latest level after retry the level failed",
-      "说明：关卡挑战失败后，可以重新挑战最后一关", "關卡挑戰失敗後，可以重新挑戰最後一關",
-      "あなたが失敗したときに挑戦最後のレベルを再試行してください",
+     {"You can challenge the latest level after retry the level failed", "说明：关卡挑战失败后，可以重新挑战最后一关",
+      "關卡挑戰失敗後，可以重新挑戰最後一關", "あなたが失敗したときに挑戦最後のレベルを再試行してください",
       "Vuelva a intentar el último nivel cuando Desafío fallaste"}},
     {&Ln_GameItemMemo,
      {"PS: Sharing the APP and giving good rating to get free coins!(Click here for more details)",
@@ -66,17 +64,12 @@ const ItemText kItemTexts[] = {
 
 int columnForLanguage(int code) {
     switch (code) {
-        case 1:
-            return 1;
-        case 2:
-            return 2;
-        case 3:
-            return 3;
+        case 1: return 1;
+        case 2: return 2;
+        case 3: return 3;
         case 4:
-        case 5:
-            return 4;
-        default:
-            return 0;
+        case 5: return 4;
+        default: return 0;
     }
 }
 
@@ -110,14 +103,11 @@ GAME_ITEM GAME_ITEM_BREAK{"dart", "", "", "", 10, 10, "item_ico_break.png"};
 GAME_ITEM GAME_ITEM_RETRY{"retry", "", "", "", 100, 0, ""};
 
 int GetItemPrice(GAME_ITEM item, int k) {
-    if (item.priceStep == GAME_ITEM::kDoublingPrice)
-        return int(double(item.basePrice) * std::pow(2.0, double(k)));
+    if (item.priceStep == GAME_ITEM::kDoublingPrice) return int(double(item.basePrice) * std::pow(2.0, double(k)));
     return item.basePrice + item.priceStep * k;
 }
 
-bool gameItemRefusalToast(const GAME_ITEM& item) {
-    return item.id != GAME_ITEM_RETRY.id;
-}
+bool gameItemRefusalToast(const GAME_ITEM& item) { return item.id != GAME_ITEM_RETRY.id; }
 
 void initGameItemLangDict(int languageCode) {
     int column = columnForLanguage(languageCode);
@@ -130,6 +120,4 @@ void initGameItemLangDict(int languageCode) {
     fillRow(GAME_ITEM_RETRY, Ln_RetryName, Ln_RetryInfo);
 }
 
-void initGameItemLangDict() {
-    initGameItemLangDict(host::getCurrentLanguageEx());
-}
+void initGameItemLangDict() { initGameItemLangDict(host::getCurrentLanguageEx()); }

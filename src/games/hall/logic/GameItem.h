@@ -43,9 +43,7 @@ int GetItemPrice(GAME_ITEM item, int k);
 
 // Whether one more use is allowed: used < limit. Screens call CheckGameItemUse
 // (games/common/GameItemUse.h), which also shows the refusal toast.
-inline bool gameItemUseAllowed(int used, int limit) {
-    return used < limit;
-}
+inline bool gameItemUseAllowed(int used, int limit) { return used < limit; }
 // A refused use shows the "can't use more" toast, except for the revive, whose popup is simply
 // not offered.
 bool gameItemRefusalToast(const GAME_ITEM& item);

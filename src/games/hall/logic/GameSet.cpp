@@ -3,8 +3,7 @@
 namespace {
 
 // Fills shape pairs from `first` to `last` (inclusive) with one weight, starting at `slot`.
-constexpr int fillRange(GameSetShape (&shapes)[GameSet::kShapeSlots], int slot, int first, int last,
-                        int weight) {
+constexpr int fillRange(GameSetShape (&shapes)[GameSet::kShapeSlots], int slot, int first, int last, int weight) {
     for (int id = first; id <= last && slot < GameSet::kShapeSlots; ++id) shapes[slot++] = {id, weight};
     return slot;
 }
@@ -17,10 +16,8 @@ struct Keys {
     const char* shapeId;
     const char* guide;
 };
-constexpr Keys kFreeKeys{"st_bestScore", "st_currentScore", "stf_bSave",
-                         "stf_arrays",   "stf_shapeId",     "stf_isGuide"};
-constexpr Keys kTetrisKeys{"st_bestScore", "st_currentScore", "st_bSave",
-                           "st_arrays",    "st_shapeId",      "st_isGuide"};
+constexpr Keys kFreeKeys{"st_bestScore", "st_currentScore", "stf_bSave", "stf_arrays", "stf_shapeId", "stf_isGuide"};
+constexpr Keys kTetrisKeys{"st_bestScore", "st_currentScore", "st_bSave", "st_arrays", "st_shapeId", "st_isGuide"};
 constexpr Keys kTetrisHardKeys{"sth_bestScore", "st_currentScore", "sth_bSave",
                                "sth_arrays",    "sth_shapeId",     "sth_isGuide"};
 
@@ -78,16 +75,14 @@ int GameSet::shapeForRoll(int64_t roll) const {
     return 0;
 }
 
-constinit const GameSet GAME_SET_MODE_FREE =
-    makeRow({2, "方块拼拼", "BlockPuzzle", 10, 10, 3, "xqphbdrag", kFreeKeys},
-            [](GameSetShape (&s)[GameSet::kShapeSlots]) {
-                int slot = fillRange(s, 0, 1, 12, 10);
-                fillRange(s, slot, 29, 35, 10);
-            });
+constinit const GameSet GAME_SET_MODE_FREE = makeRow({2, "方块拼拼", "BlockPuzzle", 10, 10, 3, "xqphbdrag", kFreeKeys},
+                                                     [](GameSetShape (&s)[GameSet::kShapeSlots]) {
+                                                         int slot = fillRange(s, 0, 1, 12, 10);
+                                                         fillRange(s, slot, 29, 35, 10);
+                                                     });
 
 constinit const GameSet GAME_SET_MODE_TETRIS = makeRow(
-    {0, "俄罗斯方块", "Tetris", 10, 20, 1, "xqphbdrop", kTetrisKeys},
-    [](GameSetShape (&s)[GameSet::kShapeSlots]) {
+    {0, "俄罗斯方块", "Tetris", 10, 20, 1, "xqphbdrop", kTetrisKeys}, [](GameSetShape (&s)[GameSet::kShapeSlots]) {
         const GameSetShape list[] = {{10, 20}, {11, 12}, {13, 20}, {15, 20}, {18, 20}, {22, 20}, {27, 20}};
         int slot = 0;
         for (const GameSetShape& p : list) s[slot++] = p;

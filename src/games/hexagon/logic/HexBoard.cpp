@@ -13,12 +13,9 @@ BoardLine walk(LineDir dir, int row, int col) {
     while (onBoard(at.row, at.col)) {
         line.cells[line.length++] = static_cast<uint8_t>(boardIndex(at.row, at.col));
         CellRef next;
-        if (dir == LineDir::Row)
-            next = {at.row, at.col + 1};
-        else if (dir == LineDir::UpLeft)
-            upLeftOf(at.row, at.col, next);
-        else
-            upRightOf(at.row, at.col, next);
+        if (dir == LineDir::Row) next = {at.row, at.col + 1};
+        else if (dir == LineDir::UpLeft) upLeftOf(at.row, at.col, next);
+        else upRightOf(at.row, at.col, next);
         at = next;
     }
     return line;
@@ -30,8 +27,7 @@ std::array<BoardLine, kLineCount> buildLines() {
     for (int a = 0; a < kBoardRows; ++a) lines[n++] = walk(LineDir::Row, a, 0);
     // Up-left lines start on the bottom row and climb the right edge of the lower half.
     for (int b = 0; b <= kBoardRadius; ++b) lines[n++] = walk(LineDir::UpLeft, 0, b);
-    for (int a = 1; a <= kBoardRadius; ++a)
-        lines[n++] = walk(LineDir::UpLeft, a, rowLength(kBoardRows, a) - 1);
+    for (int a = 1; a <= kBoardRadius; ++a) lines[n++] = walk(LineDir::UpLeft, a, rowLength(kBoardRows, a) - 1);
     // Up-right lines start on the left edge of the lower half, top down, then along the bottom row.
     for (int a = kBoardRadius; a >= 0; --a) lines[n++] = walk(LineDir::UpRight, a, 0);
     for (int b = 1; b <= kBoardRadius; ++b) lines[n++] = walk(LineDir::UpRight, 0, b);

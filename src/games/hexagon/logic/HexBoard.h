@@ -32,12 +32,10 @@ struct ClearResult {
 };
 
 // Points for a placement of `placed` cells that fills `lines` lines, the longest of `longest`.
-constexpr int clearPoints(int placed, int lines, int longest) {
-    return placed + lines * (longest + 5 * lines + 5);
-}
+constexpr int clearPoints(int placed, int lines, int longest) { return placed + lines * (longest + 5 * lines + 5); }
 
 class HexBoard {
-  public:
+public:
     bool occupied(int index) const { return colour_[index] != 0; }
     int colourAt(int index) const { return colour_[index]; }
     void place(int index, int colour) { colour_[index] = static_cast<uint8_t>(colour); }
@@ -55,7 +53,7 @@ class HexBoard {
     // Empties every full line (a cell on several full lines once) and scores the placement.
     ClearResult clearFullLines(int placedCells);
 
-  private:
+private:
     std::array<uint8_t, kBoardCells> colour_{};
 };
 

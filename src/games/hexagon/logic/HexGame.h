@@ -20,7 +20,7 @@ struct Placement {
 };
 
 class HexGame {
-  public:
+public:
     // `rand(min, max)`: an integer with both ends included.
     using Rand = std::function<int(int, int)>;
     explicit HexGame(Rand rand);
@@ -59,7 +59,7 @@ class HexGame {
     // dealt again, so a resumed game always has shapes to play.
     void restore(const HexData& data, int best);
 
-  private:
+private:
     Rand rand_;
     HexBoard board_;
     std::array<OfferedShape, kOfferSlots> offered_{};

@@ -21,13 +21,9 @@ HexPoint cellCentre(int rows, int a, int b) {
     return {(b - (n - 1) / 2.0) * kColumnPitch, kRowPitch * a - 45.0 * ((3 * r) / 2)};
 }
 
-bool onBoard(int row, int col) {
-    return row >= 0 && row < kBoardRows && col >= 0 && col < rowLength(kBoardRows, row);
-}
+bool onBoard(int row, int col) { return row >= 0 && row < kBoardRows && col >= 0 && col < rowLength(kBoardRows, row); }
 
-int boardIndex(int row, int col) {
-    return onBoard(row, col) ? kRowStart[row] + col : -1;
-}
+int boardIndex(int row, int col) { return onBoard(row, col) ? kRowStart[row] + col : -1; }
 
 CellRef boardCell(int index) {
     if (index < 0 || index >= kBoardCells) return {};

@@ -62,8 +62,7 @@ bool decodeHexData(const void* bytes, int length, HexData& out, std::string* why
     for (const auto& o : d.offeredShapes) {
         if (o.shapeType == -1 && o.slot == -1) continue;
         if (!isShapeType(o.shapeType) || o.slot < 0 || o.slot >= kOfferSlots || slotUsed[o.slot])
-            return fail(
-                why, "offered shape " + std::to_string(o.shapeType) + " in slot " + std::to_string(o.slot));
+            return fail(why, "offered shape " + std::to_string(o.shapeType) + " in slot " + std::to_string(o.slot));
         slotUsed[o.slot] = true;
     }
     std::array<bool, kBoardCells> taken{};
@@ -71,8 +70,8 @@ bool decodeHexData(const void* bytes, int length, HexData& out, std::string* why
         if (c.colour == 0) continue;
         const int index = boardIndex(c.row, c.column);
         if (index < 0)
-            return fail(why, "cell (" + std::to_string(c.row) + ", " + std::to_string(c.column) +
-                                 ") outside the board");
+            return fail(why,
+                        "cell (" + std::to_string(c.row) + ", " + std::to_string(c.column) + ") outside the board");
         if (c.colour < 1 || c.colour > 7) return fail(why, "cell colour " + std::to_string(c.colour));
         if (taken[index])
             return fail(why, "cell (" + std::to_string(c.row) + ", " + std::to_string(c.column) + ") twice");

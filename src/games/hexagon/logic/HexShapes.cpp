@@ -50,8 +50,7 @@ constexpr std::array<ShapeDef, kShapeTypes> kShapes = [] {
         ShapeDef d{t, r.name, r.colour, r.count, r.grid, {}};
         int minG = 1000;
         for (int i = 0; i < r.count; ++i) minG = std::min(minG, r.grid[i].col + r.grid[i].row - 3);
-        for (int i = 0; i < r.count; ++i)
-            d.pattern[i] = {r.grid[i].row - 3, r.grid[i].col + r.grid[i].row - 3 - minG};
+        for (int i = 0; i < r.count; ++i) d.pattern[i] = {r.grid[i].row - 3, r.grid[i].col + r.grid[i].row - 3 - minG};
         out[t] = d;
     }
     return out;
@@ -59,12 +58,8 @@ constexpr std::array<ShapeDef, kShapeTypes> kShapes = [] {
 
 }  // namespace
 
-bool isShapeType(int type) {
-    return type >= 0 && type < kShapeTypes;
-}
+bool isShapeType(int type) { return type >= 0 && type < kShapeTypes; }
 
-const ShapeDef& shapeDef(int type) {
-    return kShapes[isShapeType(type) ? type : 0];
-}
+const ShapeDef& shapeDef(int type) { return kShapes[isShapeType(type) ? type : 0]; }
 
 }  // namespace hexgame

@@ -10,8 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SAVE_DATA_VALUE v;
     std::string why;
-    if (decodeFreeSave(std::string_view(reinterpret_cast<const char*>(data), size), v, why) !=
-        FreeSaveStatus::Ok)
+    if (decodeFreeSave(std::string_view(reinterpret_cast<const char*>(data), size), v, why) != FreeSaveStatus::Ok)
         return 0;
     static const ShapeWeight kList[] = {{1, 10}, {35, 10}};
     FreeGame game(kList, [](int n) { return n - 1; });

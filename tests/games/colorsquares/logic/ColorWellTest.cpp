@@ -23,10 +23,8 @@ void fill(ColorWell& w, const std::vector<std::string>& rows, bool store = false
         for (int c = 0; c < kColumns; ++c) {
             const char ch = rows[i][c];
             const int colour = ch == '.' ? _ : std::string("rgbypc").find(ch);
-            if (store)
-                w.setStore(row, c, colour);
-            else
-                w.setWell(row, c, colour);
+            if (store) w.setStore(row, c, colour);
+            else w.setWell(row, c, colour);
         }
     }
 }
@@ -48,8 +46,7 @@ ColorWell::Rand fixedColour(int colour) {
 // Runs the resolution after a landing to the end of the turn; returns the steps done.
 std::vector<StepResult> resolve(ColorWell& w) {
     std::vector<StepResult> steps;
-    while (w.stage() != Stage::Falling && w.stage() != Stage::Over && steps.size() < 500)
-        steps.push_back(w.advance());
+    while (w.stage() != Stage::Falling && w.stage() != Stage::Over && steps.size() < 500) steps.push_back(w.advance());
     return steps;
 }
 
@@ -65,9 +62,8 @@ TEST(ColorWell, LevelsAndSpeeds) {
     struct Case {
         int groups, level;
         float interval;
-    } cases[] = {{1, 1, 0.72f},  {15, 1, 0.72f}, {16, 2, 0.64f},  {17, 2, 0.64f},
-                 {32, 3, 0.56f}, {48, 4, 0.48f}, {64, 5, 0.40f},  {79, 5, 0.40f},
-                 {80, 6, 0.32f}, {96, 6, 0.32f}, {5000, 6, 0.32f}};
+    } cases[] = {{1, 1, 0.72f},  {15, 1, 0.72f}, {16, 2, 0.64f}, {17, 2, 0.64f}, {32, 3, 0.56f},  {48, 4, 0.48f},
+                 {64, 5, 0.40f}, {79, 5, 0.40f}, {80, 6, 0.32f}, {96, 6, 0.32f}, {5000, 6, 0.32f}};
     for (const Case& c : cases) {
         EXPECT_EQ(levelFor(c.groups), c.level) << c.groups;
         EXPECT_FLOAT_EQ(stepIntervalFor(levelFor(c.groups)), c.interval) << c.groups;
@@ -306,10 +302,8 @@ TEST(ColorWell, RandomGamesEndWithAFullStore) {
             for (int c = 0; c < kColumns; ++c) {
                 bool gap = false;
                 for (int row = 0; row < kWellRows; ++row) {
-                    if (w.well(row, c) == _)
-                        gap = true;
-                    else
-                        ASSERT_FALSE(gap) << "a square hangs over a hole";
+                    if (w.well(row, c) == _) gap = true;
+                    else ASSERT_FALSE(gap) << "a square hangs over a hole";
                 }
             }
         }

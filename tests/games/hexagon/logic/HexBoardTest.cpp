@@ -12,9 +12,7 @@ using namespace hexgame;
 
 namespace {
 
-int idx(int row, int col) {
-    return boardIndex(row, col);
-}
+int idx(int row, int col) { return boardIndex(row, col); }
 
 TEST(HexGrid, RowsAndCellCentres) {
     int boardCells = 0, shapeCells = 0;

@@ -31,9 +31,8 @@ TEST(HexRecord, ByteLayout) {
     struct Case {
         int offset;
         int32_t value;
-    } cases[] = {{0, 1},   {4, 1234}, {8, 7},  {12, 0}, {16, 24}, {20, 2}, {24, -1},
-                 {28, -1}, {32, 0},   {36, 3}, {40, 2}, {44, 4},  {48, 8}, {52, 7},
-                 {56, 8},  {60, 0},   {64, 1}, {68, 0}, {760, 0}};
+    } cases[] = {{0, 1},  {4, 1234}, {8, 7},  {12, 0}, {16, 24}, {20, 2}, {24, -1}, {28, -1}, {32, 0}, {36, 3},
+                 {40, 2}, {44, 4},   {48, 8}, {52, 7}, {56, 8},  {60, 0}, {64, 1},  {68, 0},  {760, 0}};
     for (const Case& c : cases) EXPECT_EQ(at(b, c.offset), c.value) << "offset " << c.offset;
     static_assert(sizeof(HexData) == kHexDataSize);
 }
