@@ -47,9 +47,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 struct Rankd {
     benchnet::Child child;
@@ -64,14 +62,11 @@ Rankd spawnRankd(const std::string& binary, const std::vector<std::string>& extr
     r.child = benchnet::spawn(args, nofile);
     r.pid = r.child.pid;
     unsigned p = 0;
-    if (std::sscanf(r.child.firstLine.c_str(), "rankd ready port=%u", &p) == 1)
-        r.port = static_cast<uint16_t>(p);
+    if (std::sscanf(r.child.firstLine.c_str(), "rankd ready port=%u", &p) == 1) r.port = static_cast<uint16_t>(p);
     return r;
 }
 
-void stopChild(Rankd& r) {
-    benchnet::stopChild(r.child);
-}
+void stopChild(Rankd& r) { benchnet::stopChild(r.child); }
 
 long rssKb(pid_t pid) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
@@ -93,8 +88,8 @@ bool closedByPeer(int fd) {
 void pct(const char* name, std::vector<double> v, int failed) {
     std::sort(v.begin(), v.end());
     auto at = [&](double p) { return v.empty() ? 0.0 : v[static_cast<size_t>(p * (v.size() - 1))]; };
-    std::printf("  %-28s %zu answers, %d failed, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", name, v.size(),
-                failed, at(0.5), at(0.99), v.empty() ? 0.0 : v.back());
+    std::printf("  %-28s %zu answers, %d failed, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", name, v.size(), failed,
+                at(0.5), at(0.99), v.empty() ? 0.0 : v.back());
 }
 
 void caseSlow(const std::string& binary, int peers, double seconds, bool emfile) {
@@ -108,8 +103,7 @@ void caseSlow(const std::string& binary, int peers, double seconds, bool emfile)
         uint8_t head[4] = {80, 0, 0, 0};  // a valid length for command 5, then a drip
         ::send(fd, head, 4, MSG_NOSIGNAL);
     }
-    std::printf("slow peers: %zu connected to rankd%s\n", fds.size(),
-                emfile ? " (descriptor limit 1024)" : "");
+    std::printf("slow peers: %zu connected to rankd%s\n", fds.size(), emfile ? " (descriptor limit 1024)" : "");
     std::atomic<bool> done{false};
     std::thread drip([&] {
         while (!done) {
@@ -202,11 +196,9 @@ bool buildRanking(const std::string& path, int entries) {
     sqlite3_exec(db, "INSERT INTO rank_keys(key, ord) VALUES('19_1_0_rank', 1)", nullptr, nullptr, nullptr);
     sqlite3_stmt* u = nullptr;
     sqlite3_stmt* p = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO users(flag, game_id, dev_id, name) VALUES(?1, 19, ?2, ?3)", -1, &u,
-                       nullptr);
-    sqlite3_prepare_v2(
-        db, "INSERT INTO points(key, flag, value, score, seq) VALUES('19_1_0_rank', ?1, ?2, ?3, ?1)", -1, &p,
-        nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO users(flag, game_id, dev_id, name) VALUES(?1, 19, ?2, ?3)", -1, &u, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO points(key, flag, value, score, seq) VALUES('19_1_0_rank', ?1, ?2, ?3, ?1)", -1,
+                       &p, nullptr);
     unsigned seed = 12345;
     for (int i = 0; i < entries; ++i) {
         int flag = 10000 + i;
@@ -271,8 +263,7 @@ void caseDeep(const std::string& binary, int entries) {
             sqlite3* db = nullptr;
             sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
             sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db, "SELECT flag FROM points ORDER BY score DESC, seq DESC LIMIT 1", -1, &s,
-                               nullptr);
+            sqlite3_prepare_v2(db, "SELECT flag FROM points ORDER BY score DESC, seq DESC LIMIT 1", -1, &s, nullptr);
             if (sqlite3_step(s) == SQLITE_ROW) worst = sqlite3_column_int(s, 0);
             sqlite3_finalize(s);
             sqlite3_close(db);
@@ -285,8 +276,7 @@ void caseDeep(const std::string& binary, int entries) {
         std::vector<SPointSearchNearByResult> near;
         auto t1 = Clock::now();
         int rc = mgr.SearchUserNearByPoints(nb, near);
-        std::printf("  near-by 11 of the last entry: %.1f ms (rc %d, %zu rows)\n", msSince(t1), rc,
-                    near.size());
+        std::printf("  near-by 11 of the last entry: %.1f ms (rc %d, %zu rows)\n", msSince(t1), rc, near.size());
         SPointSearchMyPostion mp;
         mp.id = nb.id;
         net::copyText(mp.key, "19_1_0_rank");
@@ -296,8 +286,8 @@ void caseDeep(const std::string& binary, int entries) {
         int32_t position = 0;
         for (const SPointSearchMyPostionResult& e : mine)
             if (e.gameFlag == worst) position = e.position;
-        std::printf("  standings around the last entry: %.1f ms (rc %d, %zu rows, own position %d)\n",
-                    msSince(t1), rc, mine.size(), position);
+        std::printf("  standings around the last entry: %.1f ms (rc %d, %zu rows, own position %d)\n", msSince(t1), rc,
+                    mine.size(), position);
         SRankParam once;
         once.id = nb.id;
         once.score = 5000000;
@@ -364,8 +354,7 @@ struct DripServer {
                 uint8_t head[4] = {0, 0, 0x10, 0};  // 1 MiB
                 ::send(c, head, 4, MSG_NOSIGNAL);
                 while (!stop) {
-                    for (int k = 0; k < 40 && !stop; ++k)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    for (int k = 0; k < 40 && !stop; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     char b = 0;
                     if (::send(c, &b, 1, MSG_NOSIGNAL) <= 0) break;
                 }
@@ -399,16 +388,13 @@ void caseClient(double capSeconds) {
             finished = true;
         });
         auto t0 = Clock::now();
-        while (!finished && msSince(t0) < capSeconds * 1000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!finished && msSince(t0) < capSeconds * 1000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         bool capped = !finished;
         s.stop = true;
         t.join();
         if (capped)
-            std::printf("client: request against a dripping server still running after %.0f s (capped)\n",
-                        capSeconds);
-        else
-            std::printf("client: request against a dripping server ended after %.1f s\n", took / 1000);
+            std::printf("client: request against a dripping server still running after %.0f s (capped)\n", capSeconds);
+        else std::printf("client: request against a dripping server ended after %.1f s\n", took / 1000);
     }
     {
         DripServer s;
@@ -432,17 +418,14 @@ void caseClient(double capSeconds) {
             stopped = true;
         });
         auto t0 = Clock::now();
-        while (!stopped && msSince(t0) < capSeconds * 1000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!stopped && msSince(t0) < capSeconds * 1000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         bool capped = !stopped;
         s.stop = true;
         t.join();
         if (capped)
-            std::printf(
-                "client: net worker stop during a dripping request still waiting after %.0f s (capped)\n",
-                capSeconds);
-        else
-            std::printf("client: net worker stop during a dripping request took %.1f ms\n", took);
+            std::printf("client: net worker stop during a dripping request still waiting after %.0f s (capped)\n",
+                        capSeconds);
+        else std::printf("client: net worker stop during a dripping request took %.1f ms\n", took);
     }
 }
 
@@ -455,18 +438,12 @@ int main(int argc, char** argv) {
     bool emfile = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--case" && i + 1 < argc)
-            which = argv[++i];
-        else if (a == "--peers" && i + 1 < argc)
-            peers = std::atoi(argv[++i]);
-        else if (a == "--seconds" && i + 1 < argc)
-            seconds = std::atof(argv[++i]);
-        else if (a == "--entries" && i + 1 < argc)
-            entries = std::atoi(argv[++i]);
-        else if (a == "--rankd" && i + 1 < argc)
-            binary = argv[++i];
-        else if (a == "--emfile")
-            emfile = true;
+        if (a == "--case" && i + 1 < argc) which = argv[++i];
+        else if (a == "--peers" && i + 1 < argc) peers = std::atoi(argv[++i]);
+        else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+        else if (a == "--entries" && i + 1 < argc) entries = std::atoi(argv[++i]);
+        else if (a == "--rankd" && i + 1 < argc) binary = argv[++i];
+        else if (a == "--emfile") emfile = true;
         else {
             std::fprintf(stderr,
                          "usage: bench_abuse [--case slow|memory|deep|client] [--peers N] [--seconds S] "

@@ -18,7 +18,7 @@ struct sqlite3;
 namespace qe {
 
 class SettingsStore {
-  public:
+public:
     // The process-wide store, opened lazily in FileUtils' writable directory.
     static SettingsStore& getInstance();
     // Closes the process-wide store (pending changes are flushed) so the next getInstance()
@@ -52,7 +52,7 @@ class SettingsStore {
 
     const std::string& path() const { return path_; }
 
-  private:
+private:
     struct Value {
         enum Type { Bool, Int, Int64, Float, Double, Text } type = Text;
         std::string text;  // canonical text form; numbers are stored as text with their type

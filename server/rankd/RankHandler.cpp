@@ -18,18 +18,14 @@ std::string answer(uint32_t cmd, const std::string& payload) {
     return out;
 }
 
-std::string codeAnswer(uint32_t cmd, int code) {
-    return answer(cmd, std::string(1, static_cast<char>(code)));
-}
+std::string codeAnswer(uint32_t cmd, int code) { return answer(cmd, std::string(1, static_cast<char>(code))); }
 
 struct Identity {
     int32_t gameId;
     std::string devId;
     int32_t flag;
 };
-Identity readIdentity(const uint8_t* p) {
-    return Identity{getI32(p), getText(p + 4, kDevIdSize), getI32(p + 52)};
-}
+Identity readIdentity(const uint8_t* p) { return Identity{getI32(p), getText(p + 4, kDevIdSize), getI32(p + 52)}; }
 
 void putEntries(std::string& out, const std::vector<RankRow>& rows) {
     for (const RankRow& r : rows) {
@@ -52,47 +48,24 @@ bool allDigits(const std::string& s) {
 size_t maxRankRequestSize(uint32_t cmd) {
     size_t payload = 88;
     switch (cmd) {
-        case CMD_CREATE_USER:
-            payload = 52;
-            break;
-        case CMD_SET_MISSION_POINTS:
-            payload = kIdentitySize + 24 * kMaxRequestRecords;
-            break;
-        case CMD_SEARCH_USER_RANK:
-            payload = kIdentitySize + kKeySize * kMaxRequestRecords;
-            break;
-        case CMD_SEARCH_MULTI_POINTS:
-            payload = 80;
-            break;
+        case CMD_CREATE_USER: payload = 52; break;
+        case CMD_SET_MISSION_POINTS: payload = kIdentitySize + 24 * kMaxRequestRecords; break;
+        case CMD_SEARCH_USER_RANK: payload = kIdentitySize + kKeySize * kMaxRequestRecords; break;
+        case CMD_SEARCH_MULTI_POINTS: payload = 80; break;
         case CMD_SEARCH_NEARBY:
-        case CMD_SEARCH_RANK_ONCE:
-            payload = 76;
-            break;
+        case CMD_SEARCH_RANK_ONCE: payload = 76; break;
         case CMD_GIFT_REQUEST:
-        case CMD_GIFT_CONFIRM:
-            payload = 24;
-            break;
-        case CMD_CHAPT_REQUEST:
-            payload = 28;
-            break;
-        case CMD_CHAPT_URL:
-            payload = 8;
-            break;
-        case CMD_FIX_REFEREE:
-            payload = 68;
-            break;
-        case CMD_SEARCH_REFEREE:
-            payload = 4;
-            break;
-        default:
-            break;  // 2, 12 and unknown commands: 88
+        case CMD_GIFT_CONFIRM: payload = 24; break;
+        case CMD_CHAPT_REQUEST: payload = 28; break;
+        case CMD_CHAPT_URL: payload = 8; break;
+        case CMD_FIX_REFEREE: payload = 68; break;
+        case CMD_SEARCH_REFEREE: payload = 4; break;
+        default: break;  // 2, 12 and unknown commands: 88
     }
     return kHeaderSize + payload;
 }
 
-size_t maxAppRequestSize() {
-    return std::max(kAppListRequestSize, kOpenAppRequestSize);
-}
+size_t maxAppRequestSize() { return std::max(kAppListRequestSize, kOpenAppRequestSize); }
 
 bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& reply, std::string& why) {
     reply.clear();

@@ -23,14 +23,14 @@ size_t maxRankRequestSize(uint32_t cmd);
 size_t maxAppRequestSize();
 
 class RankHandler {
-  public:
+public:
     explicit RankHandler(RankStorage& storage) : m_storage(storage) {}
 
     // False: refuse and close; `why` says what was wrong (for the log line).
     bool handleRank(const uint8_t* body, size_t length, std::string& reply, std::string& why);
     bool handleAppInfo(const uint8_t* body, size_t length, std::string& reply, std::string& why);
 
-  private:
+private:
     RankStorage& m_storage;
 };
 

@@ -11,9 +11,8 @@ void RankOrderIndex::append(const RankSlot& s) {
 }
 
 size_t RankOrderIndex::blockFor(const RankSlot& s) const {
-    auto it =
-        std::lower_bound(m_blocks.begin(), m_blocks.end(), s,
-                         [](const std::vector<RankSlot>& b, const RankSlot& v) { return b.back() < v; });
+    auto it = std::lower_bound(m_blocks.begin(), m_blocks.end(), s,
+                               [](const std::vector<RankSlot>& b, const RankSlot& v) { return b.back() < v; });
     return static_cast<size_t>(it - m_blocks.begin());
 }
 

@@ -17,7 +17,7 @@ struct RankSlot {
 };
 
 class RankOrderIndex {
-  public:
+public:
     // Slots in ranked order, appended (loading a key).
     void append(const RankSlot& s);
     void insert(const RankSlot& s);
@@ -33,7 +33,7 @@ class RankOrderIndex {
     // The slot at 0-based `position`; false beyond the entries.
     bool at(int64_t position, RankSlot& out) const;
 
-  private:
+private:
     static constexpr size_t kBlock = 512;
     // First block whose last slot is not below `s` (blocks.size() when none).
     size_t blockFor(const RankSlot& s) const;

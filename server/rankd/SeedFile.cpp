@@ -45,8 +45,7 @@ bool applyLine(const std::vector<std::string>& f, RankStorage& s) {
         return toInt(f[1], first) && toInt(f[2], number) && toInt(f[3], row.flag) && toInt(f[4], row.value) &&
                (row.text1 = f[5], row.text2 = f[6], row.text3 = f[7], s.addChapter(first, number, row));
     }
-    if (kind == "app" && f.size() == 7)
-        return !f[1].empty() && s.addApp(AppRow{f[1], f[2], f[3], f[4], f[5], f[6]});
+    if (kind == "app" && f.size() == 7) return !f[1].empty() && s.addApp(AppRow{f[1], f[2], f[3], f[4], f[5], f[6]});
     if (kind == "openapp" && f.size() == 4) {
         int32_t a, b;
         return toInt(f[2], a) && toInt(f[3], b) && a >= 0 && a < 256 && b >= 0 && b < 256 &&

@@ -22,7 +22,7 @@ struct sqlite3_stmt;
 namespace rankd {
 
 class SqliteRankStorage : public RankStorage {
-  public:
+public:
     // ":memory:" gives a private in-memory store (tests, fuzzing); it has one connection, which
     // reads share with writes.
     explicit SqliteRankStorage(const std::string& path);
@@ -52,7 +52,7 @@ class SqliteRankStorage : public RankStorage {
     bool addApp(const AppRow& app) override;
     bool setOpenApp(const std::string& package, uint8_t flag1, uint8_t flag2) override;
 
-  private:
+private:
     struct Db;
     class Q;
     class Reader;

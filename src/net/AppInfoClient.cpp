@@ -96,8 +96,8 @@ int DecodeOpenAppInfo(const uint8_t* answer, size_t length, int32_t (&flags)[3])
     return ERR_SUCCESS;
 }
 
-int RequestAppList(const std::string& host, uint16_t port, const std::string& package,
-                   const std::string& channel, std::vector<app_info>& apps) {
+int RequestAppList(const std::string& host, uint16_t port, const std::string& package, const std::string& channel,
+                   std::vector<app_info>& apps) {
     std::string msg = BuildAppListRequest(package, channel);
     std::vector<uint8_t> ans;
     if (!exchange(host, port, msg, ans)) return ERR_FAILED;

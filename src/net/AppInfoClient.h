@@ -18,8 +18,8 @@ int DecodeAppList(const uint8_t* answer, size_t length, std::vector<app_info>& a
 // flags: a leading zero word and the two flag bytes, as the "GetOpenAppInfo" file keeps them.
 int DecodeOpenAppInfo(const uint8_t* answer, size_t length, int32_t (&flags)[3]);
 
-int RequestAppList(const std::string& host, uint16_t port, const std::string& package,
-                   const std::string& channel, std::vector<app_info>& apps);
+int RequestAppList(const std::string& host, uint16_t port, const std::string& package, const std::string& channel,
+                   std::vector<app_info>& apps);
 int RequestOpenAppInfo(const std::string& host, uint16_t port, const std::string& package, float version,
                        int32_t (&flags)[3]);
 

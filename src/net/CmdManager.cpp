@@ -20,9 +20,7 @@ std::string header(uint32_t cmd, size_t payload) {
     return out;
 }
 
-std::string_view fixed(const char* text, size_t size) {
-    return std::string_view(text, strnlen(text, size));
-}
+std::string_view fixed(const char* text, size_t size) { return std::string_view(text, strnlen(text, size)); }
 
 // Checks kind, command and length; on success `payload` / `plen` describe the payload.
 bool openAnswer(const uint8_t* answer, size_t length, uint32_t cmd, const uint8_t*& payload, size_t& plen) {
@@ -35,9 +33,7 @@ bool openAnswer(const uint8_t* answer, size_t length, uint32_t cmd, const uint8_
     return true;
 }
 
-int code(const uint8_t* payload) {
-    return static_cast<int8_t>(payload[0]);
-}
+int code(const uint8_t* payload) { return static_cast<int8_t>(payload[0]); }
 
 SRankEntry readEntry(const uint8_t* p) {
     SRankEntry e;
@@ -60,18 +56,14 @@ ICmdManager* ICmdManager::GetInterfaceInstance(const std::string& host, uint16_t
     return g_instance.get();
 }
 
-void ICmdManager::DestroyInstance() {
-    CCmdManager::DestroyInstance();
-}
+void ICmdManager::DestroyInstance() { CCmdManager::DestroyInstance(); }
 
 void CCmdManager::DestroyInstance() {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     g_instance.reset();
 }
 
-CCmdManager::~CCmdManager() {
-    clear();
-}
+CCmdManager::~CCmdManager() { clear(); }
 
 bool CCmdManager::init(const std::string& host, uint16_t port) {
     if (host.empty()) {
@@ -94,8 +86,7 @@ void CCmdManager::clear() {
 bool CCmdManager::CmdSender(std::string& message, std::vector<uint8_t>& answer) {
     if (!m_started) return false;
     VELClient client(m_host, m_port);
-    return client.SendAndRecv(reinterpret_cast<uint8_t*>(message.data()), static_cast<int>(message.size()),
-                              answer);
+    return client.SendAndRecv(reinterpret_cast<uint8_t*>(message.data()), static_cast<int>(message.size()), answer);
 }
 
 // ---- builders ----
@@ -223,8 +214,7 @@ int CCmdManager::DecodeSetMissionPoints(const uint8_t* answer, size_t length, si
                                         std::vector<eErrCode>& codes) {
     const uint8_t* p;
     size_t n;
-    if (!openAnswer(answer, length, CMD_SET_MISSION_POINTS, p, n) || n != sent || sent == 0)
-        return ERR_FAILED;
+    if (!openAnswer(answer, length, CMD_SET_MISSION_POINTS, p, n) || n != sent || sent == 0) return ERR_FAILED;
     for (size_t i = 0; i < n; ++i) codes.push_back(static_cast<eErrCode>(code(p + i)));
     return ERR_SUCCESS;
 }
@@ -245,8 +235,7 @@ int CCmdManager::DecodeSearchRank(const uint8_t* answer, size_t length, uint32_t
                                   std::vector<SRankEntry>& results) {
     const uint8_t* p;
     size_t n;
-    if (cmd != CMD_SEARCH_MULTI_POINTS && cmd != CMD_SEARCH_NEARBY && cmd != CMD_SEARCH_MY_POSITION)
-        return ERR_FAILED;
+    if (cmd != CMD_SEARCH_MULTI_POINTS && cmd != CMD_SEARCH_NEARBY && cmd != CMD_SEARCH_MY_POSITION) return ERR_FAILED;
     if (!openAnswer(answer, length, cmd, p, n)) return ERR_FAILED;
     if (n == 1) return code(p);
     if (n % kRankEntrySize != 0) return ERR_FAILED;
@@ -368,8 +357,7 @@ int CCmdManager::SearchRankOnce(const SRankParam& param, SRankResult& result) {
     return DecodeSearchRankOnce(ans.data(), ans.size(), result);
 }
 
-int CCmdManager::SearchUserRank(const SPointSearchRankParam& param,
-                                std::vector<SPointSearchRankResult>& results) {
+int CCmdManager::SearchUserRank(const SPointSearchRankParam& param, std::vector<SPointSearchRankResult>& results) {
     if (param.keys.empty()) return ERR_INVALID;
     std::string msg = BuildSearchUserRank(param);
     std::vector<uint8_t> ans;
@@ -377,8 +365,7 @@ int CCmdManager::SearchUserRank(const SPointSearchRankParam& param,
     return DecodeSearchUserRank(ans.data(), ans.size(), param.keys.size(), results);
 }
 
-int CCmdManager::SearchMultiPoints(const SPointSearchNtoMParam& param,
-                                   std::vector<SPointSearchNtoMResult>& results) {
+int CCmdManager::SearchMultiPoints(const SPointSearchNtoMParam& param, std::vector<SPointSearchNtoMResult>& results) {
     std::string msg = BuildSearchMultiPoints(param);
     std::vector<uint8_t> ans;
     if (!CmdSender(msg, ans)) return ERR_FAILED;

@@ -11,7 +11,7 @@
 #include "net/NetProtocol.h"
 
 class ICmdManager {
-  public:
+public:
     // The single CCmdManager, created on first use; null when `host` is empty.
     static ICmdManager* GetInterfaceInstance(const std::string& host, uint16_t port);
     static void DestroyInstance();
@@ -22,10 +22,8 @@ class ICmdManager {
     virtual int ModifyUserName(const SUserInfo& info) = 0;
     virtual int SetMissionPoints(const SPointSetParam& param, std::vector<eErrCode>& codes) = 0;
     virtual int SearchRankOnce(const SRankParam& param, SRankResult& result) = 0;
-    virtual int SearchUserRank(const SPointSearchRankParam& param,
-                               std::vector<SPointSearchRankResult>& results) = 0;
-    virtual int SearchMultiPoints(const SPointSearchNtoMParam& param,
-                                  std::vector<SPointSearchNtoMResult>& results) = 0;
+    virtual int SearchUserRank(const SPointSearchRankParam& param, std::vector<SPointSearchRankResult>& results) = 0;
+    virtual int SearchMultiPoints(const SPointSearchNtoMParam& param, std::vector<SPointSearchNtoMResult>& results) = 0;
     virtual int SearchUserNearByPoints(const SPointSearchNearByParam& param,
                                        std::vector<SPointSearchNearByResult>& results) = 0;
     virtual int GiftRequest(const SGiftParam& param, SGiftReply& reply) = 0;
@@ -39,7 +37,7 @@ class ICmdManager {
 };
 
 class CCmdManager : public ICmdManager {
-  public:
+public:
     CCmdManager() = default;
     ~CCmdManager() override;
     // False when `host` is empty; otherwise starts the socket layer.
@@ -51,10 +49,8 @@ class CCmdManager : public ICmdManager {
     int ModifyUserName(const SUserInfo& info) override;
     int SetMissionPoints(const SPointSetParam& param, std::vector<eErrCode>& codes) override;
     int SearchRankOnce(const SRankParam& param, SRankResult& result) override;
-    int SearchUserRank(const SPointSearchRankParam& param,
-                       std::vector<SPointSearchRankResult>& results) override;
-    int SearchMultiPoints(const SPointSearchNtoMParam& param,
-                          std::vector<SPointSearchNtoMResult>& results) override;
+    int SearchUserRank(const SPointSearchRankParam& param, std::vector<SPointSearchRankResult>& results) override;
+    int SearchMultiPoints(const SPointSearchNtoMParam& param, std::vector<SPointSearchNtoMResult>& results) override;
     int SearchUserNearByPoints(const SPointSearchNearByParam& param,
                                std::vector<SPointSearchNearByResult>& results) override;
     int GiftRequest(const SGiftParam& param, SGiftReply& reply) override;
@@ -91,8 +87,7 @@ class CCmdManager : public ICmdManager {
     static int DecodeSearchUserRank(const uint8_t* answer, size_t length, size_t keys,
                                     std::vector<SPointSearchRankResult>& results);
     // Commands 5, 6 and 12 share the rank-entry list.
-    static int DecodeSearchRank(const uint8_t* answer, size_t length, uint32_t cmd,
-                                std::vector<SRankEntry>& results);
+    static int DecodeSearchRank(const uint8_t* answer, size_t length, uint32_t cmd, std::vector<SRankEntry>& results);
     static int DecodeGiftRequest(const uint8_t* answer, size_t length, SGiftReply& reply);
     static int DecodeGiftConfirm(const uint8_t* answer, size_t length);
     static int DecodeChaptRequest(const uint8_t* answer, size_t length, std::vector<SChaptID>& ids);
@@ -104,7 +99,7 @@ class CCmdManager : public ICmdManager {
     const std::string& host() const { return m_host; }
     uint16_t port() const { return m_port; }
 
-  private:
+private:
     std::string m_host;
     uint16_t m_port = 0;
     bool m_started = false;

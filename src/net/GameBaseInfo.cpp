@@ -21,9 +21,7 @@ GameBaseInfo m_stGameBaseInfo{0, "----"};
 std::function<std::string()> g_devId;
 std::function<std::string()> g_package;
 
-std::string_view fixedText(const char* p, size_t n) {
-    return std::string_view(p, strnlen(p, n));
-}
+std::string_view fixedText(const char* p, size_t n) { return std::string_view(p, strnlen(p, n)); }
 
 template <typename Rec>
 void fillIdentity(Rec& r, int gameFlag) {
@@ -58,9 +56,7 @@ bool CGameBaseInfo::Start(const std::string& host, uint16_t port, int gameId) {
     return true;
 }
 
-void CGameBaseInfo::Stop() {
-    CNetOper::GetInstance()->Stop();
-}
+void CGameBaseInfo::Stop() { CNetOper::GetInstance()->Stop(); }
 
 void CGameBaseInfo::SetDevIdProvider(std::function<std::string()> provider) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -90,12 +86,8 @@ std::string CGameBaseInfo::GetPackageName() {
     return f ? f() : std::string();
 }
 
-int CGameBaseInfo::GetGameId() {
-    return g_gameId.load();
-}
-void CGameBaseInfo::SetGameId(int gameId) {
-    g_gameId.store(gameId);
-}
+int CGameBaseInfo::GetGameId() { return g_gameId.load(); }
+void CGameBaseInfo::SetGameId(int gameId) { g_gameId.store(gameId); }
 
 int CGameBaseInfo::GetGameFlag() {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -241,8 +233,7 @@ int CGameBaseInfo::SendCmdForGetTotalRank(int category, int hurdle, int entries,
     return QueueOrDefer(cmd);
 }
 
-int CGameBaseInfo::SendCmdForGetScoreRank(int category, int hurdle, int score, char order,
-                                          const char* table) {
+int CGameBaseInfo::SendCmdForGetScoreRank(int category, int hurdle, int score, char order, const char* table) {
     int flag = GetGameFlag();
     if (flag == 0) return -1;
     _net_oper_cmd cmd = blank(NET_CMD_SCORE_RANK);

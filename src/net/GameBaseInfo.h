@@ -14,7 +14,7 @@ struct GameBaseInfo {
 };
 
 class CGameBaseInfo {
-  public:
+public:
     // At application start: stores the game id, starts the queue for host:port and creates the
     // user when "GameFlag" is still 0. Also reads the transport settings (scramble key,
     // fallback address). False when the queue could not start (empty host).
@@ -51,7 +51,7 @@ class CGameBaseInfo {
     // Forgets the in-memory identity (tests simulate a fresh process with it).
     static void ResetForTests();
 
-  private:
+private:
     // Queues `cmd` when the game flag is known (0), else asks for the user first with a copy
     // of it to follow (-1).
     static int QueueOrDefer(_net_oper_cmd& cmd);

@@ -14,7 +14,7 @@ const char* kCreateGift = "CREATE TABLE `NetGift` (`GiftSn` TEXT,`GiftContext` T
 
 // A prepared statement that finalizes itself.
 class Stmt {
-  public:
+public:
     Stmt(sqlite3* db, const char* sql) : m_db(db) {
         if (db && sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
             QE_LOGE("sqlite3_get_table err, %s, %d", sqlite3_errmsg(db), sqlite3_errcode(db));
@@ -24,9 +24,7 @@ class Stmt {
     ~Stmt() { sqlite3_finalize(m_stmt); }
     explicit operator bool() const { return m_stmt != nullptr; }
     sqlite3_stmt* get() { return m_stmt; }
-    void bind(int i, const std::string& s) {
-        sqlite3_bind_text(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
-    }
+    void bind(int i, const std::string& s) { sqlite3_bind_text(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT); }
     void bind(int i, int v) { sqlite3_bind_int(m_stmt, i, v); }
     // Runs a statement that returns no rows.
     bool run() {
@@ -39,16 +37,14 @@ class Stmt {
         return true;
     }
 
-  private:
+private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
 }  // namespace
 
-std::string NetBestValueDb::defaultPath() {
-    return qe::FileUtils::getInstance().writablePathFor("NetBestValue.db");
-}
+std::string NetBestValueDb::defaultPath() { return qe::FileUtils::getInstance().writablePathFor("NetBestValue.db"); }
 
 NetBestValueDb::NetBestValueDb(const std::string& path) {
     if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
@@ -66,9 +62,7 @@ NetBestValueDb::NetBestValueDb(const std::string& path) {
     }
 }
 
-NetBestValueDb::~NetBestValueDb() {
-    sqlite3_close(m_db);
-}
+NetBestValueDb::~NetBestValueDb() { sqlite3_close(m_db); }
 
 bool NetBestValueDb::exec(const char* sql) {
     char* err = nullptr;

@@ -11,7 +11,7 @@ struct sqlite3;
 namespace net {
 
 class NetBestValueDb {
-  public:
+public:
     // The default file in FileUtils' writable directory.
     static std::string defaultPath();
 
@@ -36,7 +36,7 @@ class NetBestValueDb {
     std::optional<std::string> giftText(const std::string& code);
     bool deleteGift(const std::string& code);
 
-  private:
+private:
     bool exec(const char* sql);
     bool ensureTable(const char* name, const char* createSql);
 

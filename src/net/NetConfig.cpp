@@ -16,17 +16,13 @@ NetTimeouts g_timeouts;
 }  // namespace
 
 int requestBudgetMs(const NetTimeouts& t, int requestLength) {
-    int64_t sum = int64_t(t.connectMs) + t.sendHeadMs + std::max(requestLength / 5, t.sendBodyMinMs) +
-                  t.recvHeadMs + t.recvBodyMinMs;
+    int64_t sum = int64_t(t.connectMs) + t.sendHeadMs + std::max(requestLength / 5, t.sendBodyMinMs) + t.recvHeadMs +
+                  t.recvBodyMinMs;
     return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
 }
 
-uint32_t scrambleKey() {
-    return g_key.load(std::memory_order_relaxed);
-}
-void setScrambleKey(uint32_t key) {
-    g_key.store(key, std::memory_order_relaxed);
-}
+uint32_t scrambleKey() { return g_key.load(std::memory_order_relaxed); }
+void setScrambleKey(uint32_t key) { g_key.store(key, std::memory_order_relaxed); }
 
 std::string fallbackAddress() {
     std::lock_guard<std::mutex> lock(g_mutex);

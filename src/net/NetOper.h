@@ -148,7 +148,7 @@ struct _net_res_setvalue {
 };
 
 class CNetOper {
-  public:
+public:
     static CNetOper* GetInstance();
     ~CNetOper();
 
@@ -186,7 +186,7 @@ class CNetOper {
     static std::string RankKey(int gameId, int category, int hurdle, const char* table, size_t maxLen = 15);
     static std::string CacheKey(int category, int hurdle, const char* table);
 
-  private:
+private:
     CNetOper() = default;
     void NetOperRun();
     void Dispatch(_net_oper_cmd& cmd);

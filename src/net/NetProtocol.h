@@ -58,9 +58,7 @@ constexpr size_t kAppHeadSize = 4;
 constexpr size_t kAppListRequestSize = 136;
 constexpr size_t kOpenAppRequestSize = 72;
 
-inline void putU8(std::string& out, uint8_t v) {
-    out.push_back(static_cast<char>(v));
-}
+inline void putU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
 inline void putU16(std::string& out, uint16_t v) {
     putU8(out, uint8_t(v));
     putU8(out, uint8_t(v >> 8));
@@ -68,9 +66,7 @@ inline void putU16(std::string& out, uint16_t v) {
 inline void putU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) putU8(out, uint8_t(v >> (8 * i)));
 }
-inline void putI32(std::string& out, int32_t v) {
-    putU32(out, static_cast<uint32_t>(v));
-}
+inline void putI32(std::string& out, int32_t v) { putU32(out, static_cast<uint32_t>(v)); }
 // A fixed text field: at most size - 1 bytes of text, NUL-padded to size.
 inline void putText(std::string& out, std::string_view text, size_t size) {
     size_t n = std::min(text.size(), size - 1);
@@ -79,15 +75,11 @@ inline void putText(std::string& out, std::string_view text, size_t size) {
     out.append(text.data(), n);
     out.append(size - n, '\0');
 }
-inline uint16_t getU16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
+inline uint16_t getU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 inline uint32_t getU32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
-inline int32_t getI32(const uint8_t* p) {
-    return static_cast<int32_t>(getU32(p));
-}
+inline int32_t getI32(const uint8_t* p) { return static_cast<int32_t>(getU32(p)); }
 // Reads a fixed text field of `size` bytes: stops at the first NUL, never reads past `size`.
 inline std::string getText(const uint8_t* p, size_t size) {
     const void* nul = std::memchr(p, 0, size);

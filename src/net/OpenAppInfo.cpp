@@ -20,7 +20,7 @@ namespace {
 constexpr int64_t kIntervalMs = 86400LL * 1000;
 
 class OpenAppFetcher {
-  public:
+public:
     ~OpenAppFetcher() { stop(); }
 
     void start(const std::string& package, float version) {
@@ -47,7 +47,7 @@ class OpenAppFetcher {
         if (t.joinable()) t.join();
     }
 
-  private:
+private:
     void run() {
         int64_t last = 0;
         bool sent = false;
@@ -118,8 +118,6 @@ bool GetWeixinOK(const std::string& package, float version, int32_t (&words)[3])
     return ReadOpenAppInfo(words);
 }
 
-void StopOpenAppInfo() {
-    fetcher().stop();
-}
+void StopOpenAppInfo() { fetcher().stop(); }
 
 }  // namespace net

@@ -23,9 +23,7 @@ namespace {
 std::mutex g_initMutex;
 int g_initCount = 0;
 
-void reportError(const char* function) {
-    QE_LOGW("%s err, %s", function, std::strerror(errno));
-}
+void reportError(const char* function) { QE_LOGW("%s err, %s", function, std::strerror(errno)); }
 
 // Offline, every request fails to connect the same way: the first failure is logged, the rest
 // stay quiet until a connection succeeds again.
@@ -34,9 +32,7 @@ void reportConnectError() {
     if (!g_connectFailing.exchange(true)) reportError("connect");
 }
 
-bool wouldBlock(int err) {
-    return err == EAGAIN || err == EWOULDBLOCK || err == EINTR;
-}
+bool wouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
 
 std::atomic<bool> g_abort{false};
 
@@ -79,9 +75,7 @@ bool addrToText(const sockaddr_in& sa, std::string& text) {
 }
 }  // namespace
 
-CSWL_Sock_Handle::~CSWL_Sock_Handle() {
-    CSWL_Sock_Handle::Release();
-}
+CSWL_Sock_Handle::~CSWL_Sock_Handle() { CSWL_Sock_Handle::Release(); }
 
 bool CSWL_Sock_Handle::GetSockName(uint32_t& address, uint16_t& port) const {
     sockaddr_in sa{};
@@ -185,12 +179,8 @@ bool CSWL_TCP_Handle::GetPeerName(std::string& text) const {
     return addrToText(sa, text);
 }
 
-void SWL_SetAbort(bool abort) {
-    g_abort.store(abort);
-}
-bool SWL_Aborted() {
-    return g_abort.load();
-}
+void SWL_SetAbort(bool abort) { g_abort.store(abort); }
+bool SWL_Aborted() { return g_abort.load(); }
 
 void SWL_Init() {
     std::lock_guard<std::mutex> lock(g_initMutex);

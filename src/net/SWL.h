@@ -8,7 +8,7 @@
 enum SWL_HandleType { SWL_HANDLE_TCP = 1 };
 
 class CSWL_Sock_Handle {
-  public:
+public:
     CSWL_Sock_Handle(int fd, SWL_HandleType type) : m_fd(fd), m_type(type) {}
     virtual ~CSWL_Sock_Handle();
     CSWL_Sock_Handle(const CSWL_Sock_Handle&) = delete;
@@ -26,13 +26,13 @@ class CSWL_Sock_Handle {
     int fd() const { return m_fd; }
     SWL_HandleType type() const { return m_type; }
 
-  protected:
+protected:
     int m_fd;
     SWL_HandleType m_type;
 };
 
 class CSWL_TCP_Handle : public CSWL_Sock_Handle {
-  public:
+public:
     enum State { STATE_CONNECTED = 1, STATE_LISTENING = 2 };
     CSWL_TCP_Handle(int fd, State state) : CSWL_Sock_Handle(fd, SWL_HANDLE_TCP), m_state(state) {}
 
@@ -54,7 +54,7 @@ class CSWL_TCP_Handle : public CSWL_Sock_Handle {
     State state() const { return m_state; }
     bool broken() const { return m_broken; }
 
-  private:
+private:
     State m_state;
     bool m_broken = false;
     uint32_t m_deadline = 0;

@@ -9,7 +9,7 @@
 #include "net/SWL.h"
 
 class VELClient {
-  public:
+public:
     VELClient(const std::string& host, uint16_t port);
     ~VELClient();
     VELClient(const VELClient&) = delete;
@@ -26,7 +26,7 @@ class VELClient {
     bool SendAllData(const uint8_t* data, int length);
     bool RecvAllData(std::vector<uint8_t>& answer);
 
-  private:
+private:
     std::unique_ptr<CSWL_TCP_Handle> m_handle;
     bool m_connected = false;
     std::string m_host;

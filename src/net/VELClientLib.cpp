@@ -19,12 +19,8 @@ uint32_t GetTickCount() {
     }
 }
 
-bool PUB_IsTimeOut(uint32_t start, uint32_t span) {
-    return GetTickCount() - start >= span;
-}
+bool PUB_IsTimeOut(uint32_t start, uint32_t span) { return GetTickCount() - start >= span; }
 
-void PUB_Sleep(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void PUB_Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace VEL_CLIENT_LIB

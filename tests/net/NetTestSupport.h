@@ -26,7 +26,7 @@
 namespace nettest {
 
 class TempDir {
-  public:
+public:
     TempDir() {
         char tmpl[] = "/tmp/qelvar-net-XXXXXX";
         const char* made = ::mkdtemp(tmpl);
@@ -39,14 +39,12 @@ class TempDir {
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-  private:
+private:
     std::string path_;
 };
 
 // Short transport time-outs so fault cases finish quickly.
-inline void useShortTimeouts(int ms = 250) {
-    net::setTimeouts(net::NetTimeouts{ms, ms, ms, ms, ms});
-}
+inline void useShortTimeouts(int ms = 250) { net::setTimeouts(net::NetTimeouts{ms, ms, ms, ms, ms}); }
 
 inline bool waitUntil(const std::function<bool()>& cond, int ms = 5000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -59,9 +57,8 @@ inline bool waitUntil(const std::function<bool()>& cond, int ms = 5000) {
 
 // A real rankd (storage and server) on free loopback ports.
 class Rankd {
-  public:
-    explicit Rankd(const std::string& dbPath, int peerTimeoutMs = 300, int maxConnections = 10000)
-        : storage_(dbPath) {
+public:
+    explicit Rankd(const std::string& dbPath, int peerTimeoutMs = 300, int maxConnections = 10000) : storage_(dbPath) {
         rankd::ServerOptions o;
         o.port = 0;
         o.appInfoPort = 0;
@@ -79,7 +76,7 @@ class Rankd {
     rankd::SqliteRankStorage& storage() { return storage_; }
     rankd::RankServer& server() { return *server_; }
 
-  private:
+private:
     rankd::SqliteRankStorage storage_;
     std::unique_ptr<rankd::RankServer> server_;
     bool started_ = false;
@@ -144,7 +141,7 @@ inline int connectTo(uint16_t port) {
 // A loopback server that reads one framed request per connection and hands the connection,
 // with the unscrambled request body, to a script. The script writes whatever fault it plays.
 class ScriptedServer {
-  public:
+public:
     using Script = std::function<void(int fd, const std::string& request)>;
     explicit ScriptedServer(Script script) : script_(std::move(script)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -168,7 +165,7 @@ class ScriptedServer {
     uint16_t port() const { return port_; }
     int connections() const { return connections_.load(); }
 
-  private:
+private:
     void loop() {
         while (!stop_) {
             pollfd pf{fd_, POLLIN, 0};
@@ -183,8 +180,7 @@ class ScriptedServer {
                 if (n <= net::kMaxBodySize) {
                     body.resize(n);
                     if (!readFull(c, body.data(), n, 1000)) body.clear();
-                    SPEncrypt2_0_Decode(reinterpret_cast<uint8_t*>(body.data()), body.size(),
-                                        net::scrambleKey());
+                    SPEncrypt2_0_Decode(reinterpret_cast<uint8_t*>(body.data()), body.size(), net::scrambleKey());
                 }
             }
             script_(c, body);

@@ -180,13 +180,12 @@ TEST(RankdStorage, DeepPagesMatchTheStoredOrder) {
             entries[size_t(i)].value += 300;
             entries[size_t(i)].seq = ++seq;
             std::vector<int> codes;
-            ASSERT_TRUE(s.setPoints(entries[size_t(i)].flag,
-                                    {rankd::PointIn{key, entries[size_t(i)].value, '1'}}, codes));
+            ASSERT_TRUE(
+                s.setPoints(entries[size_t(i)].flag, {rankd::PointIn{key, entries[size_t(i)].value, '1'}}, codes));
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.value != b.value ? a.value > b.value : a.seq < b.seq;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.value != b.value ? a.value > b.value : a.seq < b.seq; });
     rankd::SqliteRankStorage s(db);
     ASSERT_TRUE(s.ok());
     for (int32_t first : {1, 2, 511, 512, 513, 1500, 2990, 3000}) {
@@ -335,11 +334,9 @@ TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {
         {"set with too many records", request(3, identity(flag, "dev") + std::string(24 * 1001, 'x')), 7},
         {"top from position 0", request(5, identity(flag, "dev") + std::string(8, '\0') + key), 7},
         {"near-by even count", request(6, identity(flag, "dev") + std::string("\x02\0\0\0", 4) + key), 7},
-        {"near-by negative count",
-         request(6, identity(flag, "dev") + std::string("\xff\xff\xff\xff", 4) + key), 7},
+        {"near-by negative count", request(6, identity(flag, "dev") + std::string("\xff\xff\xff\xff", 4) + key), 7},
         {"rank once with empty key", request(11, identity(flag, "dev") + std::string(20, '\0')), 7},
-        {"referee not digits", request(13, std::string("\x10\x27\0\0", 4) + "12a4" + std::string(60, '\0')),
-         7},
+        {"referee not digits", request(13, std::string("\x10\x27\0\0", 4) + "12a4" + std::string(60, '\0')), 7},
         {"referee without NUL", request(13, std::string("\x10\x27\0\0", 4) + nameNoNul), 7},
         {"gift for an unknown user", request(7, std::string(8, '\x01') + "CODE" + std::string(12, '\0')), 7},
     };
@@ -359,11 +356,9 @@ TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {
     // The app-information port refuses what is not exactly a known request.
     std::string reply, why;
     std::string shortList = std::string("\0\x01\x02\0", 4) + std::string(100, 'p');
-    EXPECT_FALSE(
-        h.handleAppInfo(reinterpret_cast<const uint8_t*>(shortList.data()), shortList.size(), reply, why));
+    EXPECT_FALSE(h.handleAppInfo(reinterpret_cast<const uint8_t*>(shortList.data()), shortList.size(), reply, why));
     std::string unknown = std::string("\0\x01\x03\0", 4) + std::string(132, 'p');
-    EXPECT_FALSE(
-        h.handleAppInfo(reinterpret_cast<const uint8_t*>(unknown.data()), unknown.size(), reply, why));
+    EXPECT_FALSE(h.handleAppInfo(reinterpret_cast<const uint8_t*>(unknown.data()), unknown.size(), reply, why));
 }
 
 TEST(RankdServer, DropsSlowAndBrokenPeersAndKeepsServing) {
@@ -517,8 +512,7 @@ TEST(RankdServer, OutOfDescriptorsKeepsServing) {
         rankd::RankServer server(storage, o);
         if (!server.start()) ::_exit(1);
         int open = 0;
-        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
-            open += e.path().empty() ? 0 : 1;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) open += e.path().empty() ? 0 : 1;
         rlimit lim{};
         ::getrlimit(RLIMIT_NOFILE, &lim);
         lim.rlim_cur = static_cast<rlim_t>(open + 16);
@@ -599,8 +593,8 @@ TEST(RankdBinary, ServesAndStopsCleanlyOnSigterm) {
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::close(out[0]);
-        ::execl(RANKD_BINARY, "rankd", "--port", "0", "--appinfo-port", "0", "--db", db.c_str(), "--threads",
-                "2", static_cast<char*>(nullptr));
+        ::execl(RANKD_BINARY, "rankd", "--port", "0", "--appinfo-port", "0", "--db", db.c_str(), "--threads", "2",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);

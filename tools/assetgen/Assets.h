@@ -54,8 +54,7 @@ enum class ButtonState { Normal, Pressed, Disabled };
 // A rounded, bevelled button face filling the canvas (with a little room for its shadow).
 void button(Canvas& c, const Rgba& base, ButtonState state, double radius);
 // A button with a centred label.
-void labelButton(Canvas& c, const std::string& label, const Rgba& base, ButtonState state,
-                 Font font = Font::Sans);
+void labelButton(Canvas& c, const std::string& label, const Rgba& base, ButtonState state, Font font = Font::Sans);
 // A round xiangqi piece face centred at (cx, cy).
 void pieceFace(Canvas& c, double cx, double cy, double r, const std::string& glyph, bool red);
 // Gold-edged dark panel filling the canvas.
@@ -64,8 +63,7 @@ void panel(Canvas& c, double radius);
 // in gold; pointsLeft mirrors it.
 void arrowTab(Canvas& c, const Rgba& from, const Rgba& to, bool pointsLeft, bool shadow);
 // A round bevelled icon with an emblem drawn by glyph(canvas, cx, cy, r).
-void roundIcon(Canvas& c, const Rgba& base,
-               const std::function<void(Canvas&, double, double, double)>& glyph);
+void roundIcon(Canvas& c, const Rgba& base, const std::function<void(Canvas&, double, double, double)>& glyph);
 void bubbleEmblem(Canvas& c, double cx, double cy, double r);  // a speech bubble: follow us
 void starEmblem(Canvas& c, double cx, double cy, double r);    // a star: rate us
 }  // namespace look

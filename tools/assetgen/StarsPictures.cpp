@@ -51,9 +51,7 @@ void passMark(Canvas& c, const Lang& l) {
 }
 
 // The colour panel behind the five star buttons.
-void colourPanel(Canvas& c) {
-    plate(c, hex(0x2A2A6A, 0.92), hex(0x15153A, 0.92), hex(0x8AB4FF, 0.9), 22);
-}
+void colourPanel(Canvas& c) { plate(c, hex(0x2A2A6A, 0.92), hex(0x15153A, 0.92), hex(0x8AB4FF, 0.9), 22); }
 
 }  // namespace
 
@@ -69,12 +67,10 @@ void addStarsPictures(std::vector<Picture>& out) {
                        cairo_set_line_width(cr, 2);
                        cairo_stroke(cr);
                    }});
-    out.push_back({"star/ico_info_bg.png", 200, 64, [](Canvas& c) {
-                       plate(c, hex(0x15153A, 0.8), hex(0x0E0E2A, 0.8), hex(0xF2C23A, 0.9), 30);
-                   }});
-    out.push_back({"star/ico_destroy_bg.png", 520, 56, [](Canvas& c) {
-                       plate(c, hex(0x000000, 0.45), hex(0x000000, 0.55), hex(0xFFFFFF, 0.3), 28);
-                   }});
+    out.push_back({"star/ico_info_bg.png", 200, 64,
+                   [](Canvas& c) { plate(c, hex(0x15153A, 0.8), hex(0x0E0E2A, 0.8), hex(0xF2C23A, 0.9), 30); }});
+    out.push_back({"star/ico_destroy_bg.png", 520, 56,
+                   [](Canvas& c) { plate(c, hex(0x000000, 0.45), hex(0x000000, 0.55), hex(0xFFFFFF, 0.3), 28); }});
     out.push_back({"star/ico_next_bg.png", 720, 240, [](Canvas& c) {
                        cairo_t* cr = c.cr();
                        c.linear(0, 0, 0, c.h(), hex(0x8A4FC0, 0.95), hex(0x2F2A7A, 0.95));
@@ -99,9 +95,8 @@ void addStarsPictures(std::vector<Picture>& out) {
                 {"str/ico_next_target_str.png", "目标分数", "Target", 260, 70, 0xFFE27A},
                 {"str/ico_colortip_str.png", "选择新的颜色", "Pick the new colour", 420, 50, 0xFFFFFF}};
     for (const auto& cap : caps)
-        addLocalized(out, cap.file, cap.w, cap.h, [cap](Canvas& c, const Lang& l) {
-            caption(c, l.pick(cap.zh, cap.en), l.zh, hex(cap.color));
-        });
+        addLocalized(out, cap.file, cap.w, cap.h,
+                     [cap](Canvas& c, const Lang& l) { caption(c, l.pick(cap.zh, cap.en), l.zh, hex(cap.color)); });
     addLocalized(out, "str/ico_target_reached.png", 160, 160, passMark);
 }
 

@@ -36,19 +36,13 @@ int main(int argc, char** argv) {
             }
             into = argv[++i];
         };
-        if (a == "--sans")
-            value(sans);
-        else if (a == "--kai")
-            value(kai);
-        else if (a == "--only")
-            value(only);
-        else if (a == "--list")
-            list = true;
-        else if (!a.empty() && a[0] != '-')
-            out = a;
+        if (a == "--sans") value(sans);
+        else if (a == "--kai") value(kai);
+        else if (a == "--only") value(only);
+        else if (a == "--list") list = true;
+        else if (!a.empty() && a[0] != '-') out = a;
         else {
-            std::fprintf(stderr,
-                         "usage: assetgen OUTDIR [--sans FONT] [--kai FONT] [--only TEXT] [--list]\n");
+            std::fprintf(stderr, "usage: assetgen OUTDIR [--sans FONT] [--kai FONT] [--only TEXT] [--list]\n");
             return 2;
         }
     }
@@ -100,10 +94,8 @@ int main(int argc, char** argv) {
                 p.draw(c);
                 std::string path = out + p.path;
                 bool jpg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
-                if (!(jpg ? c.saveJpg(path) : c.savePng(path)))
-                    failed = true;
-                else
-                    ++written;
+                if (!(jpg ? c.saveJpg(path) : c.savePng(path))) failed = true;
+                else ++written;
             }
         });
     }
@@ -114,10 +106,8 @@ int main(int argc, char** argv) {
     int soundCount = 0;
     for (const auto& s : sounds) {
         if (!keep(s.path)) continue;
-        if (!writeWav(out + s.path, s.synth(kSampleRate), kSampleRate))
-            failed = true;
-        else
-            ++soundCount;
+        if (!writeWav(out + s.path, s.synth(kSampleRate), kSampleRate)) failed = true;
+        else ++soundCount;
     }
     auto end = std::chrono::steady_clock::now();
     releaseFonts();

@@ -13,8 +13,7 @@ inline constexpr const char* kGoldPanel = "pl_gold";
 inline constexpr const char* kAddGold = "btn_add_gold";
 inline constexpr const char* kGoldNum = "gold_num";
 inline constexpr const char* kColourPanel = "pl_stars";
-inline constexpr const char* kColourButtons[5] = {"btn_star_b", "btn_star_g", "btn_star_p", "btn_star_r",
-                                                  "btn_star_y"};
+inline constexpr const char* kColourButtons[5] = {"btn_star_b", "btn_star_g", "btn_star_p", "btn_star_r", "btn_star_y"};
 inline constexpr const char* kColourTip = "txt_colortip";
 inline constexpr const char* kLevelPanel = "pl_level";
 inline constexpr const char* kTargetPanel = "pl_target";

@@ -52,14 +52,12 @@ namespace names = main_layer_names;
 // ---- the store and the wallet the game sees ----
 
 class PlayScene::Storage : public StarStorage {
-  public:
+public:
     Storage() : file_(PUB_strformat("%s.data", GAME_SET_MODE_STANDARD.code)) {}
     int getInt(const char* key, int fallback) override {
         return SettingsStore::getInstance().getIntegerForKey(key, fallback);
     }
-    void setInt(const char* key, int value) override {
-        SettingsStore::getInstance().setIntegerForKey(key, value);
-    }
+    void setInt(const char* key, int value) override { SettingsStore::getInstance().setIntegerForKey(key, value); }
     void flush() override { SettingsStore::getInstance().flush(); }
     bool readData(std::string& text) override {
         char* buffer = nullptr;
@@ -71,12 +69,12 @@ class PlayScene::Storage : public StarStorage {
     }
     void writeData(const std::string& text) override { file_.Write_v2(text.data(), int(text.size()), false); }
 
-  private:
+private:
     CFileRD file_;
 };
 
 class PlayScene::Wallet : public StarWallet {
-  public:
+public:
     int gold() override { return ns_common::MyUserHelper::getInstance()->getTotalUserGold(); }
     int change(int delta) override { return ns_common::MyUserHelper::getInstance()->changeUserGold(delta); }
 };
@@ -107,12 +105,8 @@ const ItemButton kItemButtons[] = {
     {names::kBreak, StarGame::kBreak, doBreakEvent},
 };
 
-Vec2 visibleOrigin() {
-    return Director::getInstance()->getVisibleOrigin();
-}
-Size visibleSize() {
-    return Director::getInstance()->getVisibleSize();
-}
+Vec2 visibleOrigin() { return Director::getInstance()->getVisibleOrigin(); }
+Size visibleSize() { return Director::getInstance()->getVisibleSize(); }
 
 }  // namespace
 
@@ -148,9 +142,7 @@ Scene* PlayScene::createScene() {
     return scene;
 }
 
-PlayScene* PlayScene::getInstance() {
-    return g_instance;
-}
+PlayScene* PlayScene::getInstance() { return g_instance; }
 
 PlayScene::PlayScene() = default;
 
@@ -164,8 +156,8 @@ bool PlayScene::init() {
     storage_ = std::make_unique<Storage>();
     wallet_ = std::make_unique<Wallet>();
     initBestScore();
-    game_ = std::make_unique<StarGame>(*storage_, *wallet_,
-                                       [](int lo, int hi) { return PUB_GetRandWithRange(lo, hi); });
+    game_ =
+        std::make_unique<StarGame>(*storage_, *wallet_, [](int lo, int hi) { return PUB_GetRandWithRange(lo, hi); });
     Is_OpenSound = TetrisConfig::instance()->getSoundState() != 0;
     boardBottom_ = 140.f + float(KestrinAd::getAdBannerOffset("tetris_clean"));
 
@@ -195,8 +187,7 @@ void PlayScene::initPopStarUI() {
     if (Sprite* bg = Sprite::create("common/ico_scene_bg.jpg")) {
         bg->setAnchorPoint(Vec2{0.5f, 0.5f});
         bg->setPosition(vo + Vec2{vs.width / 2, vs.height / 2});
-        bg->setScale(
-            std::max(vs.width / bg->getContentSize().width, vs.height / bg->getContentSize().height));
+        bg->setScale(std::max(vs.width / bg->getContentSize().width, vs.height / bg->getContentSize().height));
         addChild(bg, 0);
     }
     boardLayer_ = Node::create();
@@ -289,8 +280,7 @@ void PlayScene::update(float) {
     int gold = wallet_->gold();
     if (gold == shownGold_) return;
     shownGold_ = gold;
-    if (auto* atlas = dynamic_cast<ui::TextAtlas*>(find(names::kGoldNum)))
-        atlas->setString(PUB_strformat("%d", gold));
+    if (auto* atlas = dynamic_cast<ui::TextAtlas*>(find(names::kGoldNum))) atlas->setString(PUB_strformat("%d", gold));
 }
 
 ui::Widget* PlayScene::find(const char* name) const {
@@ -301,9 +291,7 @@ void PlayScene::setAtlas(const char* name, int value) {
     if (auto* atlas = dynamic_cast<ui::TextAtlas*>(find(name))) atlas->setString(PUB_strformat("%d", value));
 }
 
-bool PlayScene::isBusy() const {
-    return game_->state() != StarGame::kPlaying || !game_->inputEnabled();
-}
+bool PlayScene::isBusy() const { return game_->state() != StarGame::kPlaying || !game_->inputEnabled(); }
 
 // ---- level start ----
 
@@ -342,8 +330,8 @@ void PlayScene::initGame() {
             banner->setPositionX(-720.f);
             float y = banner->getPositionY();
             banner->runAction(Sequence::create(MoveTo::create(0.5f, Vec2{0, y}), DelayTime::create(1.f),
-                                               MoveTo::create(0.5f, Vec2{1280.f, y}),
-                                               CallFunc::create(afterBanner), nullptr));
+                                               MoveTo::create(0.5f, Vec2{1280.f, y}), CallFunc::create(afterBanner),
+                                               nullptr));
         } else {
             afterBanner();
         }
@@ -359,10 +347,9 @@ void PlayScene::showLevelInfo() {
     if (ui::Widget* target = find(names::kTargetNum)) {
         target->stopAllActions();
         target->setOpacity(255);
-        target->runAction(
-            Repeat::create(Sequence::create(DelayTime::create(0.1f), FadeOut::create(0.1f),
-                                            DelayTime::create(0.1f), FadeIn::create(0.1f), nullptr),
-                           4));
+        target->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), FadeOut::create(0.1f),
+                                                          DelayTime::create(0.1f), FadeIn::create(0.1f), nullptr),
+                                         4));
     }
 }
 
@@ -374,8 +361,7 @@ void PlayScene::luckyPulse(bool on) {
     if (!on) return;
     Action* pulse = Sequence::create(
         DelayTime::create(0.5f),
-        Repeat::create(Sequence::create(ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.f), nullptr),
-                       10),
+        Repeat::create(Sequence::create(ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.f), nullptr), 10),
         nullptr);
     pulse->setTag(kLuckyPulseTag);
     lucky->runAction(pulse);
@@ -388,9 +374,7 @@ Vec2 PlayScene::cellPoint(int cell) const {
     return Vec2{36.f + kCell * float(c), boardBottom_ + 36.f + kCell * float(r)};
 }
 
-Vec2 PlayScene::cellWorldPoint(int cell) const {
-    return boardLayer_->convertToWorldSpace(cellPoint(cell));
-}
+Vec2 PlayScene::cellWorldPoint(int cell) const { return boardLayer_->convertToWorldSpace(cellPoint(cell)); }
 
 StarSprite* PlayScene::makeStar(int cell, int colour, bool fromAbove) {
     StarSprite* star = StarSprite::create(colour, kStarSize);
@@ -487,8 +471,7 @@ void PlayScene::floatPoints(int cell, int points, const Color3B& colour, float d
     addChild(label, 40);
     Vec2 to{boardX_ + 360.f, visibleOrigin().y + (visibleSize().height - 1280.f) / 2 + 1032.f};
     label->runAction(Sequence::create(
-        DelayTime::create(delay), Show::create(), MoveBy::create(0.3f, Vec2{0, 40.f}),
-        MoveTo::create(0.5f, to),
+        DelayTime::create(delay), Show::create(), MoveBy::create(0.3f, Vec2{0, 40.f}), MoveTo::create(0.5f, to),
         CallFunc::create([this, points] { setShownScore(std::min(game_->total(), shownScore_ + points)); }),
         RemoveSelf::create(), nullptr));
 }
@@ -531,8 +514,8 @@ void PlayScene::animateFall() {
         if (!s) continue;
         s->setMyRow(StarBoard::rowOf(m.to));
         s->stopActionByTag(kMoveTag);
-        Action* move = Sequence::create(MoveBy::create(0.1f, Vec2{0, 30.f}),
-                                        MoveTo::create(0.1f, cellPoint(m.to)), nullptr);
+        Action* move =
+            Sequence::create(MoveBy::create(0.1f, Vec2{0, 30.f}), MoveTo::create(0.1f, cellPoint(m.to)), nullptr);
         move->setTag(kMoveTag);
         s->runAction(move);
     }
@@ -609,15 +592,12 @@ void PlayScene::judge() {
             initGame();
             break;
         case StarGame::Verdict::OfferRevive:
-            if (CPopAlive* alive = CPopAlive::create(
-                    game_->revivePrice(), [this](Node* n, int code) { playGameCallBack(n, code); }))
+            if (CPopAlive* alive =
+                    CPopAlive::create(game_->revivePrice(), [this](Node* n, int code) { playGameCallBack(n, code); }))
                 addChild(alive, CasualPopup::kDepth);
-            else
-                gameOver();
+            else gameOver();
             break;
-        case StarGame::Verdict::GameOver:
-            gameOver();
-            break;
+        case StarGame::Verdict::GameOver: gameOver(); break;
     }
 }
 
@@ -634,8 +614,8 @@ void PlayScene::gameOver() {
     CGameBaseInfo::SendCmdForGetScoreRank(CurGameSet.gameId, 0, game_->total(), '1', "rank");
     StarGame::GameOverInfo info = game_->gameOver();
     clearStars();
-    if (CFreeOver* over = CFreeOver::create(info.total, info.reward,
-                                            [this](Node* n, int code) { playGameCallBack(n, code); }))
+    if (CFreeOver* over =
+            CFreeOver::create(info.total, info.reward, [this](Node* n, int code) { playGameCallBack(n, code); }))
         addChild(over, CasualPopup::kDepth);
 }
 
@@ -648,24 +628,15 @@ void PlayScene::resetGame() {
 
 void PlayScene::playGameCallBack(Node*, int code) {
     switch (code) {
-        case 0:
-            game_->resume();
-            break;
-        case 1:
-            resetGame();
-            break;
+        case 0: game_->resume(); break;
+        case 1: resetGame(); break;
         case 101:
             doRetryLevel();
             Stat_GameItemUseTimes("PopLiveAgain");
             break;
-        case 102:
-            gameOver();
-            break;
-        case 103:
-            FreeRetry();
-            break;
-        default:
-            break;
+        case 102: gameOver(); break;
+        case 103: FreeRetry(); break;
+        default: break;
     }
 }
 
@@ -721,10 +692,9 @@ void PlayScene::showPraise(int n) {
         praise->setOpacity(0);
         addChild(praise, kPraiseDepth);
         praise->runAction(Sequence::create(
-            Spawn::create(FadeIn::create(0.3f), MoveBy::create(1.f, Vec2{10.f, 40.f}), nullptr),
-            DelayTime::create(1.f),
-            Spawn::create(MoveBy::create(1.f, Vec2{0, 20.f}), ScaleTo::create(1.f, 0.8f),
-                          FadeOut::create(1.f), nullptr),
+            Spawn::create(FadeIn::create(0.3f), MoveBy::create(1.f, Vec2{10.f, 40.f}), nullptr), DelayTime::create(1.f),
+            Spawn::create(MoveBy::create(1.f, Vec2{0, 20.f}), ScaleTo::create(1.f, 0.8f), FadeOut::create(1.f),
+                          nullptr),
             Hide::create(), RemoveSelf::create(), nullptr));
     }
     if (Sprite* flower = Sprite::create("animation/flower/1.png")) {
@@ -772,8 +742,8 @@ void PlayScene::changeColourAnimated(int cell, int colour, float delay) {
     if (!s) return;
     float base = s->getMyScale();
     s->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.1f, 0.f),
-                                  CallFunc::create([s, colour] { s->applyColour(colour); }),
-                                  DelayTime::create(0.1f), ScaleTo::create(0.1f, base), nullptr));
+                                  CallFunc::create([s, colour] { s->applyColour(colour); }), DelayTime::create(0.1f),
+                                  ScaleTo::create(0.1f, base), nullptr));
 }
 
 void PlayScene::playEffect(const char* file) {
@@ -787,10 +757,8 @@ void PlayScene::toggleSound() {
         sound->loadTextures(pic, pic, pic);
     }
     TetrisConfig::instance()->setSoundState(Is_OpenSound ? 1 : 0);
-    if (Is_OpenSound)
-        Audio::getInstance().playBackgroundMusic(kMusic, true);
-    else
-        Audio::getInstance().stopBackgroundMusic();
+    if (Is_OpenSound) Audio::getInstance().playBackgroundMusic(kMusic, true);
+    else Audio::getInstance().stopBackgroundMusic();
 }
 
 // ---- the item overlay and the colour panel ----
@@ -853,8 +821,8 @@ void PlayScene::gameItemCallback(const std::string& button) {
     for (const ItemButton& b : kItemButtons) {
         if (button != b.name) continue;
         if (itemUI_)
-            itemUI_->showGameItem(StarGame::itemRow(b.item),
-                                  PUB_strformat(Ln_ItemPrice, game_->itemPrice(b.item)), b.confirm);
+            itemUI_->showGameItem(StarGame::itemRow(b.item), PUB_strformat(Ln_ItemPrice, game_->itemPrice(b.item)),
+                                  b.confirm);
         return;
     }
 }
@@ -866,28 +834,17 @@ void PlayScene::reportItem(StarGame::ItemStatus status, StarGame::Item item) {
             kestrin::common::onEvent("buy_gameitem", StarGame::itemRow(item).id);
             refreshItemButtons();
             break;
-        case S::StartUse:
-            kestrin::common::showToast(Ln_StartUse);
-            break;
-        case S::CantUseLucky:
-            kestrin::common::showToast(Ln_CantUseLucky);
-            break;
-        case S::CantUseOnStart:
-            kestrin::common::showToast(Ln_CantUseOnStart);
-            break;
-        case S::CantUseRepeat:
-            kestrin::common::showToast(Ln_CantUseRepeat);
-            break;
-        case S::BeyondTimes:
-            kestrin::common::showToast(Ln_BeyondTimes);
-            break;
+        case S::StartUse: kestrin::common::showToast(Ln_StartUse); break;
+        case S::CantUseLucky: kestrin::common::showToast(Ln_CantUseLucky); break;
+        case S::CantUseOnStart: kestrin::common::showToast(Ln_CantUseOnStart); break;
+        case S::CantUseRepeat: kestrin::common::showToast(Ln_CantUseRepeat); break;
+        case S::BeyondTimes: kestrin::common::showToast(Ln_BeyondTimes); break;
         case S::NoGold:
             kestrin::common::showToast(Ln_NoGold);
             UserHelper::showGoldGet();
             break;
         case S::NotNow:
-        case S::Missed:
-            break;
+        case S::Missed: break;
     }
 }
 
@@ -925,8 +882,7 @@ void PlayScene::colorChangeCallback(int tag) {
     showColourPanel(false);
     showOverlay(false);
     if (s != StarGame::ItemStatus::Done) {
-        if (cell >= 0 && stars_[cell])
-            stars_[cell]->runAction(ScaleTo::create(0.1f, stars_[cell]->getMyScale()));
+        if (cell >= 0 && stars_[cell]) stars_[cell]->runAction(ScaleTo::create(0.1f, stars_[cell]->getMyScale()));
         return;
     }
     changeColourAnimated(cell, tag);
@@ -949,8 +905,7 @@ void PlayScene::doRefresh() {
     if (s != StarGame::ItemStatus::Done) return;
     const StarBoard& after = game_->board();
     for (int cell = 0; cell < StarBoard::kCells; ++cell)
-        if (after.hasStar(cell) && after.at(cell) != before.at(cell))
-            changeColourAnimated(cell, after.at(cell));
+        if (after.hasStar(cell) && after.at(cell) != before.at(cell)) changeColourAnimated(cell, after.at(cell));
 }
 
 void PlayScene::doUndo() {
@@ -967,8 +922,7 @@ void PlayScene::doUndo() {
 void PlayScene::openPause() {
     if (game_->state() != StarGame::kPlaying) return;
     game_->pause();
-    if (CFreePause* pause =
-            CFreePause::create(this, [this](Node* n, int code) { playGameCallBack(n, code); }))
+    if (CFreePause* pause = CFreePause::create(this, [this](Node* n, int code) { playGameCallBack(n, code); }))
         addChild(pause, CasualPopup::kDepth);
 }
 
@@ -999,8 +953,6 @@ void PlayScene::onKeyReleased(int keyCode) {
         return;
     }
     StarGame::State s = game_->state();
-    if (s == StarGame::kPaused || s == StarGame::kOver)
-        goHome();
-    else if (s == StarGame::kPlaying)
-        openPause();
+    if (s == StarGame::kPaused || s == StarGame::kOver) goHome();
+    else if (s == StarGame::kPlaying) openPause();
 }

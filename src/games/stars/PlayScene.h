@@ -27,7 +27,7 @@ class GameItemUI;
 class StarSprite;
 
 class PlayScene : public qe::Layer {
-  public:
+public:
     static constexpr int kTag = 104;
     static constexpr float kCell = 72.f;
     static constexpr float kStarSize = 68.f;
@@ -66,7 +66,7 @@ class PlayScene : public qe::Layer {
     // The score the display shows (it catches up with the total as the points arrive).
     int shownScore() const { return shownScore_; }
 
-  private:
+private:
     PlayScene();
     void initPopStarUI();
     void initBestScore();

@@ -32,9 +32,7 @@ StarSprite* StarSprite::create(int colour, float size) {
     return star;
 }
 
-void StarSprite::setMyID(int id) {
-    id_ = id;
-}
+void StarSprite::setMyID(int id) { id_ = id; }
 
 void StarSprite::applyColour(int colour) {
     const ColourInfo& info = colourInfo(colour);

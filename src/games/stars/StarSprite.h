@@ -6,7 +6,7 @@
 #include "engine/scene/Sprite.h"
 
 class StarSprite : public qe::Sprite {
-  public:
+public:
     // A star of colour `colour` (0..4) scaled to `size` design units, anchored at its centre.
     static StarSprite* create(int colour, float size);
 
@@ -38,7 +38,7 @@ class StarSprite : public qe::Sprite {
     };
     static const ColourInfo& colourInfo(int colour);
 
-  private:
+private:
     int id_ = 0;
     std::string pic_;
     std::string color_;

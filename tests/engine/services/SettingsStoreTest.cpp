@@ -26,7 +26,7 @@ using qe::SettingsStore;
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qelvar-settings-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -210,8 +210,8 @@ std::string damagedStore(const std::string& path) {
 std::string foreignDatabase(const std::string& path) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE scores(name TEXT, value INTEGER); INSERT INTO scores VALUES('a', 1);",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE scores(name TEXT, value INTEGER); INSERT INTO scores VALUES('a', 1);", nullptr,
+                 nullptr, nullptr);
     sqlite3_close(db);
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -292,8 +292,7 @@ TEST_F(SettingsStoreTest, KillAtAnyMomentLeavesAWholeBatch) {
             for (bool first = true;; first = false) {
                 ++n;
                 for (int k = 0; k < kKeys; ++k)
-                    s.setStringForKey(("k" + std::to_string(k)).c_str(),
-                                      std::to_string(n) + std::string(200, 'x'));
+                    s.setStringForKey(("k" + std::to_string(k)).c_str(), std::to_string(n) + std::string(200, 'x'));
                 s.setInt64ForKey("batch", n);
                 s.flush();
                 if (first && ::write(ready[1], "r", 1) != 1) ::_exit(1);

@@ -22,7 +22,7 @@ namespace {
 using namespace star_rules;
 
 class MemoryStorage : public StarStorage {
-  public:
+public:
     int getInt(const char* key, int fallback) override {
         auto it = ints.find(key);
         return it == ints.end() ? fallback : it->second;
@@ -45,7 +45,7 @@ class MemoryStorage : public StarStorage {
 };
 
 class Wallet : public StarWallet {
-  public:
+public:
     int gold() override { return balance; }
     int change(int delta) override {
         if (balance + delta < 0) return 0;
@@ -113,10 +113,8 @@ TEST(StarRules, Numbers) {
                                                   {40, "str/ico_superMan_str.png"}};
     for (auto [n, picture] : praise) {
         const char* got = praisePicture(n);
-        if (!picture)
-            EXPECT_EQ(got, nullptr) << n;
-        else
-            EXPECT_STREQ(got, picture) << n;
+        if (!picture) EXPECT_EQ(got, nullptr) << n;
+        else EXPECT_STREQ(got, picture) << n;
     }
 }
 
@@ -203,10 +201,8 @@ TEST(StarBoard, ReformPairsTheFirstTwoStars) {
         int first = -1, second = -1;
         for (int i = 0; i < 100 && second < 0; ++i) {
             if (!b.hasStar(i)) continue;
-            if (first < 0)
-                first = i;
-            else
-                second = i;
+            if (first < 0) first = i;
+            else second = i;
         }
         ASSERT_GE(second, 0);
         EXPECT_EQ(b.at(first), b.at(second));
@@ -218,7 +214,7 @@ TEST(StarBoard, ReformPairsTheFirstTwoStars) {
 }
 
 class StarGameTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Cur_Level = 1;
         Cur_LevelScore = 0;
@@ -390,12 +386,9 @@ TEST_F(StarGameTest, EachItemWithTooLittleAndEnoughGold) {
         }
         auto use = [&]() {
             switch (c.item) {
-                case StarGame::kLucky:
-                    return g->useLucky();
-                case StarGame::kRefresh:
-                    return g->useRefresh();
-                case StarGame::kUndo:
-                    return g->useUndo();
+                case StarGame::kLucky: return g->useLucky();
+                case StarGame::kRefresh: return g->useRefresh();
+                case StarGame::kUndo: return g->useUndo();
                 case StarGame::kMagicColor: {
                     auto s = g->beginPick(c.item);
                     if (s != StarGame::ItemStatus::Done) return s;
@@ -613,10 +606,9 @@ TEST_F(StarGameTest, NewGameClearsTheGameCountersAndLevelsTheLevelCounters) {
 
 TEST(StarSave, EncodesInOrderAndDecodesLeniently) {
     StarSaveData d{"a", "b", 10, 5, 0, 0};
-    EXPECT_EQ(
-        encodeStarSave(d),
-        "{\"SavePositionPre\":\"a\",\"SavePosition\":\"b\",\"SaveScore\":10,\"SaveScorePre\":5,\"SaveHP\":0,"
-        "\"SaveHPPre\":0}");
+    EXPECT_EQ(encodeStarSave(d),
+              "{\"SavePositionPre\":\"a\",\"SavePosition\":\"b\",\"SaveScore\":10,\"SaveScorePre\":5,\"SaveHP\":0,"
+              "\"SaveHPPre\":0}");
     StarSaveData out;
     std::string partial = "{\"SaveScore\":25}";
     ASSERT_TRUE(decodeStarSave(partial.data(), partial.size(), out));
@@ -633,8 +625,7 @@ TEST(LegacyBestScore, CarriesTheOldValueOverOnce) {
     auto writeItem = [&](const char* value) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY,value TEXT)", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY,value TEXT)", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO data VALUES('starBestScore', ?1)", -1, &st, nullptr);
         sqlite3_bind_text(st, 1, value, -1, SQLITE_TRANSIENT);

@@ -25,7 +25,7 @@ using qe::testing::NodeRef;
 namespace {
 
 class Stars : public CasualAppFixture {
-  protected:
+protected:
     PlayScene* play() const { return sceneTag() == PlayScene::kTag ? PlayScene::getInstance() : nullptr; }
     const StarGame& game() const { return play()->game(); }
 
@@ -42,8 +42,7 @@ class Stars : public CasualAppFixture {
     }
 
     bool waitPlaying(float seconds = 10.f) {
-        return driver.waitUntil([&] { return play() && !play()->isBusy() && !play()->isGuideShowing(); },
-                                seconds);
+        return driver.waitUntil([&] { return play() && !play()->isBusy() && !play()->isGuideShowing(); }, seconds);
     }
 
     // The first cell (in cell order) whose group has `min` or more stars; -1 when none.
@@ -67,9 +66,8 @@ class Stars : public CasualAppFixture {
             int before = game().total();
             tapCell(cell);
             if (game().total() <= before) return false;
-            if (!driver.waitUntil(
-                    [&] { return !play() || !play()->isBusy() || game().state() == StarGame::kNoMove; },
-                    10.f))
+            if (!driver.waitUntil([&] { return !play() || !play()->isBusy() || game().state() == StarGame::kNoMove; },
+                                  10.f))
                 return false;
             if (game().state() != StarGame::kPlaying) return true;
         }
@@ -103,8 +101,7 @@ TEST_F(Stars, ASeededGameToGameOverPaysGoldAndSubmitsTheBestScore) {
     srand48(20261225);
     setGold(0);
     openStars(false);
-    ASSERT_TRUE(driver.waitUntil([&] { return play()->isGuideShowing(); }, 3.f))
-        << "a first game shows the guide";
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->isGuideShowing(); }, 3.f)) << "a first game shows the guide";
     while (play()->isGuideShowing()) {
         driver.tap(qe::Vec2{360, 640});
         driver.advance(0.4f);
@@ -263,8 +260,7 @@ TEST_F(Stars, ItemsThroughTheDialogWithTooLittleAndEnoughGold) {
     tapCell(cell);
     driver.step(2);
     EXPECT_EQ(game().pickedCell(), cell);
-    EXPECT_EQ(driver.findTouchableWidget(NodeRef::parse(kColourButtons[own])), nullptr)
-        << "its own colour is off";
+    EXPECT_EQ(driver.findTouchableWidget(NodeRef::parse(kColourButtons[own])), nullptr) << "its own colour is off";
     int colour = (own + 1) % 5;
     ASSERT_TRUE(driver.tapWidget(NodeRef::parse(kColourButtons[colour])));
     driver.step(2);
@@ -277,8 +273,7 @@ TEST_F(Stars, ItemsThroughTheDialogWithTooLittleAndEnoughGold) {
     int total = game().total();
     buy(kBreak);
     tapCell(StarBoard::cellOf(9, 9));
-    ASSERT_TRUE(
-        driver.waitUntil([&] { return !play()->isBusy() || game().state() == StarGame::kNoMove; }, 5.f));
+    ASSERT_TRUE(driver.waitUntil([&] { return !play()->isBusy() || game().state() == StarGame::kNoMove; }, 5.f));
     EXPECT_EQ(gold(), 100);
     EXPECT_EQ(game().total(), total + 10);
     EXPECT_FALSE(game().board().hasStar(StarBoard::cellOf(9, 9)));

@@ -28,7 +28,7 @@ struct StarMove {
 };
 
 class StarBoard {
-  public:
+public:
     static constexpr int kColumns = 10;
     static constexpr int kRows = 10;
     static constexpr int kCells = kColumns * kRows;
@@ -83,7 +83,7 @@ class StarBoard {
     // no colour has two stars.
     bool reform(const StarRandom& random, FixedList<StarMove, kCells>& swaps);
 
-  private:
+private:
     std::array<int8_t, kCells> cells_{};
     std::array<int, kColours> counts_{};
 };

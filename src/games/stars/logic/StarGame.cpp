@@ -13,26 +13,18 @@ namespace {
 // A level past this (or a target past int) can only come from a damaged store.
 constexpr int kMaxLevel = 10000;
 
-bool multipleOf5(int v) {
-    return v >= 0 && v % 5 == 0;
-}
+bool multipleOf5(int v) { return v >= 0 && v % 5 == 0; }
 
 }  // namespace
 
 const GAME_ITEM& StarGame::itemRow(Item item) {
     switch (item) {
-        case kMagicColor:
-            return GAME_ITEM_MAGICCOLOR;
-        case kLucky:
-            return GAME_ITEM_LUCKY;
-        case kRefresh:
-            return GAME_ITEM_REFRESH;
-        case kUndo:
-            return GAME_ITEM_UNDO;
-        case kBreak:
-            return GAME_ITEM_BREAK;
-        default:
-            return GAME_ITEM_RETRY;
+        case kMagicColor: return GAME_ITEM_MAGICCOLOR;
+        case kLucky: return GAME_ITEM_LUCKY;
+        case kRefresh: return GAME_ITEM_REFRESH;
+        case kUndo: return GAME_ITEM_UNDO;
+        case kBreak: return GAME_ITEM_BREAK;
+        default: return GAME_ITEM_RETRY;
     }
 }
 
@@ -77,8 +69,7 @@ StarGame::LevelStart StarGame::initGame() {
     storage_.setInt(starKey(star_keys::kSaveLevel), Cur_Level);
     storage_.flush();
     target_.set(star_rules::getLevelScore(Cur_Level));
-    best_.set(
-        std::max(best_.get(), star_rules::readBestScore(storage_.getInt(starKey(star_keys::kBestScore), 0))));
+    best_.set(std::max(best_.get(), star_rules::readBestScore(storage_.getInt(starKey(star_keys::kBestScore), 0))));
     if (total() >= target() && total() > Cur_LevelScore) {
         levelPassed_ = true;
         r.alreadyPassed = true;
@@ -113,8 +104,8 @@ bool StarGame::loadSaved(std::string& problem) {
         problem = "level " + std::to_string(level) + " out of range";
         return false;
     }
-    if (!multipleOf5(levelScore) || !multipleOf5(d.score) || d.score < levelScore ||
-        !multipleOf5(d.scoreBefore) || d.scoreBefore > d.score) {
+    if (!multipleOf5(levelScore) || !multipleOf5(d.score) || d.score < levelScore || !multipleOf5(d.scoreBefore) ||
+        d.scoreBefore > d.score) {
         problem = "scores do not fit together (level score " + std::to_string(levelScore) + ", total " +
                   std::to_string(d.score) + ", before " + std::to_string(d.scoreBefore) + ")";
         return false;
@@ -147,16 +138,12 @@ bool StarGame::loadSaved(std::string& problem) {
     positionBefore_ = d.positionBefore;
     usesGame_ = game;
     usesLevel_ = lvl;
-    if (d.position.empty())
-        board_.fillRandom(random_);
-    else
-        board_ = saved;
+    if (d.position.empty()) board_.fillRandom(random_);
+    else board_ = saved;
     return true;
 }
 
-void StarGame::buildBoard() {
-    board_.fillRandom(random_);
-}
+void StarGame::buildBoard() { board_.fillRandom(random_); }
 
 void StarGame::startPlaying(bool save) {
     if (save) saveGame();
@@ -249,9 +236,7 @@ StarGame::Verdict StarGame::judge() {
     return gameItemUseAllowed(usesGame_[kRevive], 1) ? Verdict::OfferRevive : Verdict::GameOver;
 }
 
-int StarGame::revivePrice() const {
-    return GetItemPrice(GAME_ITEM_RETRY, usesLevel_[kRevive]);
-}
+int StarGame::revivePrice() const { return GetItemPrice(GAME_ITEM_RETRY, usesLevel_[kRevive]); }
 
 StarGame::GameOverInfo StarGame::gameOver() {
     GameOverInfo info;
@@ -295,9 +280,7 @@ void StarGame::resume() {
 
 // ---- items ----
 
-int StarGame::itemPrice(Item i) const {
-    return GetItemPrice(itemRow(i), usesLevel_[i]);
-}
+int StarGame::itemPrice(Item i) const { return GetItemPrice(itemRow(i), usesLevel_[i]); }
 
 StarGame::ItemStatus StarGame::buyItem(Item item) {
     if (!gameItemUseAllowed(usesGame_[item], kItemLimit)) return ItemStatus::BeyondTimes;
@@ -384,8 +367,7 @@ StarGame::ItemStatus StarGame::beginPick(Item item) {
 }
 
 bool StarGame::pickStar(int cell) {
-    if (picking_ != kMagicColor || cell < 0 || cell >= StarBoard::kCells || !board_.hasStar(cell))
-        return false;
+    if (picking_ != kMagicColor || cell < 0 || cell >= StarBoard::kCells || !board_.hasStar(cell)) return false;
     picked_ = cell;
     return true;
 }

@@ -12,7 +12,7 @@
 
 // The settings store and the data file "standard.data", as the game sees them.
 class StarStorage {
-  public:
+public:
     virtual ~StarStorage() = default;
     virtual int getInt(const char* key, int fallback) = 0;
     virtual void setInt(const char* key, int value) = 0;
@@ -24,7 +24,7 @@ class StarStorage {
 
 // The gold balance: change() returns 1 when done, 0 when refused (nothing changed).
 class StarWallet {
-  public:
+public:
     virtual ~StarWallet() = default;
     virtual int gold() = 0;
     virtual int change(int delta) = 0;
@@ -33,29 +33,21 @@ class StarWallet {
 // An int kept in memory XOR-ed with a per-object key, so a memory editor does not find the
 // score by its value; readers see the plain value.
 class ScrambledInt {
-  public:
+public:
     ScrambledInt();
     int get() const { return int(stored_ ^ key_); }
     void set(int v) { stored_ = uint32_t(v) ^ key_; }
 
-  private:
+private:
     uint32_t key_;
     uint32_t stored_;
 };
 
 class StarGame {
-  public:
+public:
     enum State { kCreated = 0, kSettingUp = 1, kPlaying = 2, kPaused = 3, kNoMove = 4, kOver = 5 };
     // Item order of the counters (and of their settings keys).
-    enum Item {
-        kMagicColor = 0,
-        kLucky = 1,
-        kRefresh = 2,
-        kUndo = 3,
-        kBreak = 4,
-        kRevive = 5,
-        kItemCount = 6
-    };
+    enum Item { kMagicColor = 0, kLucky = 1, kRefresh = 2, kUndo = 3, kBreak = 4, kRevive = 5, kItemCount = 6 };
     enum class ItemStatus {
         Done,
         NotNow,          // not playing, or an animation runs
@@ -172,7 +164,7 @@ class StarGame {
 
     void saveGame();
 
-  private:
+private:
     void addTotalScore(int points);
     void removeCells(const StarBoard::Cells& cells, bool hammer);
     bool checkPassLevel();

@@ -32,9 +32,7 @@ inline constexpr int kFirstGameCounter = 15;   // 15..20: uses this game, in ite
 inline constexpr int kFirstLevelCounter = 21;  // 21..26: uses this level, in item order
 }  // namespace star_keys
 
-inline const char* starKey(int index) {
-    return GAME_SET_MODE_STANDARD.keys[index];
-}
+inline const char* starKey(int index) { return GAME_SET_MODE_STANDARD.keys[index]; }
 
 // Shared by the hall (which decides between resuming and a new game) and the game.
 extern int Cur_Level;       // the level being played (starts at 1)

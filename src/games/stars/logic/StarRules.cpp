@@ -24,10 +24,9 @@ const char* praisePicture(int n) {
     static const struct {
         int threshold;
         const char* picture;
-    } kPraise[] = {
-        {24, "str/ico_superMan_str.png"}, {22, "str/ico_miracle_str.png"}, {20, "str/ico_handsome_str.png"},
-        {18, "str/ico_soCool_str.png"},   {16, "str/ico_amazing_str.png"}, {14, "str/ico_smart_str.png"},
-        {12, "str/ico_cool_strl.png"},    {10, "str/ico_praise_str.png"},  {8, "str/ico_good_str.png"}};
+    } kPraise[] = {{24, "str/ico_superMan_str.png"}, {22, "str/ico_miracle_str.png"}, {20, "str/ico_handsome_str.png"},
+                   {18, "str/ico_soCool_str.png"},   {16, "str/ico_amazing_str.png"}, {14, "str/ico_smart_str.png"},
+                   {12, "str/ico_cool_strl.png"},    {10, "str/ico_praise_str.png"},  {8, "str/ico_good_str.png"}};
     for (const auto& p : kPraise)
         if (n >= p.threshold) return p.picture;
     return nullptr;

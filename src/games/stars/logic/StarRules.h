@@ -9,28 +9,16 @@ namespace star_rules {
 // gives 2500.
 int getLevelScore(int level);
 // The i-th star (from 0) of a removed group earns 10i + 5, so a group of n earns 5n².
-inline int starPoints(int i) {
-    return 10 * i + 5;
-}
-inline int groupScore(int n) {
-    return 5 * n * n;
-}
+inline int starPoints(int i) { return 10 * i + 5; }
+inline int groupScore(int n) { return 5 * n * n; }
 // 1000 - 100 x left for nine or fewer stars left, else 0.
-inline int leftoverBonus(int left) {
-    return left <= 9 ? 1000 - 100 * left : 0;
-}
+inline int leftoverBonus(int left) { return left <= 9 ? 1000 - 100 * left : 0; }
 // The praise picture for a group of n (none below 8).
 const char* praisePicture(int n);
 // Levels 5, 8, 11, ... open with an interstitial.
-inline bool interstitialLevel(int level) {
-    return level >= 5 && (level - 5) % 3 == 0;
-}
-inline int rewardGold(int total) {
-    return total / 1000;
-}
+inline bool interstitialLevel(int level) { return level >= 5 && (level - 5) % 3 == 0; }
+inline int rewardGold(int total) { return total / 1000; }
 // Every score the game awards is a multiple of 5; a stored best score that is not reads as 0.
-inline int readBestScore(int stored) {
-    return stored > 0 && stored % 5 == 0 ? stored : 0;
-}
+inline int readBestScore(int stored) { return stored > 0 && stored % 5 == 0 ? stored : 0; }
 
 }  // namespace star_rules
