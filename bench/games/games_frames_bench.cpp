@@ -49,7 +49,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 class Session {
-  public:
+public:
     Session() {
         char tmpl[] = "/tmp/qelvar-bench-games-XXXXXX";
         const char* made = mkdtemp(tmpl);
@@ -89,8 +89,8 @@ class Session {
     bool open(int button, int sceneTag) {
         return driver.tapWidget(NodeRef::ofTag(588)) &&
                driver.waitUntil([&] { return tag() == hall_tags::kScene; }, 5.f) &&
-               driver.tapWidget(NodeRef::ofTag(button)) &&
-               driver.waitUntil([&] { return tag() == sceneTag; }, 5.f) && driver.advance(1.2f);
+               driver.tapWidget(NodeRef::ofTag(button)) && driver.waitUntil([&] { return tag() == sceneTag; }, 5.f) &&
+               driver.advance(1.2f);
     }
     // One frame, drawn, timed on the wall clock; its CPU time on this thread goes to `cpu`.
     double frame() {
@@ -119,9 +119,8 @@ void report(const char* what, std::vector<double> ms) {
     double sum = 0;
     for (double m : ms) sum += m;
     const size_t over = size_t(std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16.0; }));
-    std::printf("%s: %zu frames, mean %.2f ms, p50 %.2f, p99 %.2f, max %.2f, over 16 ms: %zu\n", what,
-                ms.size(), sum / double(ms.size()), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(),
-                over);
+    std::printf("%s: %zu frames, mean %.2f ms, p50 %.2f, p99 %.2f, max %.2f, over 16 ms: %zu\n", what, ms.size(),
+                sum / double(ms.size()), ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), over);
 }
 
 std::vector<double> g_fallingCpu, g_blocksCpu;
@@ -167,8 +166,7 @@ bool blocksRun(std::vector<double>& out) {
     const std::string text = encodeFreeSave(v);
     s.write("data.json", text.data(), int(text.size()));
     if (!s.open(hall_tags::kBlockPlacing, free_scene_tags::kLayerTag)) return false;
-    auto* layer =
-        dynamic_cast<FreeScene*>(s.driver.runningScene()->getChildByTag(free_scene_tags::kLayerTag));
+    auto* layer = dynamic_cast<FreeScene*>(s.driver.runningScene()->getChildByTag(free_scene_tags::kLayerTag));
     if (!layer) return false;
     const qe::Vec2 home = layer->slotHome(1);
     const qe::Vec2 press{std::max(home.x + 10, 1.f), home.y + 5};

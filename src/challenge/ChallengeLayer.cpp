@@ -25,17 +25,10 @@ Node* ChallengeLayer::openPage(int model) {
     if (getChildByName(name)) return nullptr;
     ChallengeModel* page = nullptr;
     switch (model) {
-        case challenge::kKillerLaws:
-            page = KillAllLawer::create(kPageLayout, this);
-            break;
-        case challenge::kRoadChess:
-            page = RoadChess::create(kPageLayout, this);
-            break;
-        case challenge::kFamousGames:
-            page = FamouseChess::create(kPageLayout, this);
-            break;
-        default:
-            return nullptr;
+        case challenge::kKillerLaws: page = KillAllLawer::create(kPageLayout, this); break;
+        case challenge::kRoadChess: page = RoadChess::create(kPageLayout, this); break;
+        case challenge::kFamousGames: page = FamouseChess::create(kPageLayout, this); break;
+        default: return nullptr;
     }
     if (page) addChild(page, 10, name);
     return page;

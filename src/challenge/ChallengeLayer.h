@@ -4,7 +4,7 @@
 // The catalogue chooser over the start menu: killer laws, road chess or famous games. Each
 // button opens its page over the chooser, named after the page so the back key can close it.
 class ChallengeLayer : public BaseModelLayer {
-  public:
+public:
     static ChallengeLayer* create(const std::string& layout, qe::Node* parent) {
         return createPanel<ChallengeLayer>(layout, parent);
     }
@@ -12,6 +12,6 @@ class ChallengeLayer : public BaseModelLayer {
     // Opens the page of catalogue `model` (0..2); null when it is already open or fails.
     qe::Node* openPage(int model);
 
-  protected:
+protected:
     bool initPanel(qe::ui::Widget* root) override;
 };

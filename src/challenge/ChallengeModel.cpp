@@ -26,8 +26,7 @@ using namespace killerlaw_tags;
 
 namespace {
 
-constexpr float kRowWidth = 575.f, kRowHeight = 145.f, kTileWidth = 190.f, kTileHeight = 139.f,
-                kTileGap = 5.f;
+constexpr float kRowWidth = 575.f, kRowHeight = 145.f, kTileWidth = 190.f, kTileHeight = 139.f, kTileGap = 5.f;
 constexpr const char* kTilePicture = "challenge/model/smallbk.png";
 constexpr const char* kPlayedPicture = "challenge/model/smallbks.png";
 constexpr const char* kLockLayout = "reputation/GoodComment.json";
@@ -65,8 +64,8 @@ void ChallengeModel::buildCatalogueTiles() {
     std::vector<std::string> labels;
     labels.reserve(size_t(c.puzzleCount));
     for (int i = 0; i < c.puzzleCount; ++i) labels.push_back(challenge::tileLabel(model, i));
-    initElement(c.puzzleCount, labels, float(c.fontSize), Size{c.labelWidth, c.labelHeight},
-                TextHAlignment::CENTER, TextVAlignment::CENTER);
+    initElement(c.puzzleCount, labels, float(c.fontSize), Size{c.labelWidth, c.labelHeight}, TextHAlignment::CENTER,
+                TextVAlignment::CENTER);
 }
 
 void ChallengeModel::openCatalogueItem() {
@@ -206,15 +205,11 @@ void ChallengeModel::applyLock() {
     const bool locked = LockManager::getInstance()->getLock();
     if (locked == lockShown) return;
     lockShown = locked;
-    if (locked)
-        checkLock();
-    else
-        removeLock();
+    if (locked) checkLock();
+    else removeLock();
 }
 
-void ChallengeModel::touchPauseBtn() {
-    close();
-}
+void ChallengeModel::touchPauseBtn() { close(); }
 
 void ChallengeModel::sliderPercentChangeEvent(float p) {
     if (!listView) return;

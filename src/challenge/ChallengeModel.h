@@ -17,10 +17,10 @@ class Slider;
 }  // namespace qe::ui
 
 class ChallengeModel : public BaseModelLayer {
-  public:
+public:
     // Builds the tiles (ceil(count / 3) rows of 575 x 145, tiles of 190 x 139).
-    void initElement(int count, const std::vector<std::string>& labels, float fontSize,
-                     const qe::Size& labelBox, qe::TextHAlignment hAlign, qe::TextVAlignment vAlign);
+    void initElement(int count, const std::vector<std::string>& labels, float fontSize, const qe::Size& labelBox,
+                     qe::TextHAlignment hAlign, qe::TextVAlignment vAlign);
     virtual void initElement() = 0;
 
     void touchLayoutEvent(qe::ui::Widget* tile, int eventType);
@@ -52,7 +52,7 @@ class ChallengeModel : public BaseModelLayer {
     qe::ui::Widget* tileAt(int flatIndex) const;
     int tileCount() const { return int(tiles.size()); }
 
-  protected:
+protected:
     bool initPanel(qe::ui::Widget* root) override;
     // initElement and clickItem from the catalogue table of `model`.
     void buildCatalogueTiles();

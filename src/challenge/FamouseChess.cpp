@@ -1,9 +1,5 @@
 #include "challenge/FamouseChess.h"
 
-void FamouseChess::initElement() {
-    buildCatalogueTiles();
-}
+void FamouseChess::initElement() { buildCatalogueTiles(); }
 
-void FamouseChess::clickItem(qe::ui::Widget*) {
-    openCatalogueItem();
-}
+void FamouseChess::clickItem(qe::ui::Widget*) { openCatalogueItem(); }

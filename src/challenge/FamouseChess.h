@@ -3,7 +3,7 @@
 
 // The catalogue page of the famous games: 51 named problems.
 class FamouseChess : public ChallengeModel {
-  public:
+public:
     static FamouseChess* create(const std::string& layout, qe::Node* parent) {
         return createPanel<FamouseChess>(layout, parent);
     }
@@ -18,6 +18,6 @@ class FamouseChess : public ChallengeModel {
     }
     int getCount() const { return count; }
 
-  private:
+private:
     int count = 51;
 };

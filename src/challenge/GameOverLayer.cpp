@@ -52,10 +52,8 @@ bool GameOverLayer::initPanel(ui::Widget*) {
         if (int(code) != 6 && int(code) != 7) return;
         // A puzzle's play layer leaves on the same key by popping its scene; leaving through it
         // pops once, where a second pop would take the start menu with it and end the run.
-        if (play && play->getChanllenge())
-            play->popStartUIScene();
-        else
-            Director::getInstance()->popScene();
+        if (play && play->getChanllenge()) play->popStartUIScene();
+        else Director::getInstance()->popScene();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     return true;

@@ -1,9 +1,5 @@
 #include "challenge/KillAllLawer.h"
 
-void KillAllLawer::initElement() {
-    buildCatalogueTiles();
-}
+void KillAllLawer::initElement() { buildCatalogueTiles(); }
 
-void KillAllLawer::clickItem(qe::ui::Widget*) {
-    openCatalogueItem();
-}
+void KillAllLawer::clickItem(qe::ui::Widget*) { openCatalogueItem(); }

@@ -3,7 +3,7 @@
 
 // The catalogue page of the killer laws, grouped by the attacking material.
 class KillAllLawer : public ChallengeModel {
-  public:
+public:
     static KillAllLawer* create(const std::string& layout, qe::Node* parent) {
         return createPanel<KillAllLawer>(layout, parent);
     }

@@ -1,9 +1,5 @@
 #include "challenge/RoadChess.h"
 
-void RoadChess::initElement() {
-    buildCatalogueTiles();
-}
+void RoadChess::initElement() { buildCatalogueTiles(); }
 
-void RoadChess::clickItem(qe::ui::Widget*) {
-    openCatalogueItem();
-}
+void RoadChess::clickItem(qe::ui::Widget*) { openCatalogueItem(); }

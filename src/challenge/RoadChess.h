@@ -3,7 +3,7 @@
 
 // The catalogue page of the road chess: 99 numbered street-corner problems.
 class RoadChess : public ChallengeModel {
-  public:
+public:
     static RoadChess* create(const std::string& layout, qe::Node* parent) {
         return createPanel<RoadChess>(layout, parent);
     }

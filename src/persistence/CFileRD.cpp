@@ -56,8 +56,8 @@ void CFileRD::loadLength() {
     struct stat st {};
     const long long size = ::fstat(fd_, &st) == 0 ? (long long)st.st_size : 0;
     if (len != 0 && (len < 0 || len > kMaxRecordLength || len > size - 4)) {
-        QE_LOGW("CFileRD: %s: record length %d does not fit the file (%lld bytes), no record", path_.c_str(),
-                len, size);
+        QE_LOGW("CFileRD: %s: record length %d does not fit the file (%lld bytes), no record", path_.c_str(), len,
+                size);
         len = 0;
     }
 }
@@ -199,9 +199,7 @@ bool CFileRD::Read(char*& buffer, int& length) {
     return readAt(fd_, mark, 4, start + len) == 4 && std::memcmp(mark, kEndMark, 4) == 0;
 }
 
-void CFileRD::ReleaseBuff(char* buffer) {
-    delete[] buffer;
-}
+void CFileRD::ReleaseBuff(char* buffer) { delete[] buffer; }
 
 void CFileRD::getConfigLength(int& n) {
     std::lock_guard<CPUB_Lock> lk(fileLock_);

@@ -16,7 +16,7 @@
 #include "persistence/CPUB_Lock.h"
 
 class CFileRD {
-  public:
+public:
     // The record file is the writable directory joined with `name`; created empty when missing.
     explicit CFileRD(const std::string& name);
     // Stops the background writer and writes a record still pending before closing.
@@ -44,7 +44,7 @@ class CFileRD {
     // Records are small game states; a larger length in a file can only be damage.
     static constexpr int kMaxRecordLength = 16 * 1024 * 1024;
 
-  private:
+private:
     void writerLoop();
     // Writes the record numbered `seq` unless a later-numbered one is already written.
     bool writeRecord(const void* data, int n, bool scramble, uint64_t seq);

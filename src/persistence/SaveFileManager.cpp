@@ -287,21 +287,14 @@ SaveFileManager::NextPuzzleSource& nextPuzzleSource() {
 
 bool SaveFileManager::openGameAsks(int mode, const std::string& puzzlePath) {
     switch (openGame(mode, puzzlePath)) {
-        case SavedGame::Ask:
-            return true;
-        case SavedGame::Continue:
-            setNewGame(false);
-            break;
-        case SavedGame::None:
-            setNewGame(true);
-            break;
+        case SavedGame::Ask: return true;
+        case SavedGame::Continue: setNewGame(false); break;
+        case SavedGame::None: setNewGame(true); break;
     }
     return false;
 }
 
-void SaveFileManager::setNextPuzzleSource(NextPuzzleSource source) {
-    nextPuzzleSource() = std::move(source);
-}
+void SaveFileManager::setNextPuzzleSource(NextPuzzleSource source) { nextPuzzleSource() = std::move(source); }
 
 std::string SaveFileManager::getNextFileFromCurData(qe::Node* layer) {
     if (!nextPuzzleSource() || stIntModelBigSmall.model < 0) return "";

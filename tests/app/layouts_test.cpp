@@ -200,8 +200,8 @@ std::vector<Need> freeSceneNeeds() {
     namespace t = free_scene_tags;
     std::vector<Need> needs = {
         {-1, t::kGoldLabel, Kind::Any}, {-1, t::kScoreLabel, Kind::Any}, {-1, t::kBestLabel, Kind::Any}};
-    for (int tag : {t::kSoundButton, t::kPauseButton, t::kRefreshButton, t::kDelCellButton, t::kAddCellButton,
-                    t::kGoldButton})
+    for (int tag :
+         {t::kSoundButton, t::kPauseButton, t::kRefreshButton, t::kDelCellButton, t::kAddCellButton, t::kGoldButton})
         needs.push_back({-1, tag, Kind::Button});
     return needs;
 }
@@ -218,8 +218,7 @@ std::vector<Need> freePropNeeds() {
 std::vector<Need> tetrisPauseNeeds() {
     namespace t = tetris_pause_tags;
     std::vector<Need> needs;
-    for (int tag : {t::kReplay, t::kContinue, t::kHome, t::kSound, t::kRank})
-        needs.push_back({-1, tag, Kind::Button});
+    for (int tag : {t::kReplay, t::kContinue, t::kHome, t::kSound, t::kRank}) needs.push_back({-1, tag, Kind::Button});
     for (int tag : {t::kLayoutLeft, t::kLayoutRight, t::kLayoutBoth}) needs.push_back({-1, tag, Kind::Any});
     return needs;
 }
@@ -255,8 +254,7 @@ const std::vector<LayoutCase>& cases() {
         {"blocks/FreeScene.json", freeSceneNeeds()},
         {"blocks/CFreeProp.json", freePropNeeds()},
         {"falling/CTetrisChoose.json",
-         {{-1, tetris_choose_tags::kContinue, Kind::Button},
-          {-1, tetris_choose_tags::kNewGame, Kind::Button}}},
+         {{-1, tetris_choose_tags::kContinue, Kind::Button}, {-1, tetris_choose_tags::kNewGame, Kind::Button}}},
         {"falling/CTetrisPause.json", tetrisPauseNeeds()},
         {"reputation/GameReputationLayer.json", {}},
         {"reputation/GoodComment.json", {}},

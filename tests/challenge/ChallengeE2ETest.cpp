@@ -61,7 +61,7 @@ constexpr int kCatalogueButtons[3] = {messmodel_tags::kKillerLawsButton, messmod
                                       messmodel_tags::kFamousGamesButton};
 
 class Challenge : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qelvar-challenge-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -126,8 +126,7 @@ class Challenge : public ::testing::Test {
 
     ChallengeModel* page(int model) const {
         qe::Node* c = chooser();
-        return c ? dynamic_cast<ChallengeModel*>(c->getChildByName(challenge::catalogue(model).pageName))
-                 : nullptr;
+        return c ? dynamic_cast<ChallengeModel*>(c->getChildByName(challenge::catalogue(model).pageName)) : nullptr;
     }
 
     void openCatalogue(int model) {
@@ -162,9 +161,7 @@ class Challenge : public ::testing::Test {
         return driver.waitUntil([&] { return humanTurn(); }, seconds);
     }
 
-    bool matePanelOpen() const {
-        return driver.findTouchableWidget(NodeRef::ofTag(kill_tags::kAccept)) != nullptr;
-    }
+    bool matePanelOpen() const { return driver.findTouchableWidget(NodeRef::ofTag(kill_tags::kAccept)) != nullptr; }
 
     void humanMove(int mv) {
         const auto pointOf = [&](int sq) {
@@ -181,8 +178,8 @@ class Challenge : public ::testing::Test {
         for (int move = 0; move < 12; ++move) {
             PositionStructMD pos;
             puzzlegen::Board board;
-            std::copy(std::begin(play()->getPosStruct()->ucpcSquares),
-                      std::end(play()->getPosStruct()->ucpcSquares), board.begin());
+            std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares),
+                      board.begin());
             puzzlegen::loadBoard(pos, board);
             if (move == 0) checksOnly = puzzlegen::provenByChecks(board);  // as the puzzle was proven
             solver.setChecksOnly(checksOnly);
@@ -254,8 +251,8 @@ TEST_P(EachCatalogue, SolvingTheFirstPuzzleMarksItOk) {
     EXPECT_EQ(status(model, 0), 1);
     const persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
     EXPECT_EQ(rank[size_t(c.heroRankRow * 3)], 1) << "the catalogue's statistics row counts the win";
-    EXPECT_FALSE(std::filesystem::exists(
-        dir + "/" + SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(model, 0))));
+    EXPECT_FALSE(
+        std::filesystem::exists(dir + "/" + SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(model, 0))));
     EXPECT_NE(driver.findTouchableWidget(NodeRef::ofTag(gameover_tags::kNext)), nullptr) << "Next is offered";
 
     // Back from the result panel to the page: the tile now shows the "ok" mark, once.
@@ -278,8 +275,7 @@ TEST_P(EachCatalogue, SolvingTheFirstPuzzleMarksItOk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, EachCatalogue,
-                         ::testing::Values(challenge::kKillerLaws, challenge::kRoadChess,
-                                           challenge::kFamousGames));
+                         ::testing::Values(challenge::kKillerLaws, challenge::kRoadChess, challenge::kFamousGames));
 
 TEST_F(Challenge, LockedTileAsksForARatingAndConfirmingLiftsTheLock) {
     launch();
@@ -293,8 +289,7 @@ TEST_F(Challenge, LockedTileAsksForARatingAndConfirmingLiftsTheLock) {
     driver.advance(0.2f);
     EXPECT_FALSE(LockManager::getInstance()->getLock());
     for (int i = 0; i < 104; ++i)
-        EXPECT_EQ(page(challenge::kKillerLaws)->tileAt(i)->getChildByTag(killerlaw_tags::kLockIcon), nullptr)
-            << i;
+        EXPECT_EQ(page(challenge::kKillerLaws)->tileAt(i)->getChildByTag(killerlaw_tags::kLockIcon), nullptr) << i;
     openPuzzle(challenge::kKillerLaws, 9);
     EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kKillerLaws, 9));
 }
@@ -311,8 +306,7 @@ TEST_F(Challenge, NextAtTheLockBoundaryAsksThenRetriesOrGoesOn) {
     ASSERT_NE(driver.findTouchableWidget(byName("img_cancel")), nullptr) << "the rating dialog asks";
     ASSERT_TRUE(driver.tapWidget(byName("img_cancel")));
     ASSERT_TRUE(driver.waitUntil([&] { return driver.runningScene() != before && play(); }, 3.f));
-    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kKillerLaws, 8))
-        << "declined: puzzle 8 again";
+    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kKillerLaws, 8)) << "declined: puzzle 8 again";
     EXPECT_TRUE(play()->getUndoStack().empty());
     EXPECT_TRUE(LockManager::getInstance()->getLock());
 
@@ -323,8 +317,7 @@ TEST_F(Challenge, NextAtTheLockBoundaryAsksThenRetriesOrGoesOn) {
     driver.advance(0.2f);
     ASSERT_TRUE(driver.tapWidget(byName("img_confirm")));
     ASSERT_TRUE(driver.waitUntil([&] { return driver.runningScene() != before && play(); }, 3.f));
-    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kKillerLaws, 9))
-        << "confirmed: puzzle 9";
+    EXPECT_EQ(play()->getStrFile(), challenge::puzzlePath(challenge::kKillerLaws, 9)) << "confirmed: puzzle 9";
     EXPECT_FALSE(LockManager::getInstance()->getLock());
     EXPECT_EQ(SaveFileManager::getInstance()->getStIntModelBigSmall().small, 9);
 }
@@ -371,14 +364,12 @@ TEST_F(Challenge, HalfPlayedPuzzleResumesThroughThePreview) {
     driver.pressBack();  // leave mid-puzzle
     ASSERT_TRUE(driver.waitUntil([&] { return page(challenge::kRoadChess) != nullptr; }, 3.f));
     driver.advance(0.2f);
-    const std::string info =
-        SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(challenge::kRoadChess, 0));
+    const std::string info = SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(challenge::kRoadChess, 0));
     ASSERT_TRUE(std::filesystem::exists(dir + "/" + info)) << "the half-played puzzle is saved";
 
     tapTile(challenge::kRoadChess, 0);
     driver.advance(0.3f);
-    ASSERT_NE(page(challenge::kRoadChess)->getChildByTag(killerlaw_tags::kPreview), nullptr)
-        << "the preview asks";
+    ASSERT_NE(page(challenge::kRoadChess)->getChildByTag(killerlaw_tags::kPreview), nullptr) << "the preview asks";
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(newgame_tags::kContinue)));
     ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f));
     ASSERT_TRUE(waitForHumanTurn(5.f));
@@ -434,8 +425,7 @@ TEST_F(Challenge, AMissedAttackIsRetriedAtOnce) {
 
 TEST_F(Challenge, DamagedFilesAreSurvived) {
     // A damaged info file starts the puzzle fresh; a short "challenge.dat" reads as far as it goes.
-    const std::string info =
-        SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(challenge::kFamousGames, 0));
+    const std::string info = SaveFileManager::puzzleInfoFileName(challenge::puzzlePath(challenge::kFamousGames, 0));
     writeFile(info, "01.1\0garbage that is no record");
     std::string table(100, '\0');
     table[4 + 4 * 1] = 1;  // killer-law puzzle 1 solved, the rest cut off

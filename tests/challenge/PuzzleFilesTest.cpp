@@ -32,9 +32,7 @@ std::string resourceDir() {
     return dir ? dir : "build/resources";
 }
 
-int groupOfPuzzle(const Puzzle& p) {
-    return p.model * 100 + challenge::groupIndex(p.model, p.flatIndex);
-}
+int groupOfPuzzle(const Puzzle& p) { return p.model * 100 + challenge::groupIndex(p.model, p.flatIndex); }
 
 }  // namespace
 
@@ -53,8 +51,7 @@ TEST(PuzzleFiles, FilesHoldTheCommittedBoards) {
         ASSERT_TRUE(in) << p.path << " is missing";
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_EQ(bytes.size(), 256u) << p.path;
-        EXPECT_TRUE(
-            std::equal(p.board.begin(), p.board.end(), reinterpret_cast<const uint8_t*>(bytes.data())))
+        EXPECT_TRUE(std::equal(p.board.begin(), p.board.end(), reinterpret_cast<const uint8_t*>(bytes.data())))
             << p.path;
     }
 }
@@ -81,8 +78,7 @@ TEST(PuzzleFiles, KillerLawsHoldExactlyTheirTileMaterial) {
         if (p.model != challenge::kKillerLaws) continue;
         const challenge::Catalogue& c = challenge::catalogue(p.model);
         const std::string name = c.groups[size_t(challenge::groupIndex(p.model, p.flatIndex))].name;
-        EXPECT_EQ(materialText(redAttackers(p.board)), materialText(materialOfName(name)))
-            << p.path << " " << name;
+        EXPECT_EQ(materialText(redAttackers(p.board)), materialText(materialOfName(name))) << p.path << " " << name;
     }
 }
 

@@ -18,11 +18,9 @@ void addChallengePictures(std::vector<Picture>& out) {
         {"btn_famous", "古谱名局", "Famous Games", hex(0x2F6FB3)},
     };
     for (const Entry& e : entries)
-        addLocalized(out, std::string("challenge/") + e.file + ".png", 460, 120,
-                     [e](Canvas& c, const Lang& l) {
-                         labelButton(c, l.pick(e.zh, e.en), e.base, ButtonState::Normal,
-                                     l.zh ? Font::Kai : Font::Sans);
-                     });
+        addLocalized(out, std::string("challenge/") + e.file + ".png", 460, 120, [e](Canvas& c, const Lang& l) {
+            labelButton(c, l.pick(e.zh, e.en), e.base, ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
+        });
 }
 
 }  // namespace assetgen

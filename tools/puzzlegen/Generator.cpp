@@ -62,9 +62,7 @@ int kingSquare(const Board& b, int pc) {
     return 0;
 }
 
-bool fuller(int model) {
-    return model != challenge::kKillerLaws;
-}
+bool fuller(int model) { return model != challenge::kKillerLaws; }
 
 Material slotMaterial(int model, int flatIndex, Rng& rng) {
     if (model == challenge::kKillerLaws) {
@@ -76,18 +74,10 @@ Material slotMaterial(int model, int flatIndex, Rng& rng) {
     const int n = 2 + rng.below(2) + (rng.chance(30 + flatIndex / 2) ? 1 : 0);
     for (int i = 0; i < n; ++i) {
         switch (rng.below(4)) {
-            case 0:
-                m.rooks < 2 ? ++m.rooks : ++m.pawns;
-                break;
-            case 1:
-                m.knights < 2 ? ++m.knights : ++m.pawns;
-                break;
-            case 2:
-                m.cannons < 2 ? ++m.cannons : ++m.pawns;
-                break;
-            default:
-                m.pawns < 5 ? ++m.pawns : ++m.rooks;
-                break;
+            case 0: m.rooks < 2 ? ++m.rooks : ++m.pawns; break;
+            case 1: m.knights < 2 ? ++m.knights : ++m.pawns; break;
+            case 2: m.cannons < 2 ? ++m.cannons : ++m.pawns; break;
+            default: m.pawns < 5 ? ++m.pawns : ++m.rooks; break;
         }
     }
     return m;
@@ -127,8 +117,7 @@ Board randomBoard(int model, const Material& m, Rng& rng) {
             if (rng.chance(30)) put(kBlack + rules::PIECE_KNIGHT + rng.below(3), 1, bk);
             // A lone attacker needs the king hemmed in by its own men.
             if (m.knights + m.rooks + m.cannons + m.pawns <= 1)
-                for (int i = rng.below(3); i >= 0; --i)
-                    put(kBlack + rules::PIECE_KNIGHT + rng.below(3), 1, bk);
+                for (int i = rng.below(3); i >= 0; --i) put(kBlack + rules::PIECE_KNIGHT + rng.below(3), 1, bk);
         }
         if (ok && isLegalPuzzle(b, nullptr)) return b;
     }
@@ -165,9 +154,7 @@ Board mutate(const Board& from, int model, Rng& rng) {
     }
 }
 
-int distance(int moves, int target) {
-    return moves <= 0 ? 1000 : std::abs(moves - target);
-}
+int distance(int moves, int target) { return moves <= 0 ? 1000 : std::abs(moves - target); }
 
 }  // namespace
 
@@ -208,9 +195,7 @@ bool judge(Puzzle& p, MateSolver& solver, std::string* why, int maxMoves, uint64
 }
 
 void orderByDifficulty(std::vector<Puzzle>& puzzles) {
-    auto groupKey = [](const Puzzle& p) {
-        return p.model * 100 + challenge::groupIndex(p.model, p.flatIndex);
-    };
+    auto groupKey = [](const Puzzle& p) { return p.model * 100 + challenge::groupIndex(p.model, p.flatIndex); };
     for (size_t begin = 0; begin < puzzles.size();) {
         size_t end = begin;
         while (end < puzzles.size() && groupKey(puzzles[end]) == groupKey(puzzles[begin])) ++end;

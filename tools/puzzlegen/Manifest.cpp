@@ -11,8 +11,8 @@ namespace puzzlegen {
 std::string manifestLine(const Puzzle& p) {
     PositionStructMD pos;
     loadBoard(pos, p.board);
-    std::string line = p.path + "\t" + std::to_string(p.mateMoves) + "\t" + std::to_string(p.nodes) + "\t" +
-                       rules::toFen(pos) + "\t";
+    std::string line =
+        p.path + "\t" + std::to_string(p.mateMoves) + "\t" + std::to_string(p.nodes) + "\t" + rules::toFen(pos) + "\t";
     for (size_t i = 0; i < p.line.size(); ++i) line += (i ? " " : "") + rules::toIccs(p.line[i]);
     return line;
 }

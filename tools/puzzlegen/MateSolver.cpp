@@ -110,10 +110,8 @@ bool MateSolver::attack(PositionStructMD& pos, int n) {
         }
     }
     Entry& e = slot(pos);
-    if (won)
-        e.win = int8_t(std::min<int>(e.win, n));
-    else
-        e.fail = int8_t(std::max<int>(e.fail, n));
+    if (won) e.win = int8_t(std::min<int>(e.win, n));
+    else e.fail = int8_t(std::max<int>(e.fail, n));
     return won;
 }
 

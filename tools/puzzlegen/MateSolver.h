@@ -13,7 +13,7 @@
 namespace puzzlegen {
 
 class MateSolver {
-  public:
+public:
     // Table of 2^tableBits entries.
     explicit MateSolver(int tableBits = 20);
 
@@ -44,7 +44,7 @@ class MateSolver {
     bool aborted() const { return aborted_; }
     void clear();
 
-  private:
+private:
     struct Entry {
         uint32_t lock0 = 0, lock1 = 0;
         int8_t win = 127;  // least n known to win (mate in <= n)

@@ -14,19 +14,13 @@ Material materialOfName(const std::string& name) {
     // UTF-8 characters are three bytes each.
     for (size_t i = 0; i + 3 <= name.size(); i += 3) {
         const std::string ch = name.substr(i, 3);
-        if (ch == "单")
-            times = 1;
-        else if (ch == "双")
-            times = 2;
+        if (ch == "单") times = 1;
+        else if (ch == "双") times = 2;
         else {
-            if (ch == "兵")
-                m.pawns += times;
-            else if (ch == "马")
-                m.knights += times;
-            else if (ch == "炮")
-                m.cannons += times;
-            else if (ch == "车")
-                m.rooks += times;
+            if (ch == "兵") m.pawns += times;
+            else if (ch == "马") m.knights += times;
+            else if (ch == "炮") m.cannons += times;
+            else if (ch == "车") m.rooks += times;
             times = 1;
         }
     }
@@ -37,33 +31,22 @@ Material redAttackers(const Board& board) {
     Material m;
     for (int sq = 0; sq < 256; ++sq) {
         switch (board[size_t(sq)]) {
-            case 8 + rules::PIECE_KNIGHT:
-                ++m.knights;
-                break;
-            case 8 + rules::PIECE_ROOK:
-                ++m.rooks;
-                break;
-            case 8 + rules::PIECE_CANNON:
-                ++m.cannons;
-                break;
-            case 8 + rules::PIECE_PAWN:
-                ++m.pawns;
-                break;
-            default:
-                break;
+            case 8 + rules::PIECE_KNIGHT: ++m.knights; break;
+            case 8 + rules::PIECE_ROOK: ++m.rooks; break;
+            case 8 + rules::PIECE_CANNON: ++m.cannons; break;
+            case 8 + rules::PIECE_PAWN: ++m.pawns; break;
+            default: break;
         }
     }
     return m;
 }
 
 std::string materialText(const Material& m) {
-    return "R" + std::to_string(m.rooks) + " N" + std::to_string(m.knights) + " C" +
-           std::to_string(m.cannons) + " P" + std::to_string(m.pawns);
+    return "R" + std::to_string(m.rooks) + " N" + std::to_string(m.knights) + " C" + std::to_string(m.cannons) + " P" +
+           std::to_string(m.pawns);
 }
 
-MateBounds mateBounds(int model) {
-    return model == challenge::kKillerLaws ? MateBounds{2, 10} : MateBounds{3, 12};
-}
+MateBounds mateBounds(int model) { return model == challenge::kKillerLaws ? MateBounds{2, 10} : MateBounds{3, 12}; }
 
 void loadBoard(PositionStructMD& pos, const Board& board) {
     Board copy = board;

@@ -49,9 +49,8 @@ int generateAll(uint64_t seed, const std::string& outFile, int threads, int only
             MateSolver solver(kTableBits);
             for (size_t k; (k = next++) < slots.size();) {
                 out[k] = generate(slots[k].model, slots[k].flat, seed, 0, solver);
-                std::fprintf(stderr, "%s: mate in %d (target %d), %llu nodes\n", out[k].path.c_str(),
-                             out[k].mateMoves, targetMoves(slots[k].model, slots[k].flat),
-                             (unsigned long long)out[k].nodes);
+                std::fprintf(stderr, "%s: mate in %d (target %d), %llu nodes\n", out[k].path.c_str(), out[k].mateMoves,
+                             targetMoves(slots[k].model, slots[k].flat), (unsigned long long)out[k].nodes);
             }
         });
     }

@@ -9,42 +9,29 @@ namespace challenge {
 namespace {
 
 constexpr PuzzleGroup kKillerGroups[] = {
-    {"challenge/model/killerlaw/db.dat", 1, "单兵"},
-    {"challenge/model/killerlaw/dm.dat", 1, "单马"},
-    {"challenge/model/killerlaw/pb%d.dat", 5, "炮兵"},
-    {"challenge/model/killerlaw/mb%d.dat", 4, "马兵"},
-    {"challenge/model/killerlaw/cb%d.dat", 3, "车兵"},
-    {"challenge/model/killerlaw/sp%d.dat", 2, "双炮"},
-    {"challenge/model/killerlaw/sm%d.dat", 3, "双马"},
-    {"challenge/model/killerlaw/mp%d.dat", 3, "马炮"},
-    {"challenge/model/killerlaw/cp%d.dat", 3, "车炮"},
-    {"challenge/model/killerlaw/cm%d.dat", 10, "车马"},
-    {"challenge/model/killerlaw/mpb%d.dat", 7, "马炮兵"},
-    {"challenge/model/killerlaw/cpb%d.dat", 10, "车炮兵"},
-    {"challenge/model/killerlaw/cmb%d.dat", 17, "车马兵"},
-    {"challenge/model/killerlaw/smp%d.dat", 3, "双马炮"},
-    {"challenge/model/killerlaw/spm%d.dat", 5, "双炮马"},
-    {"challenge/model/killerlaw/csp%d.dat", 7, "车双炮"},
-    {"challenge/model/killerlaw/csm%d.dat", 5, "车双马"},
-    {"challenge/model/killerlaw/cmp%d.dat", 3, "车马炮"},
-    {"challenge/model/killerlaw/sc%d.dat", 2, "双车"},
-    {"challenge/model/killerlaw/scb.dat", 1, "双车兵"},
-    {"challenge/model/killerlaw/scp%d.dat", 2, "双车炮"},
-    {"challenge/model/killerlaw/scm%d.dat", 4, "双车马"},
-    {"challenge/model/killerlaw/scsp%d.dat", 2, "双车双炮"},
-    {"challenge/model/killerlaw/scmp.dat", 1, "双车马炮"},
+    {"challenge/model/killerlaw/db.dat", 1, "单兵"},         {"challenge/model/killerlaw/dm.dat", 1, "单马"},
+    {"challenge/model/killerlaw/pb%d.dat", 5, "炮兵"},       {"challenge/model/killerlaw/mb%d.dat", 4, "马兵"},
+    {"challenge/model/killerlaw/cb%d.dat", 3, "车兵"},       {"challenge/model/killerlaw/sp%d.dat", 2, "双炮"},
+    {"challenge/model/killerlaw/sm%d.dat", 3, "双马"},       {"challenge/model/killerlaw/mp%d.dat", 3, "马炮"},
+    {"challenge/model/killerlaw/cp%d.dat", 3, "车炮"},       {"challenge/model/killerlaw/cm%d.dat", 10, "车马"},
+    {"challenge/model/killerlaw/mpb%d.dat", 7, "马炮兵"},    {"challenge/model/killerlaw/cpb%d.dat", 10, "车炮兵"},
+    {"challenge/model/killerlaw/cmb%d.dat", 17, "车马兵"},   {"challenge/model/killerlaw/smp%d.dat", 3, "双马炮"},
+    {"challenge/model/killerlaw/spm%d.dat", 5, "双炮马"},    {"challenge/model/killerlaw/csp%d.dat", 7, "车双炮"},
+    {"challenge/model/killerlaw/csm%d.dat", 5, "车双马"},    {"challenge/model/killerlaw/cmp%d.dat", 3, "车马炮"},
+    {"challenge/model/killerlaw/sc%d.dat", 2, "双车"},       {"challenge/model/killerlaw/scb.dat", 1, "双车兵"},
+    {"challenge/model/killerlaw/scp%d.dat", 2, "双车炮"},    {"challenge/model/killerlaw/scm%d.dat", 4, "双车马"},
+    {"challenge/model/killerlaw/scsp%d.dat", 2, "双车双炮"}, {"challenge/model/killerlaw/scmp.dat", 1, "双车马炮"},
 };
 constexpr PuzzleGroup kRoadGroups[] = {{"challenge/model/roadchess/lubt%d.dat", 99, nullptr}};
 constexpr PuzzleGroup kFamousGroups[] = {{"challenge/model/fmschess/%d.dat", 51, nullptr}};
 
 constexpr const char* kFamousNames[51] = {
-    "梦入神机", "适情雅趣", "韬略神机", "心无残篇", "渊深海阔", "白虹贯日", "风驰电掣", "近在眉睫",
-    "玲珑小谷", "马穴寻踪", "能识先机", "若坠诸渊", "脱颖而出", "闲中得利", "项伯舞剑", "诱敌入阱",
-    "直捣黄龙", "自投虎口", "自相践踏", "开窗邀月", "五丁凿路", "担雪填井", "推窗望月", "争舟走渡",
-    "云归仙洞", "乘栈浮海", "冰消瓦解", "丹山起凤", "车杀底象", "打车弃马", "兑子取势", "换子谋势",
-    "回马踏车", "回马要杀", "进车抢点", "进马拦炮", "砍炮跃马", "马踏中士", "马踏中象", "平车弃炮",
-    "妙手抢攻", "弃车杀士", "弃炮打车", "弃炮伏杀", "弃炮杀士", "巧运双车", "运车右翼", "出水芙蕖",
-    "倒卷珠帘", "金猫捕鼠", "秀色钟南",
+    "梦入神机", "适情雅趣", "韬略神机", "心无残篇", "渊深海阔", "白虹贯日", "风驰电掣", "近在眉睫", "玲珑小谷",
+    "马穴寻踪", "能识先机", "若坠诸渊", "脱颖而出", "闲中得利", "项伯舞剑", "诱敌入阱", "直捣黄龙", "自投虎口",
+    "自相践踏", "开窗邀月", "五丁凿路", "担雪填井", "推窗望月", "争舟走渡", "云归仙洞", "乘栈浮海", "冰消瓦解",
+    "丹山起凤", "车杀底象", "打车弃马", "兑子取势", "换子谋势", "回马踏车", "回马要杀", "进车抢点", "进马拦炮",
+    "砍炮跃马", "马踏中士", "马踏中象", "平车弃炮", "妙手抢攻", "弃车杀士", "弃炮打车", "弃炮伏杀", "弃炮杀士",
+    "巧运双车", "运车右翼", "出水芙蕖", "倒卷珠帘", "金猫捕鼠", "秀色钟南",
 };
 
 const std::array<Catalogue, kCatalogueCount> kCatalogues = {{
@@ -69,13 +56,9 @@ std::pair<int, int> locate(const Catalogue& c, int flatIndex) {
 
 }  // namespace
 
-bool isCatalogue(int model) {
-    return model >= 0 && model < kCatalogueCount;
-}
+bool isCatalogue(int model) { return model >= 0 && model < kCatalogueCount; }
 
-const Catalogue& catalogue(int model) {
-    return kCatalogues[size_t(isCatalogue(model) ? model : 0)];
-}
+const Catalogue& catalogue(int model) { return kCatalogues[size_t(isCatalogue(model) ? model : 0)]; }
 
 int groupOf(const int* counts, int groupCount, int flatIndex) {
     int sum = 0;
@@ -94,9 +77,7 @@ int indexInGroup(const int* counts, int groupCount, int flatIndex) {
     return flatIndex - before;
 }
 
-int groupIndex(int model, int flatIndex) {
-    return locate(catalogue(model), flatIndex).first;
-}
+int groupIndex(int model, int flatIndex) { return locate(catalogue(model), flatIndex).first; }
 
 std::string puzzlePath(int model, int flatIndex) {
     const Catalogue& c = catalogue(model);
@@ -133,8 +114,6 @@ NextPuzzle nextPuzzle(int model, int flatIndex, bool locked, bool& retry) {
     return {std::clamp(next, 0, c.puzzleCount - 1), false};
 }
 
-bool isLastPuzzle(int model, int flatIndex) {
-    return flatIndex >= catalogue(model).puzzleCount - 1;
-}
+bool isLastPuzzle(int model, int flatIndex) { return flatIndex >= catalogue(model).puzzleCount - 1; }
 
 }  // namespace challenge

@@ -217,9 +217,9 @@ void FreeScene::initUI() {
 void FreeScene::preloadEffects() {
     // Pictures loaded in the background and sounds decoded now, so the first clear does not wait
     // on the disk mid-animation.
-    std::vector<std::string> names{
-        "main/ico_clean_row.png", "main/ico_clean_col.png", "common/number2.png",    "gameover/ico_end.png",
-        "str/ico_good_str.png",   "str/ico_praise_str.png", "str/ico_cool_strl.png", "str/ico_smart_str.png"};
+    std::vector<std::string> names{"main/ico_clean_row.png", "main/ico_clean_col.png", "common/number2.png",
+                                   "gameover/ico_end.png",   "str/ico_good_str.png",   "str/ico_praise_str.png",
+                                   "str/ico_cool_strl.png",  "str/ico_smart_str.png"};
     for (char ch = 'a'; ch <= 'j'; ++ch) names.push_back(std::string("cell/") + ch + ".png");
     for (int i = 1; i <= 15; ++i) names.push_back("cell/flower" + std::to_string(i) + ".png");
     for (int i = 1; i <= 4; ++i) {
