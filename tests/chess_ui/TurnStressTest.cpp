@@ -16,7 +16,7 @@ namespace {
 using namespace chessgame;
 
 class TurnStress : public ChessGame {
-  protected:
+protected:
     // A frame, with a little wall time for the worker to get somewhere between frames.
     void frame() {
         driver.step(1);
@@ -31,8 +31,8 @@ class TurnStress : public ChessGame {
     }
     void tapTag(int tag) {
         if (qe::ui::Widget* w = driver.findTouchableWidget(tagRef(tag))) {
-            qe::Vec2 p = w->convertToWorldSpace(
-                qe::Vec2{w->getContentSize().width / 2, w->getContentSize().height / 2});
+            qe::Vec2 p =
+                w->convertToWorldSpace(qe::Vec2{w->getContentSize().width / 2, w->getContentSize().height / 2});
             driver.press(p);
             frame();
             driver.release(p);
@@ -113,12 +113,8 @@ TEST_F(TurnStress, RandomTapsDuringTheComputersTurn) {
         frames([&] { return play()->isComputerThinking(); }, 60);
         frames([] { return false; }, int(rng() % 12));
         switch (rng() % 5) {
-            case 0:
-                tapTag(playui_tags::kUndoButton);
-                break;
-            case 1:
-                tapTag(playui_tags::kHintButton);
-                break;
+            case 0: tapTag(playui_tags::kUndoButton); break;
+            case 1: tapTag(playui_tags::kHintButton); break;
             case 2:
                 tapTag(playui_tags::kMenuButton);
                 frames([] { return false; }, int(rng() % 6));
@@ -128,9 +124,7 @@ TEST_F(TurnStress, RandomTapsDuringTheComputersTurn) {
                 driver.pressBack();
                 reopen();
                 break;
-            case 4:
-                newGame(rng);
-                break;
+            case 4: newGame(rng); break;
         }
         ++interrupted;
     }
