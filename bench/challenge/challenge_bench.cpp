@@ -53,8 +53,7 @@ ChallengeLayer* openChooser(Driver& driver) {
     driver.tapWidget(NodeRef::ofTag(startui_tags::kChallenge));
     driver.step(2);
     qe::Node* start = driver.runningScene()->getChildByTag(startui_tags::kStartLayer);
-    return start ? dynamic_cast<ChallengeLayer*>(start->getChildByTag(startui_tags::kChallengePage))
-                 : nullptr;
+    return start ? dynamic_cast<ChallengeLayer*>(start->getChildByTag(startui_tags::kChallengePage)) : nullptr;
 }
 
 void benchOpen(ChallengeLayer* chooser, Driver& driver, int opens) {
@@ -73,8 +72,7 @@ void benchOpen(ChallengeLayer* chooser, Driver& driver, int opens) {
             driver.step(1);
         }
         const std::string what = std::string("open ") + challenge::catalogue(model).pageName + " (" +
-                                 std::to_string(challenge::catalogue(model).puzzleCount) +
-                                 " tiles) + first frame";
+                                 std::to_string(challenge::catalogue(model).puzzleCount) + " tiles) + first frame";
         bench::report(what.c_str(), us);
         bench::report("  of which building the page", build);
     }
@@ -84,8 +82,8 @@ void benchScroll(ChallengeLayer* chooser, Driver& driver, float seconds, bool dr
     auto* page = dynamic_cast<ChallengeModel*>(chooser->openPage(challenge::kKillerLaws));
     if (!page) return;
     driver.step(2);
-    auto* list = dynamic_cast<qe::ui::ListView*>(
-        qe::ui::Helper::seekWidgetByTag(page->getRoot(), killerlaw_tags::kListView));
+    auto* list =
+        dynamic_cast<qe::ui::ListView*>(qe::ui::Helper::seekWidgetByTag(page->getRoot(), killerlaw_tags::kListView));
     if (!list) return;
     const qe::Vec2 centre = list->convertToWorldSpace(qe::Vec2{287.f, 555.f});
     std::vector<double> us;
@@ -114,8 +112,8 @@ void benchScroll(ChallengeLayer* chooser, Driver& driver, float seconds, bool dr
     size_t over = 0;
     for (double u : us) over += u >= 16667.0;
     bench::report(draw ? "scroll frame (logic + software draw)" : "scroll frame (logic)", us);
-    std::printf("  frames at or over 16.7 ms: %zu of %zu; the slider followed the list down to %.1f%%\n",
-                over, sorted.size(), double(furthest));
+    std::printf("  frames at or over 16.7 ms: %zu of %zu; the slider followed the list down to %.1f%%\n", over,
+                sorted.size(), double(furthest));
 }
 
 void benchProofs() {
@@ -133,8 +131,7 @@ void benchProofs() {
         puzzlegen::judge(p, solver, nullptr);
         us.push_back(bench::usSince(t0));
     }
-    std::printf("proofs: all %zu puzzles re-proven in %.1f ms\n", puzzles.size(),
-                bench::usSince(all) / 1000.0);
+    std::printf("proofs: all %zu puzzles re-proven in %.1f ms\n", puzzles.size(), bench::usSince(all) / 1000.0);
     bench::report("proof of one puzzle", us);
 }
 

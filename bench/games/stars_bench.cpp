@@ -50,13 +50,12 @@ namespace {
 StarBoard lBoard() {
     StarBoard b;
     for (int c = 0; c < 10; ++c)
-        for (int r = 0; r < 10; ++r)
-            b.set(StarBoard::cellOf(c, r), int8_t(c == 0 || r == 0 ? 0 : 1 + (c + r) % 4));
+        for (int r = 0; r < 10; ++r) b.set(StarBoard::cellOf(c, r), int8_t(c == 0 || r == 0 ? 0 : 1 + (c + r) % 4));
     return b;
 }
 
 class NullStorage : public StarStorage {
-  public:
+public:
     int getInt(const char*, int fallback) override { return fallback; }
     void setInt(const char*, int) override {}
     void flush() override {}
@@ -66,7 +65,7 @@ class NullStorage : public StarStorage {
 };
 
 class RichWallet : public StarWallet {
-  public:
+public:
     int gold() override { return 1 << 20; }
     int change(int) override { return 1; }
 };
@@ -151,8 +150,7 @@ void benchFrames(int levels) {
             store.setIntegerForKey("SaveLevel", 1);
             store.setIntegerForKey("SaveLevelScore", 0);
             store.flush();
-            std::string record =
-                encodeStarSave({"", kind == 0 ? lastPairBoard() : bigGroupBoard(), 0, 0, 0, 0});
+            std::string record = encodeStarSave({"", kind == 0 ? lastPairBoard() : bigGroupBoard(), 0, 0, 0, 0});
             {
                 CFileRD file("standard.data");
                 file.Write(record.data(), int(record.size()), false);
@@ -162,8 +160,7 @@ void benchFrames(int levels) {
             qe::Director::getInstance()->replaceScene(PlayScene::createScene());
             driver.step(3);
             PlayScene* play = nullptr;
-            for (int f = 0; f < 120 && !(play = PlayScene::getInstance(), play && !play->isBusy()); ++f)
-                driver.step();
+            for (int f = 0; f < 120 && !(play = PlayScene::getInstance(), play && !play->isBusy()); ++f) driver.step();
             if (!play || play->isBusy()) {
                 std::printf("the game did not start\n");
                 break;

@@ -27,7 +27,7 @@
 namespace bench {
 
 class HeadlessApp {
-  public:
+public:
     explicit HeadlessApp(const char* name) {
         std::string pattern = std::string("/tmp/qelvar-bench-") + name + "-XXXXXX";
         std::vector<char> tmpl(pattern.begin(), pattern.end());
@@ -67,7 +67,7 @@ class HeadlessApp {
 
     qe::testing::Driver driver;
 
-  private:
+private:
     std::string dir_;
     std::unique_ptr<qe::ApplicationDelegate> app_;
 };
@@ -82,9 +82,8 @@ inline void reportFrames(const char* what, std::vector<double>& ms) {
         total += m;
         over += m >= 16.0;
     }
-    std::printf(
-        "%s (drawn): mean %.3f ms, p99 %.3f ms, worst %.3f ms over %zu frames; %zu at or over 16 ms\n", what,
-        total / double(ms.size()), ms[ms.size() * 99 / 100], ms.back(), ms.size(), over);
+    std::printf("%s (drawn): mean %.3f ms, p99 %.3f ms, worst %.3f ms over %zu frames; %zu at or over 16 ms\n", what,
+                total / double(ms.size()), ms[ms.size() * 99 / 100], ms.back(), ms.size(), over);
 }
 
 }  // namespace bench

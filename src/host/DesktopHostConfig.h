@@ -24,7 +24,7 @@ struct DesktopHostConfig {
     std::string channel = "desktop";
     std::string rankingServer = "127.0.0.1";
     std::string appInfoServer = "127.0.0.1";
-    int rankingPort = 6600;   // a local rankd: rankd --port 6600 --appinfo-port 6505
+    int rankingPort = 6600;  // a local rankd: rankd --port 6600 --appinfo-port 6505
     int appInfoPort = 6505;
     int shareState = 1;      // what every share reports: 1 success, 2 failure, 3 cancelled
     int sharePlatform = 22;  // the platform a share through the menu reports

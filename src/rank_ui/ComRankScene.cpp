@@ -45,10 +45,6 @@ ComRankScene::~ComRankScene() {
     if (g_comRankLayer == this) g_comRankLayer = nullptr;
 }
 
-int ComRankScene::sendRequest() {
-    return CGameBaseInfo::SendCmdForGetMyPostion(category_, hurdle_, "rank");
-}
+int ComRankScene::sendRequest() { return CGameBaseInfo::SendCmdForGetMyPostion(category_, hurdle_, "rank"); }
 
-TextFieldTTFWithCursor* ComRankScene::makeField() {
-    return TextFieldTTFWithCursor::create(Ln_InputNewName, 32);
-}
+TextFieldTTFWithCursor* ComRankScene::makeField() { return TextFieldTTFWithCursor::create(Ln_InputNewName, 32); }

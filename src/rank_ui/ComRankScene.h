@@ -10,10 +10,10 @@ class Scene;
 }
 
 class ComRankScene : public RankLayer {
-  public:
+public:
     // Builds the scene (tag 999) with its layer (tag 998) and keeps it for getInstance().
-    static qe::Scene* createScene(const std::string& key, int category, int hurdle,
-                                  const qe::Color3B& userColor, const qe::Color3B& myColor);
+    static qe::Scene* createScene(const std::string& key, int category, int hurdle, const qe::Color3B& userColor,
+                                  const qe::Color3B& myColor);
     // The layer of the scene built last, or null with the line "error scene is null".
     static ComRankScene* getInstance();
     ~ComRankScene() override;
@@ -43,7 +43,7 @@ class ComRankScene : public RankLayer {
     const qe::Color3B& getCursorColor() { return look().cursor; }
     void setCursorColor(const qe::Color3B& c) { look().cursor = c; }
 
-  private:
+private:
     int sendRequest() override;
     TextFieldTTFWithCursor* makeField() override;
 

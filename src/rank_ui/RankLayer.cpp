@@ -42,9 +42,7 @@ constexpr size_t kRowNameBytes = 30;
 
 constexpr float kNameWidth = 340.f;  // up to the value column
 
-Color4B opaque(const Color3B& c) {
-    return Color4B{c.r, c.g, c.b, 255};
-}
+Color4B opaque(const Color3B& c) { return Color4B{c.r, c.g, c.b, 255}; }
 
 // Cuts a label's text, whole characters at a time and ending in "…", until it fits the width.
 void fitWidth(Label* label, const std::string& text, float width) {
@@ -53,17 +51,13 @@ void fitWidth(Label* label, const std::string& text, float width) {
     while (fits + 1 < tooMany) {
         size_t mid = (fits + tooMany) / 2;
         label->setString(rank_ui::utf8Prefix(text, mid) + "\u2026");
-        if (label->getContentSize().width <= width)
-            fits = mid;
-        else
-            tooMany = mid;
+        if (label->getContentSize().width <= width) fits = mid;
+        else tooMany = mid;
     }
     label->setString(rank_ui::utf8Prefix(text, fits) + "\u2026");
 }
 
-bool pictureExists(const std::string& path) {
-    return FileUtils::getInstance().isFileExist(path);
-}
+bool pictureExists(const std::string& path) { return FileUtils::getInstance().isFileExist(path); }
 
 }  // namespace
 
@@ -173,8 +167,8 @@ void RankLayer::onEnter() {
 void RankLayer::showTotalRank() {
     Director* d = Director::getInstance();
     // Wide enough for the longest message, wrapped and centred.
-    stateLabel_ = Label::createWithSystemFont(look_.loadingText, "", kLoadingFontSize, Size{600, 0},
-                                              TextHAlignment::CENTER);
+    stateLabel_ =
+        Label::createWithSystemFont(look_.loadingText, "", kLoadingFontSize, Size{600, 0}, TextHAlignment::CENTER);
     if (stateLabel_) {
         stateLabel_->setName(rank_layout::kStateLabel);
         stateLabel_->setPosition(d->getVisibleOrigin() + Vec2{d->getVisibleSize().width / 2, kLoadingY});
@@ -215,8 +209,7 @@ void RankLayer::RecvResult() {
         std::vector<rank_ui::RankEntry> entries;
         entries.reserve(got.size());
         for (const _cmd_res_my_position& p : got) {
-            entries.push_back(
-                {p.gameFlag, p.value, std::string(p.name, strnlen(p.name, sizeof p.name)), p.position});
+            entries.push_back({p.gameFlag, p.value, std::string(p.name, strnlen(p.name, sizeof p.name)), p.position});
         }
         rank_ui::RankPictures pictures{pictureExists(look_.folder + "/ico_no_1.png"),
                                        pictureExists(look_.folder + "/ico_number_rank.png")};
@@ -231,17 +224,10 @@ void RankLayer::RecvResult() {
     }
     for (int code : codes) request_.finished(code);
     switch (request_.show()) {
-        case rank_ui::RankRequest::Show::Loading:
-            return;
-        case rank_ui::RankRequest::Show::Rows:
-            showState(nullptr);
-            break;
-        case rank_ui::RankRequest::Show::Offline:
-            showState(Ln_Rank_Offline);
-            break;
-        case rank_ui::RankRequest::Show::Empty:
-            showState(Ln_Rank_NoEntries);
-            break;
+        case rank_ui::RankRequest::Show::Loading: return;
+        case rank_ui::RankRequest::Show::Rows: showState(nullptr); break;
+        case rank_ui::RankRequest::Show::Offline: showState(Ln_Rank_Offline); break;
+        case rank_ui::RankRequest::Show::Empty: showState(Ln_Rank_NoEntries); break;
     }
     loading_ = false;
 }
@@ -258,8 +244,7 @@ void RankLayer::addPendingRows() {
         const rank_ui::RankRowView& row = rows_[builtRows_];
         Node* item = getItem(int(builtRows_), row);
         if (!item) continue;
-        item->setPosition(
-            Vec2{list_->getContentSize().width / 2, top - step * float(builtRows_) - kRowHeight / 2});
+        item->setPosition(Vec2{list_->getContentSize().width / 2, top - step * float(builtRows_) - kRowHeight / 2});
         inner->addChild(item);
         if (row.own) fillOwnLabels(row);
     }
@@ -285,8 +270,7 @@ Node* RankLayer::getItem(int index, const rank_ui::RankRowView& row) {
             mark = Sprite::create(look_.folder + "/ico_no_" + std::to_string(position) + ".png");
             break;
         case rank_ui::RankMark::Digits:
-            mark = LabelAtlas::create(std::to_string(position), look_.folder + "/ico_number_rank.png", 30, 37,
-                                      '0');
+            mark = LabelAtlas::create(std::to_string(position), look_.folder + "/ico_number_rank.png", 30, 37, '0');
             if (mark) mark->setAnchorPoint(Vec2{0.5f, 0.5f});
             break;
         case rank_ui::RankMark::Label:
@@ -333,8 +317,7 @@ void RankLayer::fillOwnLabels(const rank_ui::RankRowView& row) {
 void RankLayer::openEditor() {
     if (!inputPanel_) return;
     inputPanel_->stopAllActions();
-    inputPanel_->runAction(
-        MoveTo::create(kEditorSlideSeconds, Vec2{editorShownX_, inputPanel_->getPositionY()}));
+    inputPanel_->runAction(MoveTo::create(kEditorSlideSeconds, Vec2{editorShownX_, inputPanel_->getPositionY()}));
     if (field_) field_->attachWithIME();
 }
 
@@ -342,21 +325,15 @@ void RankLayer::closeEditor() {
     if (!inputPanel_) return;
     if (field_) field_->detachWithIME();
     inputPanel_->stopAllActions();
-    inputPanel_->runAction(
-        MoveTo::create(kEditorSlideSeconds, Vec2{editorHiddenX_, inputPanel_->getPositionY()}));
+    inputPanel_->runAction(MoveTo::create(kEditorSlideSeconds, Vec2{editorHiddenX_, inputPanel_->getPositionY()}));
 }
 
 void RankLayer::sureModifyNameCallback() {
     std::string text = field_ ? field_->getString() : std::string();
     switch (rank_ui::checkNewName(text, size_t(look_.nameBytes))) {
-        case rank_ui::NameCheck::Empty:
-            kestrin::common::showToast(look_.emptyNameToast);
-            return;
-        case rank_ui::NameCheck::TooLong:
-            kestrin::common::showToast(look_.tooLongToast);
-            return;
-        case rank_ui::NameCheck::Ok:
-            break;
+        case rank_ui::NameCheck::Empty: kestrin::common::showToast(look_.emptyNameToast); return;
+        case rank_ui::NameCheck::TooLong: kestrin::common::showToast(look_.tooLongToast); return;
+        case rank_ui::NameCheck::Ok: break;
     }
     CGameBaseInfo::SendCmdForModifyName(text.c_str());
     closeEditor();

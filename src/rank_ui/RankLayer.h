@@ -37,7 +37,7 @@ struct RankLook {
 };
 
 class RankLayer : public qe::Layer {
-  public:
+public:
     static constexpr const char* kLayout = "ranking/ComRankScene.json";
     static constexpr float kLoadingFontSize = 30.f;
     static constexpr float kLoadingY = 355.f;
@@ -63,7 +63,7 @@ class RankLayer : public qe::Layer {
     size_t rowCount() const { return builtRows_; }
     TextFieldTTFWithCursor* nameField() const { return field_; }
 
-  protected:
+protected:
     bool initRankLayer(const RankLook& look);
     // Hands an initialised layer to the reference counting and puts it in a new scene.
     static qe::Scene* sceneFor(RankLayer* layer, int sceneTag, int layerTag);
@@ -74,7 +74,7 @@ class RankLayer : public qe::Layer {
     // Leaves the screen (back button, back key).
     void leave();
 
-  private:
+private:
     void wireButtons();
     void openEditor();
     void closeEditor();

@@ -21,9 +21,7 @@ namespace {
 constexpr int kStars = 28;
 constexpr int kStarDepth = 0;
 
-float randomIn(int min, int max) {
-    return float(PUB_GetRandWithRange(min, max));
-}
+float randomIn(int min, int max) { return float(PUB_GetRandWithRange(min, max)); }
 
 }  // namespace
 
@@ -52,26 +50,20 @@ bool RankScene::initScene() {
     look.cursor = Color3B{40, 40, 60};
     if (!initRankLayer(look)) return false;
     // The night sky of the hall behind the list.
-    if (auto* bg =
-            dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByName(this, rank_layout::kBackground))) {
+    if (auto* bg = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByName(this, rank_layout::kBackground))) {
         bg->loadTexture("rank/ico_bg.jpg");
     }
     addStars();
     return true;
 }
 
-int RankScene::sendRequest() {
-    return CGameBaseInfo::SendCmdForGetMyPostion(CurGameSet.gameId, 0, "rank");
-}
+int RankScene::sendRequest() { return CGameBaseInfo::SendCmdForGetMyPostion(CurGameSet.gameId, 0, "rank"); }
 
-TextFieldTTFWithCursor* RankScene::makeField() {
-    return CTextFieldMyTTF::create(Ln_InputNewName, 32);
-}
+TextFieldTTFWithCursor* RankScene::makeField() { return CTextFieldMyTTF::create(Ln_InputNewName, 32); }
 
 void RankScene::addStars() {
     for (int i = 0; i < kStars; ++i) {
-        Sprite* star =
-            Sprite::create(PUB_strformat("%s_%d.png", "common/ico_bg_star", PUB_GetRandWithRange(1, 4)));
+        Sprite* star = Sprite::create(PUB_strformat("%s_%d.png", "common/ico_bg_star", PUB_GetRandWithRange(1, 4)));
         if (!star) return;
         // Above the background picture of the layout, below its panels.
         addChild(star, kStarDepth + 1);

@@ -8,12 +8,12 @@ class Scene;
 }
 
 class RankScene : public RankLayer {
-  public:
+public:
     static constexpr int kNameBytes = 24;
     static qe::Scene* createScene();
     void sureCallBack() { sureModifyNameCallback(); }
 
-  private:
+private:
     bool initScene();
     int sendRequest() override;
     TextFieldTTFWithCursor* makeField() override;

@@ -10,7 +10,7 @@
 #include "rank_ui/logic/RankStandings.h"
 
 class TextFieldTTFWithCursor : public qe::ui::TextField {
-  public:
+public:
     static TextFieldTTFWithCursor* create(const std::string& placeholder, float fontSize);
     bool initField(const std::string& placeholder, float fontSize);
 
@@ -18,7 +18,7 @@ class TextFieldTTFWithCursor : public qe::ui::TextField {
     int getMaxStringLength() const { return limit_.get(); }
     void setTooLongCallback(std::function<void()> callback) { tooLong_ = std::move(callback); }
 
-  private:
+private:
     void onFieldEvent(qe::ui::TextField::EventType type);
 
     rank_ui::ByteLimit limit_;
@@ -28,6 +28,6 @@ class TextFieldTTFWithCursor : public qe::ui::TextField {
 
 // RankScene's field: the same field; the scene sets its limit to 24 bytes.
 class CTextFieldMyTTF : public TextFieldTTFWithCursor {
-  public:
+public:
     static CTextFieldMyTTF* create(const std::string& placeholder, float fontSize);
 };

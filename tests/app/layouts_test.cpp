@@ -380,7 +380,8 @@ TEST_F(LayoutsTest, RankingLayoutHoldsWhatItsScreensLookUp) {
     for (const char* panel : {rank_layout::kModifyNamePanel, rank_layout::kInputPanel, rank_layout::kStrPanel}) {
         EXPECT_NE(dynamic_cast<ui::Layout*>(Helper::seekWidgetByName(root, panel)), nullptr) << panel;
     }
-    for (const char* button : {rank_layout::kBack, rank_layout::kModifyName, rank_layout::kSure, rank_layout::kCancel}) {
+    for (const char* button :
+         {rank_layout::kBack, rank_layout::kModifyName, rank_layout::kSure, rank_layout::kCancel}) {
         EXPECT_NE(dynamic_cast<ui::Button*>(Helper::seekWidgetByName(root, button)), nullptr) << button;
     }
     for (const char* label : {rank_layout::kMyName, rank_layout::kMyRank, rank_layout::kMyScore}) {

@@ -39,7 +39,7 @@ _best_value best(int category, int value, char order = '1') {
 }
 
 class NetE2E : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         useShortTimeouts(1000);
         qe::FileUtils::getInstance().setWritablePath(dir.path());

@@ -50,7 +50,7 @@ std::string rankctl(uint16_t port, const std::string& args) {
 }
 
 class RankScreen : public CasualAppFixture {
-  protected:
+protected:
     void SetUp() override {
         CasualAppFixture::SetUp();
         // Each test's game talks to its own server: the worker starts again with the new address.
@@ -84,8 +84,7 @@ class RankScreen : public CasualAppFixture {
         std::string flag = std::to_string(std::stoi(made.substr(at + 5)));
         ASSERT_NE(rankctl(port, "--dev " + dev + " --flag " + flag + " rename " + name).find("result=0"),
                   std::string::npos);
-        ASSERT_NE(rankctl(port, "--dev " + dev + " --flag " + flag + " set-best " + key() + " " +
-                                    std::to_string(value))
+        ASSERT_NE(rankctl(port, "--dev " + dev + " --flag " + flag + " set-best " + key() + " " + std::to_string(value))
                       .find("result=0"),
                   std::string::npos);
     }
@@ -132,8 +131,7 @@ TEST_F(RankScreen, StandingsAroundThePlayerAndRename) {
     ASSERT_TRUE(server.started());
     const char* names[] = {"Ada", "Bo", "Cy", "Di", "Ed"};
     int values[] = {900, 800, 700, 600, 500};
-    for (int i = 0; i < 5; ++i)
-        seedPlayer(server.port(), std::string("dev-") + names[i], names[i], values[i]);
+    for (int i = 0; i < 5; ++i) seedPlayer(server.port(), std::string("dev-") + names[i], names[i], values[i]);
 
     pointHostAt(server.port());
     launch();
@@ -194,8 +192,7 @@ TEST_F(RankScreen, WithoutAServerTheScreenSaysSoAndLeaves) {
     ASSERT_NE(layer, nullptr);
     // The request waits behind the identity, whose creation fails: then the screen says offline.
     ASSERT_TRUE(waitReal(
-        [&] { return driver.labelText(named(rank_layout::kStateLabel)) == std::string(Ln_Rank_Offline); },
-        10.f));
+        [&] { return driver.labelText(named(rank_layout::kStateLabel)) == std::string(Ln_Rank_Offline); }, 10.f));
     EXPECT_EQ(layer->rowCount(), 0u);
     shot("rank_offline.png");
     driver.pressBack();
@@ -214,15 +211,14 @@ TEST_F(RankScreen, NameLimitsInBytes) {
         {true, std::string(30, 'a'), true},
         {false, std::string(24, 'b'), true},  // RankScene: 24
         {false, std::string(25, 'b'), false},
-        {false,
-         "\xE6\x9D\x8E\xE5\x9B\x9B\xE7\x8E\x8B\xE4\xBA\x94\xE8\xB5\xB5\xE5\x85\xAD\xE5\xAD\x99\xE4\xB8\x83",
+        {false, "\xE6\x9D\x8E\xE5\x9B\x9B\xE7\x8E\x8B\xE4\xBA\x94\xE8\xB5\xB5\xE5\x85\xAD\xE5\xAD\x99\xE4\xB8\x83",
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        qe::Scene* scene = c.common ? ComRankScene::createScene("rank", CurGameSet.gameId, 0,
-                                                                qe::Color3B::WHITE, qe::Color3B::YELLOW)
-                                    : RankScene::createScene();
+        qe::Scene* scene =
+            c.common ? ComRankScene::createScene("rank", CurGameSet.gameId, 0, qe::Color3B::WHITE, qe::Color3B::YELLOW)
+                     : RankScene::createScene();
         ASSERT_NE(scene, nullptr);
         qe::Director::getInstance()->pushScene(scene);
         driver.step(2);
@@ -230,8 +226,7 @@ TEST_F(RankScreen, NameLimitsInBytes) {
         ASSERT_TRUE(driver.tapWidget(named(rank_layout::kModifyName)));
         driver.advance(0.3f);
         driver.typeText(c.typed);
-        auto* field =
-            dynamic_cast<TextFieldTTFWithCursor*>(driver.findNode(NodeRef::ofTag(rank_layout::kFieldTag)));
+        auto* field = dynamic_cast<TextFieldTTFWithCursor*>(driver.findNode(NodeRef::ofTag(rank_layout::kFieldTag)));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->getString(), c.accepted ? c.typed : std::string());
         const char* tooLong = c.common ? Ln_Rank_MaxNewName : Ln_MaxNewName;
@@ -279,8 +274,7 @@ TEST_F(RankScreen, LongHostileAnswerBuildsOverSeveralFrames) {
     const std::string ellipsis = "\xE2\x80\xA6";
     ASSERT_GT(first.size(), ellipsis.size());
     EXPECT_EQ(first.substr(first.size() - ellipsis.size()), ellipsis);
-    EXPECT_EQ(first.substr(0, first.size() - ellipsis.size()),
-              std::string(first.size() - ellipsis.size(), 'n'));
+    EXPECT_EQ(first.substr(0, first.size() - ellipsis.size()), std::string(first.size() - ellipsis.size(), 'n'));
     // Bytes that are not text show as replacement characters.
     std::string second = rowText(1, rank_layout::kRowName);
     EXPECT_EQ(second.substr(0, 3), "\xEF\xBF\xBD");

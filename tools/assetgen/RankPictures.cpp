@@ -30,8 +30,8 @@ void lacquerBackground(Canvas& c) {
 void title(Canvas& c, const Lang& l) {
     Rgba outline = kLacquer;
     double size = c.fitSize(l.pick("排行榜", "Ranking"), l.zh ? Font::Kai : Font::Sans, 64, c.w() - 20);
-    c.text(l.pick("排行榜", "Ranking"), l.zh ? Font::Kai : Font::Sans, size, c.w() / 2.0, c.h() / 2.0, kGold,
-           &outline, 4);
+    c.text(l.pick("排行榜", "Ranking"), l.zh ? Font::Kai : Font::Sans, size, c.w() / 2.0, c.h() / 2.0, kGold, &outline,
+           4);
 }
 
 void ownRow(Canvas& c) {
@@ -54,8 +54,7 @@ void field(Canvas& c) {
     cairo_stroke(cr);
 }
 
-void addButton(std::vector<Picture>& out, const std::string& name, const char* zh, const char* en,
-               uint32_t color) {
+void addButton(std::vector<Picture>& out, const std::string& name, const char* zh, const char* en, uint32_t color) {
     addLocalized(out, name, 180, 72, [zh, en, color](Canvas& c, const Lang& l) {
         labelButton(c, l.pick(zh, en), hex(color), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
     });

@@ -11,6 +11,6 @@ public:
     bool init() override;
     CFallSquareLayer* layer() const { return layer_; }
 
-  private:
+private:
     CFallSquareLayer* layer_ = nullptr;
 };

@@ -545,8 +545,7 @@ void CHexagonLayer::LoadAnimation() {
     for (const char* picture : {"main/ico_clean_row.png", "hex/ico_clean_down.png", "hex/ico_clean_up.png",
                                 "common/number2.png", "gameover/ico_end.png"})
         Director::getInstance()->getTextureCache()->addImage(picture);
-    for (const char* sound : {"sound/s_clean_11.mp3", "sound/s_move.wav"})
-        Audio::getInstance().preloadEffect(sound);
+    for (const char* sound : {"sound/s_clean_11.mp3", "sound/s_move.wav"}) Audio::getInstance().preloadEffect(sound);
     auto* cache = AnimationCache::getInstance();
     const std::pair<const char*, const char*> sets[] = {{kBreakAnimation, "animation/break/"},
                                                         {kAddAnimation, "animation/addAction/"}};

@@ -71,8 +71,8 @@ size_t utf8Count(std::string_view text) {
     return n;
 }
 
-std::vector<RankRowView> buildRows(const std::vector<RankEntry>& entries, int ownFlag,
-                                   const RankPictures& pictures, size_t nameBytes) {
+std::vector<RankRowView> buildRows(const std::vector<RankEntry>& entries, int ownFlag, const RankPictures& pictures,
+                                   size_t nameBytes) {
     std::vector<RankRowView> rows;
     rows.reserve(entries.size());
     for (const RankEntry& e : entries) {
@@ -94,10 +94,8 @@ const RankRowView* ownRow(const std::vector<RankRowView>& rows) {
 }
 
 void RankRequest::finished(int code) {
-    if (code != 0)
-        failed_ = true;
-    else if (!received_)
-        answeredEmpty_ = true;
+    if (code != 0) failed_ = true;
+    else if (!received_) answeredEmpty_ = true;
 }
 
 RankRequest::Show RankRequest::show() const {

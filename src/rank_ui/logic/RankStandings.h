@@ -46,15 +46,15 @@ struct RankRowView {
 };
 
 // The rows in answer order; the own row is the entry whose game flag is ownFlag (0: none).
-std::vector<RankRowView> buildRows(const std::vector<RankEntry>& entries, int ownFlag,
-                                   const RankPictures& pictures, size_t nameBytes);
+std::vector<RankRowView> buildRows(const std::vector<RankEntry>& entries, int ownFlag, const RankPictures& pictures,
+                                   size_t nameBytes);
 // The own row of built rows, or null.
 const RankRowView* ownRow(const std::vector<RankRowView>& rows);
 
 // The request of one screen visit: the send result (-100 before sending, 0 queued, -1 deferred
 // behind the player's ranking identity) and what the worker has answered since.
 class RankRequest {
-  public:
+public:
     static constexpr int kNotSent = -100;
     enum class Show { Loading, Rows, Offline, Empty };
 
@@ -70,7 +70,7 @@ class RankRequest {
     Show show() const;
     bool done() const { return show() != Show::Loading; }
 
-  private:
+private:
     int sendResult_ = kNotSent;
     bool received_ = false;
     bool failed_ = false;
@@ -78,9 +78,7 @@ class RankRequest {
 };
 
 // Whether the player has chosen a display name: the ranking identity starts with "----".
-inline bool hasDisplayName(std::string_view name) {
-    return !name.empty() && name != "----";
-}
+inline bool hasDisplayName(std::string_view name) { return !name.empty() && name != "----"; }
 
 // A new display name, as typed: refused when empty (after trimming spaces) or longer than the
 // field's byte limit.
@@ -89,7 +87,7 @@ NameCheck checkNewName(std::string_view text, size_t maxBytes);
 
 // The text fields' byte limit: 30 unless set; setMaxStringLength takes 1..80 and ignores the rest.
 class ByteLimit {
-  public:
+public:
     static constexpr int kDefault = 30;
     void set(int n) {
         if (n >= 1 && n <= 80) limit_ = n;
@@ -98,7 +96,7 @@ class ByteLimit {
     // Whether text may grow to this many bytes.
     bool allows(size_t bytes) const { return bytes <= size_t(limit_); }
 
-  private:
+private:
     int limit_ = kDefault;
 };
 
