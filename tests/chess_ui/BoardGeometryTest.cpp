@@ -123,8 +123,7 @@ TEST(RepetitionRule, TheSoleCheckerLoses) {
         {1 + 2, 1, 1},       // the side to move (black) checked every time
     };
     for (const Case& c : cases)
-        EXPECT_EQ(repetition::perpetualLoser(c.status, c.sideToMove), c.loser)
-            << c.status << " " << c.sideToMove;
+        EXPECT_EQ(repetition::perpetualLoser(c.status, c.sideToMove), c.loser) << c.status << " " << c.sideToMove;
 }
 
 }  // namespace

@@ -347,8 +347,7 @@ TEST_F(FreeE2E, PropCountersReadOnlyFromASixtyFourByteRecord) {
     std::vector<uint8_t> good(PropConfig::kRecordLength, 0);
     good[0] = 2;
     good[4] = 1;
-    const Case cases[] = {
-        {good, 2, 1}, {std::vector<uint8_t>(63, 1), 0, 0}, {std::vector<uint8_t>(65, 1), 0, 0}};
+    const Case cases[] = {{good, 2, 1}, {std::vector<uint8_t>(63, 1), 0, 0}, {std::vector<uint8_t>(65, 1), 0, 0}};
     launch();
     for (const Case& c : cases) {
         {
