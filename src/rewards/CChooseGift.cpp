@@ -10,16 +10,13 @@ using namespace qe;
 
 namespace ns_common {
 
-CChooseGift* CChooseGift::create() {
-    return createPanel<CChooseGift>();
-}
+CChooseGift* CChooseGift::create() { return createPanel<CChooseGift>(); }
 
 bool CChooseGift::setup() {
     if (!initPopup(kLayout, 120)) return false;
     setTag(coin_scene_tags::kChooser);
     using namespace choose_gift_tags;
-    for (int choice : {kClose, kLuckyDial, kTigerMachine})
-        wireButton(choice, [this, choice] { HandleItem(choice); });
+    for (int choice : {kClose, kLuckyDial, kTigerMachine}) wireButton(choice, [this, choice] { HandleItem(choice); });
     return true;
 }
 
@@ -43,14 +40,9 @@ void CChooseGift::HandleItem(int choice) {
             close();
             Director::getInstance()->popScene();
             return;
-        case choose_gift_tags::kLuckyDial:
-            game = CLuckyDial::create(getLocalZOrder() + 1);
-            break;
-        case choose_gift_tags::kTigerMachine:
-            game = CTigerMachine::create(getLocalZOrder() + 1);
-            break;
-        default:
-            return;
+        case choose_gift_tags::kLuckyDial: game = CLuckyDial::create(getLocalZOrder() + 1); break;
+        case choose_gift_tags::kTigerMachine: game = CTigerMachine::create(getLocalZOrder() + 1); break;
+        default: return;
     }
     if (!game) return;
     game->setCoinCount(gold);

@@ -6,7 +6,7 @@
 namespace ns_common {
 
 class CChooseGift : public CasualPopup {
-  public:
+public:
     static constexpr const char* kLayout = "rewards/CChooseGift.json";
 
     static CChooseGift* create();

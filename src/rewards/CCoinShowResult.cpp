@@ -5,9 +5,7 @@
 
 namespace ns_common {
 
-CCoinShowResult* CCoinShowResult::create(int kind) {
-    return createPanel<CCoinShowResult>(kind);
-}
+CCoinShowResult* CCoinShowResult::create(int kind) { return createPanel<CCoinShowResult>(kind); }
 
 bool CCoinShowResult::setup(int kind) {
     if (!initPopup(kLayout, 120)) return false;
@@ -17,8 +15,6 @@ bool CCoinShowResult::setup(int kind) {
     return true;
 }
 
-void CCoinShowResult::setinfo(int gold) {
-    setWidgetText(coin_result_tags::kGold, PUB_strformat("+%d", gold));
-}
+void CCoinShowResult::setinfo(int gold) { setWidgetText(coin_result_tags::kGold, PUB_strformat("+%d", gold)); }
 
 }  // namespace ns_common

@@ -6,7 +6,7 @@
 namespace ns_common {
 
 class CCoinShowResult : public CasualPopup {
-  public:
+public:
     static constexpr const char* kLayout = "rewards/CCoinShowResult.json";
     static constexpr int kAgain = 1;
     static constexpr int kClose = 0;
@@ -17,7 +17,7 @@ class CCoinShowResult : public CasualPopup {
     void setinfo(int gold);
     int kind() const { return kind_; }
 
-  private:
+private:
     int kind_ = 0;
 };
 

@@ -11,13 +11,10 @@ namespace ns_common {
 
 CLuckyDial::CLuckyDial() : game_(randomSource()) {}
 
-CLuckyDial* CLuckyDial::create(int z) {
-    return createPanel<CLuckyDial>(z);
-}
+CLuckyDial* CLuckyDial::create(int z) { return createPanel<CLuckyDial>(z); }
 
 bool CLuckyDial::setup(int z) {
-    if (!initGame(kLayout, lucky_dial_tags::kGold, lucky_dial_tags::kBadge, lucky_dial_tags::kClose))
-        return false;
+    if (!initGame(kLayout, lucky_dial_tags::kGold, lucky_dial_tags::kBadge, lucky_dial_tags::kClose)) return false;
     setLocalZOrder(z);
     setTag(coin_scene_tags::kLuckyDial);
     game_.open();
@@ -41,18 +38,13 @@ bool CLuckyDial::setup(int z) {
 
 void CLuckyDial::pushCallback() {
     switch (game_.press()) {
-        case LuckyDialGame::Press::Started:
-            refreshBadge();
-            break;
+        case LuckyDialGame::Press::Started: refreshBadge(); break;
         case LuckyDialGame::Press::Finished:
             showLight();
             afterAward(game_.won());
             break;
-        case LuckyDialGame::Press::Refused:
-            refused();
-            break;
-        case LuckyDialGame::Press::Ignored:
-            break;
+        case LuckyDialGame::Press::Refused: refused(); break;
+        case LuckyDialGame::Press::Ignored: break;
     }
 }
 

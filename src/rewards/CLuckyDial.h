@@ -15,13 +15,11 @@ namespace ns_common {
 class CoinSprite;
 
 class CLuckyDial : public CoinGameLayer {
-  public:
+public:
     static constexpr const char* kLayout = "rewards/CLuckyDial.json";
     // Design positions of the cells round the ring.
-    static constexpr std::array<float, 12> kCellX = {290, 429, 568, 568, 568, 568,
-                                                     429, 290, 152, 152, 152, 152};
-    static constexpr std::array<float, 12> kCellY = {988, 988, 988, 850, 712, 574,
-                                                     574, 574, 574, 712, 850, 988};
+    static constexpr std::array<float, 12> kCellX = {290, 429, 568, 568, 568, 568, 429, 290, 152, 152, 152, 152};
+    static constexpr std::array<float, 12> kCellY = {988, 988, 988, 850, 712, 574, 574, 574, 574, 712, 850, 988};
 
     static CLuckyDial* create(int z);
     bool setup(int z);
@@ -32,14 +30,14 @@ class CLuckyDial : public CoinGameLayer {
     const CoinGameSession& session() const override { return game_; }
     const LuckyDialGame& game() const { return game_; }
 
-  protected:
+protected:
     bool isRunning() const override { return game_.state() == LuckyDialGame::State::Running; }
     void finishNow() override;
     void stepFrame(float dt) override;
     void startPlay() override { pushCallback(); }
     void resultShown() override { game_.resultShown(); }
 
-  private:
+private:
     void showLight();
 
     LuckyDialGame game_;

@@ -8,14 +8,14 @@ namespace ns_common {
 class CChooseGift;
 
 class CNewChooseScene : public qe::Scene {
-  public:
+public:
     static CNewChooseScene* create();
     bool init() override;
     // Pushes a new coin-game scene over the running one.
     static void open();
     CChooseGift* chooser() const { return chooser_; }
 
-  private:
+private:
     CChooseGift* chooser_ = nullptr;
 };
 

@@ -12,9 +12,7 @@ namespace ns_common {
 
 CTigerMachine::CTigerMachine() : game_(randomSource()) {}
 
-CTigerMachine* CTigerMachine::create(int z) {
-    return createPanel<CTigerMachine>(z);
-}
+CTigerMachine* CTigerMachine::create(int z) { return createPanel<CTigerMachine>(z); }
 
 bool CTigerMachine::setup(int z) {
     if (!initGame(kLayout, tiger_machine_tags::kGold, tiger_machine_tags::kBadge, tiger_machine_tags::kClose))
@@ -48,8 +46,7 @@ bool CTigerMachine::setup(int z) {
 }
 
 bool CTigerMachine::isRunning() const {
-    return game_.state() == TigerMachineGame::State::Scrolling ||
-           game_.state() == TigerMachineGame::State::Landing;
+    return game_.state() == TigerMachineGame::State::Scrolling || game_.state() == TigerMachineGame::State::Landing;
 }
 
 void CTigerMachine::showRunCoin() {

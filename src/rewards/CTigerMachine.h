@@ -12,7 +12,7 @@ namespace ns_common {
 class CoinSprite;
 
 class CTigerMachine : public CoinGameLayer {
-  public:
+public:
     static constexpr const char* kLayout = "rewards/CTigerMachine.json";
     static constexpr float kMoveSeconds = 0.15f;
     static constexpr float kPauseSeconds = 0.1f;
@@ -31,7 +31,7 @@ class CTigerMachine : public CoinGameLayer {
     const CoinGameSession& session() const override { return game_; }
     const TigerMachineGame& game() const { return game_; }
 
-  protected:
+protected:
     bool isRunning() const override;
     bool resultPending() const override { return game_.state() == TigerMachineGame::State::Landing; }
     void finishNow() override;
@@ -39,7 +39,7 @@ class CTigerMachine : public CoinGameLayer {
     void startPlay() override { showRunCoin(); }
     void resultShown() override { game_.resultShown(); }
 
-  private:
+private:
     void showButtons();
     void landAll();
 

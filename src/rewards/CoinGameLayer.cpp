@@ -19,14 +19,10 @@ namespace {
 
 const char* badgePicture(CoinBadge badge) {
     switch (badge) {
-        case CoinBadge::FreePlay:
-            return "LuckyDial/showinfo1.png";
-        case CoinBadge::Price:
-            return "LuckyDial/showinfo2.png";
-        case CoinBadge::NotEnoughGold:
-            return "LuckyDial/showinfo3.png";
-        case CoinBadge::NoMoreToday:
-            break;
+        case CoinBadge::FreePlay: return "LuckyDial/showinfo1.png";
+        case CoinBadge::Price: return "LuckyDial/showinfo2.png";
+        case CoinBadge::NotEnoughGold: return "LuckyDial/showinfo3.png";
+        case CoinBadge::NoMoreToday: break;
     }
     return "LuckyDial/showinfo4.png";
 }
@@ -57,8 +53,8 @@ bool CoinGameLayer::initGame(const char* layout, int goldTag, int badgeTag, int 
 }
 
 std::function<unsigned()> CoinGameLayer::randomSource() {
-    auto engine = std::make_shared<std::mt19937>(
-        uint32_t(Clock::get().wallSeconds() * 1000 + Clock::get().monotonicMs()));
+    auto engine =
+        std::make_shared<std::mt19937>(uint32_t(Clock::get().wallSeconds() * 1000 + Clock::get().monotonicMs()));
     return [engine] { return unsigned((*engine)()); };
 }
 
@@ -105,8 +101,7 @@ void CoinGameLayer::afterAward(int won) {
 
 void CoinGameLayer::refreshBadge() {
     CoinBadge badge = session().badge();
-    if (auto* image = dynamic_cast<ui::ImageView*>(widget(badgeTag_)))
-        image->loadTexture(badgePicture(badge));
+    if (auto* image = dynamic_cast<ui::ImageView*>(widget(badgeTag_))) image->loadTexture(badgePicture(badge));
     if (!markers_) return;
     markers_->removeAllChildren();
     if (badge != CoinBadge::FreePlay) return;
@@ -119,8 +114,6 @@ void CoinGameLayer::refreshBadge() {
     }
 }
 
-void CoinGameLayer::refused() {
-    refreshBadge();
-}
+void CoinGameLayer::refused() { refreshBadge(); }
 
 }  // namespace ns_common

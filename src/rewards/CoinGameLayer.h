@@ -10,7 +10,7 @@
 namespace ns_common {
 
 class CoinGameLayer : public CasualPopup {
-  public:
+public:
     // Adds n to the game's gold copy and shows it.
     void setCoinCount(int n);
     int getCoinCount() const { return session().getCoinCount(); }
@@ -21,7 +21,7 @@ class CoinGameLayer : public CasualPopup {
 
     virtual const CoinGameSession& session() const = 0;
 
-  protected:
+protected:
     bool initGame(const char* layout, int goldTag, int badgeTag, int closeTag);
     // A uniform generator seeded from the clock.
     static std::function<unsigned()> randomSource();
@@ -44,7 +44,7 @@ class CoinGameLayer : public CasualPopup {
     // The refused press: the badge says why.
     void refused();
 
-  private:
+private:
     CoinGameSession& mutableSession() { return const_cast<CoinGameSession&>(session()); }
 
     GoldCounter counter_;

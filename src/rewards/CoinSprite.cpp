@@ -24,8 +24,6 @@ void CoinSprite::showGold(int index, int gold) {
     setTexture(pictureFor(gold));
 }
 
-std::string CoinSprite::pictureFor(int gold) {
-    return PUB_strformat("LuckyDial/coin_%d.png", gold);
-}
+std::string CoinSprite::pictureFor(int gold) { return PUB_strformat("LuckyDial/coin_%d.png", gold); }
 
 }  // namespace ns_common

@@ -6,7 +6,7 @@
 namespace ns_common {
 
 class CoinSprite : public qe::Sprite {
-  public:
+public:
     static CoinSprite* create(int index, int gold, int reel = -1);
     int index() const { return index_; }
     int gold() const { return gold_; }
@@ -15,7 +15,7 @@ class CoinSprite : public qe::Sprite {
     void showGold(int index, int gold);
     static std::string pictureFor(int gold);
 
-  private:
+private:
     int index_ = 0;
     int gold_ = 0;
     int reel_ = -1;

@@ -21,7 +21,7 @@ using ns_common::MyUserHelper;
 namespace {
 
 class CoinGames : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qelvar-coins-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -71,8 +71,7 @@ class CoinGames : public ::testing::Test {
     LuckyDialGame::Press spin(LuckyDialGame& dial) {
         auto answer = dial.press();
         if (answer != LuckyDialGame::Press::Started) return answer;
-        for (int frame = 0; frame < 2000 && dial.state() == LuckyDialGame::State::Running; ++frame)
-            dial.step();
+        for (int frame = 0; frame < 2000 && dial.state() == LuckyDialGame::State::Running; ++frame) dial.step();
         EXPECT_EQ(dial.state(), LuckyDialGame::State::Finishing);
         dial.resultShown();
         return answer;
@@ -303,9 +302,8 @@ TEST_F(CoinGames, DatabaseErrorsAreLoggedAndThePlaysStayCountedInThisProcess) {
         {"a directory in its place", [](const std::string& p) { std::filesystem::create_directory(p); }},
         {"a row with garbage plays",
          [](const std::string&) {
-             CCoinGiftDBManager::getInstance()->setDatatoDB(
-                 "insert or replace into coingift values (?1, ?2, ?3)",
-                 {"luckydial", CoinGameSession::today(), "12abc"});
+             CCoinGiftDBManager::getInstance()->setDatatoDB("insert or replace into coingift values (?1, ?2, ?3)",
+                                                            {"luckydial", CoinGameSession::today(), "12abc"});
              CCoinGiftDBManager::resetInstance();
          }},
     };

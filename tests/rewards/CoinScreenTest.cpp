@@ -18,7 +18,7 @@ using qe::testing::NodeRef;
 namespace {
 
 class CoinScreens : public CasualAppFixture {
-  protected:
+protected:
     void SetUp() override {
         CasualAppFixture::SetUp();
         CCoinGiftDBManager::resetInstance();
@@ -44,8 +44,7 @@ class CoinScreens : public CasualAppFixture {
     ns_common::CCoinShowResult* result() const {
         qe::Node* game = dial() ? static_cast<qe::Node*>(dial()) : static_cast<qe::Node*>(slot());
         auto* r =
-            game ? dynamic_cast<ns_common::CCoinShowResult*>(game->getChildByTag(coin_scene_tags::kResult))
-                 : nullptr;
+            game ? dynamic_cast<ns_common::CCoinShowResult*>(game->getChildByTag(coin_scene_tags::kResult)) : nullptr;
         return r && !r->isFinished() ? r : nullptr;
     }
 
@@ -55,8 +54,7 @@ class CoinScreens : public CasualAppFixture {
     }
     void openGame(int choice) {
         ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(choice)));
-        ASSERT_TRUE(
-            driver.waitUntil([&] { return choice == 1 ? dial() != nullptr : slot() != nullptr; }, 2.f));
+        ASSERT_TRUE(driver.waitUntil([&] { return choice == 1 ? dial() != nullptr : slot() != nullptr; }, 2.f));
     }
     // Waits for the result popup and closes it with OK; false when none came.
     bool closeResult() {

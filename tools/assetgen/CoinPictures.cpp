@@ -27,8 +27,7 @@ void coinCell(Canvas& c, int gold) {
     double t = std::log(double(gold)) / std::log(50.0);
     double r = c.w() * (0.24 + 0.08 * t);
     c.circle(cx, cy - c.h() * 0.08, r);
-    c.radial(cx - r * 0.3, cy - r * 0.4, 1, r * 1.2, hex(0xFFF0A0),
-             mix(hex(0xE0A22A), hex(0xE8483A), t * 0.6));
+    c.radial(cx - r * 0.3, cy - r * 0.4, 1, r * 1.2, hex(0xFFF0A0), mix(hex(0xE0A22A), hex(0xE8483A), t * 0.6));
     cairo_fill_preserve(cr);
     c.set(hex(0xA8701A));
     cairo_set_line_width(cr, 2);
@@ -59,8 +58,7 @@ void board(Canvas& c) {
     cairo_stroke(cr);
     for (int i = 0; i < 24; ++i) {  // bulbs round the edge
         double a = i * M_PI / 12;
-        double x = c.w() / 2.0 + std::cos(a) * (c.w() / 2.0 - 20),
-               y = c.h() / 2.0 + std::sin(a) * (c.h() / 2.0 - 20);
+        double x = c.w() / 2.0 + std::cos(a) * (c.w() / 2.0 - 20), y = c.h() / 2.0 + std::sin(a) * (c.h() / 2.0 - 20);
         x = std::clamp(x, 20.0, c.w() - 20.0);
         y = std::clamp(y, 20.0, c.h() - 20.0);
         c.circle(x, y, 6);
@@ -152,16 +150,15 @@ void ribbonTitle(Canvas& c, const char* text, bool zh) {
     cairo_stroke(cr);
     Font f = zh ? Font::Kai : Font::Sans;
     Rgba outline = hex(0x5A0A10);
-    c.text(text, f, c.fitSize(text, f, c.h() * 0.5, c.w() - 60), c.w() / 2.0, c.h() / 2.0, hex(0xFFF3C0),
-           &outline, 3);
+    c.text(text, f, c.fitSize(text, f, c.h() * 0.5, c.w() - 60), c.w() / 2.0, c.h() / 2.0, hex(0xFFF3C0), &outline, 3);
 }
 
 }  // namespace
 
 void addCoinPictures(std::vector<Picture>& out) {
     for (int gold : {1, 5, 10, 20, 50})
-        out.push_back({"LuckyDial/coin_" + std::to_string(gold) + ".png", 128, 128,
-                       [gold](Canvas& c) { coinCell(c, gold); }});
+        out.push_back(
+            {"LuckyDial/coin_" + std::to_string(gold) + ".png", 128, 128, [gold](Canvas& c) { coinCell(c, gold); }});
     out.push_back({"LuckyDial/light.png", 140, 140, light});
     out.push_back({"LuckyDial/dial_bg.png", 620, 620, board});
     out.push_back({"LuckyDial/marker.png", 28, 28, marker});
@@ -189,8 +186,7 @@ void addCoinPictures(std::vector<Picture>& out) {
                   {"CoinGift/btn_again.png", 220, 84, "再来一次", "Again", 0xF2A533}};
     for (const Label& b : labels)
         addLocalized(out, b.file, b.w, b.h, [b](Canvas& c, const Lang& l) {
-            labelButton(c, l.pick(b.zh, b.en), hex(b.color), ButtonState::Normal,
-                        l.zh ? Font::Kai : Font::Sans);
+            labelButton(c, l.pick(b.zh, b.en), hex(b.color), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
         });
 }
 

@@ -31,9 +31,7 @@ CCoinGiftDBManager* CCoinGiftDBManager::getInstance() {
     return m.get();
 }
 
-void CCoinGiftDBManager::resetInstance() {
-    instance().reset();
-}
+void CCoinGiftDBManager::resetInstance() { instance().reset(); }
 
 CCoinGiftDBManager::~CCoinGiftDBManager() {
     if (db_) sqlite3_close(db_);
@@ -59,9 +57,7 @@ bool CCoinGiftDBManager::open() {
     return true;
 }
 
-int CCoinGiftDBManager::execute(const std::string& sql) {
-    return setDatatoDB(sql);
-}
+int CCoinGiftDBManager::execute(const std::string& sql) { return setDatatoDB(sql); }
 
 int CCoinGiftDBManager::setDatatoDB(const std::string& sql, const std::vector<std::string>& params) {
     if (sql.empty()) {

@@ -11,7 +11,7 @@
 struct sqlite3;
 
 class CCoinGiftDBManager {
-  public:
+public:
     static CCoinGiftDBManager* getInstance();
     // Closes the database and forgets the rows kept in memory (a relaunch, for tests).
     static void resetInstance();
@@ -39,7 +39,7 @@ class CCoinGiftDBManager {
         "create table coingift (cointype TEXT UNIQUE, coindate TEXT, playtimes TEXT, PRIMARY "
         "KEY(cointype))";
 
-  private:
+private:
     CCoinGiftDBManager() = default;
     bool open();
 

@@ -20,8 +20,7 @@ std::string CoinGameSession::today() {
 void CoinGameSession::open() {
     date_ = today();
     CCoinGiftDBManager::Row row;
-    plays_ =
-        CCoinGiftDBManager::getInstance()->readPlays(coinType_, row) && row.date == date_ ? row.playTimes : 0;
+    plays_ = CCoinGiftDBManager::getInstance()->readPlays(coinType_, row) && row.date == date_ ? row.playTimes : 0;
 }
 
 CoinBadge CoinGameSession::badge() const {
@@ -44,17 +43,14 @@ bool CoinGameSession::countPress() {
     return plays_ <= freePlays_ || gold_ >= price_;
 }
 
-void CoinGameSession::recordPlays() {
-    CCoinGiftDBManager::getInstance()->writePlays(coinType_, {date_, plays_});
-}
+void CoinGameSession::recordPlays() { CCoinGiftDBManager::getInstance()->writePlays(coinType_, {date_, plays_}); }
 
 bool CoinGameSession::award(int won) {
     auto* helper = ns_common::MyUserHelper::getInstance();
     int delta = won - charged_;
     charged_ = 0;
     bool done = helper->changeUserGold(delta) == 1;
-    if (!done)
-        QE_LOGW("%s: the gold store refused %d, the game shows the balance again", coinType_.c_str(), delta);
+    if (!done) QE_LOGW("%s: the gold store refused %d, the game shows the balance again", coinType_.c_str(), delta);
     gold_ = helper->getTotalUserGold();
     return done;
 }

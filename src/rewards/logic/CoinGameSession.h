@@ -10,7 +10,7 @@
 enum class CoinBadge { FreePlay, Price, NotEnoughGold, NoMoreToday };
 
 class CoinGameSession {
-  public:
+public:
     static constexpr int kPlaysPerDay = 10;
 
     CoinGameSession(std::string coinType, int freePlays, int price);
@@ -28,7 +28,7 @@ class CoinGameSession {
     // "%04d%02d%02d" of the clock's local date.
     static std::string today();
 
-  protected:
+protected:
     // Counts a press (refused or not), starting again from 0 when the day changed since the
     // plays were read; false when the press is refused: past the daily plays, or a paid play
     // without the price in the gold copy.
@@ -46,7 +46,7 @@ class CoinGameSession {
     // False when the gold store refused; nothing is granted then.
     bool award(int won);
 
-  private:
+private:
     std::string coinType_;
     std::string date_;
     int freePlays_;
@@ -58,7 +58,7 @@ class CoinGameSession {
 
 // The shown gold: moves one unit toward the target every 10 ms of frame time.
 class GoldCounter {
-  public:
+public:
     static constexpr float kStepSeconds = 0.01f;
     void reset(int value) {
         shown_ = target_ = value;
@@ -70,7 +70,7 @@ class GoldCounter {
     int shown() const { return shown_; }
     bool done() const { return shown_ == target_; }
 
-  private:
+private:
     int shown_ = 0;
     int target_ = 0;
     float pending_ = 0.f;

@@ -8,7 +8,7 @@
 #include "rewards/logic/CoinGameSession.h"
 
 class LuckyDialGame : public CoinGameSession {
-  public:
+public:
     static constexpr int kCells = 12;
     static constexpr std::array<int, kCells> kCellGold = {1, 5, 10, 1, 20, 1, 5, 10, 1, 5, 1, 50};
     static constexpr int kFreePlays = 3;
@@ -38,7 +38,7 @@ class LuckyDialGame : public CoinGameSession {
     // False when the gold store refused the last award.
     bool lastAwardDone() const { return awardDone_; }
 
-  private:
+private:
     std::function<unsigned()> random_;
     State state_ = State::Idle;
     int light_ = 0;

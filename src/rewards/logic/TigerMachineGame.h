@@ -9,7 +9,7 @@
 #include "rewards/logic/CoinGameSession.h"
 
 class TigerMachineGame : public CoinGameSession {
-  public:
+public:
     static constexpr int kReels = 3;
     static constexpr int kSymbols = 5;
     static constexpr std::array<int, kSymbols> kSymbolGold = {1, 5, 10, 20, 50};
@@ -36,7 +36,7 @@ class TigerMachineGame : public CoinGameSession {
     int won() const;
     bool lastAwardDone() const { return awardDone_; }
 
-  private:
+private:
     std::function<unsigned()> random_;
     State state_ = State::Idle;
     std::array<int, kReels> results_{};
