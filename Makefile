@@ -22,8 +22,9 @@ test: build
 format-check: deps
 	@./scripts/format.sh --check
 
+# Every test but the fuzz targets, in the optimised build (the sanitize-labelled ones too).
 test-release:
-	ctest --test-dir build --output-on-failure -j $(JOBS) -LE "fuzz|sanitize"
+	ctest --test-dir build --output-on-failure -j $(JOBS) -LE fuzz
 
 # Tests labelled "sanitize" (memory across threads, sockets, files) and every fuzz target for a
 # bounded time. They use the release build's generated resources.

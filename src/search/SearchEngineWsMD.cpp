@@ -11,6 +11,7 @@
 #include "rules/HistoryTables.h"
 #include "rules/MvvLVA.h"
 #include "rules/PositionStructMD.h"
+#include "rules/PositionTables.h"
 #include "search/LevelTable.h"
 #include "search/OpeningBook.h"
 
@@ -30,15 +31,13 @@ constexpr const char* kBookFile = "BOOK.DAT";
 constexpr int kMaxBookMoves = 128;
 constexpr int kMaxPv = 32;
 
-int mirrorSquare(int sq) { return (sq & 0xF0) + 14 - (sq & 0x0F); }
-
 // lock1 of the left/right mirror image, computed from the keys instead of building a scratch
 // position.
 uint32_t mirrorLock1(const PositionStructMD& pos) {
     uint32_t lock = pos.side ? g_Zobrist.sideKey.lock1 : 0;
     for (int sq = 0; sq < 256; ++sq) {
         int pc = pos.ucpcSquares[sq];
-        if (pc != 0) lock ^= g_Zobrist.pieceKeys[zobristPieceIndex(pc)][mirrorSquare(sq)].lock1;
+        if (pc != 0) lock ^= g_Zobrist.pieceKeys[zobristPieceIndex(pc)][rules::mirrorSquare(sq)].lock1;
     }
     return lock;
 }
@@ -119,12 +118,12 @@ void SearchEngineWsMD::setRootMoves(const int* only, int onlyCount, const int* b
 
 void SearchEngineWsMD::ClickSquare(int sq) {
     if (position == nullptr || playWSLayer == nullptr) return;
-    if (flipped) sq = 254 - sq;
+    if (flipped) sq = rules::flipSquare(sq);
     if (sq < 0 || sq > 255) return;
     int pc = position->ucpcSquares[sq];
     playWSLayer->setUnSelectTexture();
     if (sq < 51 || sq > 203) return;
-    if (pc & (8 + 8 * position->side)) {
+    if (pc & rules::sideTag(position->side)) {
         selectedSquare = sq;
         playWSLayer->setSelectTexture(sq);
         return;
@@ -351,8 +350,8 @@ int SearchEngineWsMD::SearchBook() {
         int dst = Search.bookTable[i].mv >> 8;
         if (!bookSquareOnBoard(src) || !bookSquareOnBoard(dst)) continue;
         if (mirror) {
-            src = mirrorSquare(src);
-            dst = mirrorSquare(dst);
+            src = rules::mirrorSquare(src);
+            dst = rules::mirrorSquare(dst);
         }
         int mv = src + dst * 256;
         if (!pos.LegalMove(mv)) continue;

@@ -188,8 +188,8 @@ bool bruteChecked(const PositionStructMD& pos) {
     other.ChangeSide();
     int king = -1, enemyKing = -1;
     for (int s = 0; s < 256; ++s) {
-        if (pos.ucpcSquares[s] == 8 + 8 * pos.side) king = s;
-        if (pos.ucpcSquares[s] == 16 - 8 * pos.side) enemyKing = s;
+        if (pos.ucpcSquares[s] == rules::sideTag(pos.side) + rules::PIECE_KING) king = s;
+        if (pos.ucpcSquares[s] == rules::sideTag(1 - pos.side) + rules::PIECE_KING) enemyKing = s;
     }
     if (king < 0) return false;
     int mvs[rules::kMoveBufferSize];
@@ -238,7 +238,7 @@ TEST(PositionInvariants, RandomPlay) {
                 std::vector<bool> listed(65536);
                 for (int i = 0; i < n; ++i) listed[mvs[i]] = true;
                 for (int src = 0; src < 256; ++src) {
-                    if ((pos.ucpcSquares[src] & (8 + 8 * pos.side)) == 0) continue;
+                    if ((pos.ucpcSquares[src] & rules::sideTag(pos.side)) == 0) continue;
                     for (int dst = 0; dst < 256; ++dst)
                         ASSERT_EQ(pos.LegalMove(src + dst * 256), listed[src + dst * 256]) << src << "-" << dst;
                 }
@@ -392,7 +392,7 @@ TEST(PositionLoad, GarbageBoardsStayOnTheBoard) {
         }
         for (int pc = 8; pc < 24; ++pc)
             if (rules::validPieceCode(pc)) {
-                ASSERT_LE(counts[pc], rules::kMaxPieceCount[pc & 7]);
+                ASSERT_LE(counts[pc], rules::kMaxPieceCount[rules::pieceType(pc)]);
             }
         for (int sd = 0; sd < 2; ++sd) {
             int mvs[rules::kMoveBufferSize];

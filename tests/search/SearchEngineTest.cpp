@@ -82,21 +82,33 @@ TEST_P(SearchLevelsWithQuiescence, MateInOneFoundAtDepthOne) {
 INSTANTIATE_TEST_SUITE_P(Levels3To7, SearchLevelsWithQuiescence, ::testing::Range(3, 8));
 
 TEST(SearchLevelTable, EachLevelBuildsItsEngineDepthAndBudget) {
-    for (int level = MIN_LEVEL; level <= MAX_LEVEL; ++level) {
+    // The strength levels as the player knows them: engine, depth and thinking time.
+    struct Expected {
+        int level;
+        SearchKind kind;
+        int depth;
+        int budgetMs;
+    };
+    const Expected levels[] = {
+        {1, SearchKind::Plain, 3, 7000}, {2, SearchKind::Plain, 4, 7000}, {3, SearchKind::NullMove, 5, 7000},
+        {4, SearchKind::Hash, 6, 7000},  {5, SearchKind::Hash, 7, 10000}, {6, SearchKind::Pvs, 8, 15000},
+        {7, SearchKind::Pvs, 8, 20000},
+    };
+    for (const Expected& x : levels) {
         g_iTime_out = -1;
-        std::unique_ptr<SearchEngineWsMD> e = createSearchEngine(level);
-        ASSERT_TRUE(e) << level;
-        EXPECT_EQ(e->getMaxDepth(), kLevelTable[level].maxDepth) << level;
-        EXPECT_EQ(g_iTime_out.load(), kLevelTable[level].timeOutMs) << level;
+        std::unique_ptr<SearchEngineWsMD> e = createSearchEngine(x.level);
+        ASSERT_TRUE(e) << x.level;
+        EXPECT_EQ(e->getMaxDepth(), x.depth) << x.level;
+        EXPECT_EQ(g_iTime_out.load(), x.budgetMs) << x.level;
         bool kindMatches = false;
         const SearchEngineWsMD& engine = *e;
-        switch (kLevelTable[level].kind) {
+        switch (x.kind) {
             case SearchKind::Plain: kindMatches = dynamic_cast<SearchEngineWs*>(e.get()) != nullptr; break;
             case SearchKind::NullMove: kindMatches = typeid(engine) == typeid(SearchEngineWsMD); break;
             case SearchKind::Hash: kindMatches = typeid(engine) == typeid(SearchEngineWsAD); break;
             case SearchKind::Pvs: kindMatches = dynamic_cast<SearchEngineWsSP*>(e.get()) != nullptr; break;
         }
-        EXPECT_TRUE(kindMatches) << level;
+        EXPECT_TRUE(kindMatches) << x.level;
     }
     EXPECT_EQ(createSearchEngine(0), nullptr);
     EXPECT_EQ(createSearchEngine(8), nullptr);
