@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "rules/PositionInline.h"
 #include "rules/PositionTables.h"
+#include "rules/ScoreScale.h"
 
 using namespace rules;
 
@@ -359,8 +360,8 @@ int PositionStructMD::RepStatus(int recur) const {
 }
 
 int PositionStructMD::RepValue(int status) const {
-    int v = ((status & 2) ? distance - 10000 : 0) + ((status & 4) ? 10000 - distance : 0);
-    return v != 0 ? v : -20;
+    int v = ((status & 2) ? distance - MATE_SCORE : 0) + ((status & 4) ? MATE_SCORE - distance : 0);
+    return v != 0 ? v : DRAW_SCORE;
 }
 
 void PositionStructMD::Mirror(PositionStructMD& out) const {

@@ -1,9 +1,7 @@
 #pragma once
-// Score scale and table sizes shared by every engine.
+// Table sizes and search-only scores shared by every engine; the score scale is the rules'.
+#include "rules/ScoreScale.h"
 
-constexpr int MATE_SCORE = 10000;  // mated at the root; a mate at ply d scores -(MATE_SCORE - d)
-constexpr int WIN_SCORE = 9900;    // beyond this a forced mate was found
-constexpr int BAN_SCORE = 9800;    // 9800..9900: kept in the table for the move only
 constexpr int ABORT_SCORE = 9000;  // a node stopped by the clock or a stop request
 constexpr int LIMIT_DEPTH = 64;    // deepest ply distance from the root
 
