@@ -267,11 +267,17 @@ bool Director::captureNode(Node* node, const std::string& fileName) {
     r.popRenderTarget();
     SDL_DestroyTexture(target);
     if (!pixels) return false;
-    std::string path = pathForSaving(fileName);
-    bool ok = saveSurface(pixels, path, isJpegName(fileName));
+    bool ok = savePicture(pixels, fileName, isJpegName(fileName));
     SDL_FreeSurface(pixels);
-    if (ok) QE_LOGD("Director: screenshot saved to %s", path.c_str());
     return ok;
+}
+
+bool Director::savePicture(SDL_Surface* pixels, const std::string& fileName, bool jpeg) {
+    std::string path = pathForSaving(fileName);
+    if (!saveSurface(pixels, path, jpeg)) return false;
+    if (textures_) textures_->forgetFile(path);
+    QE_LOGD("Director: picture saved to %s", path.c_str());
+    return true;
 }
 
 void Director::reset() {

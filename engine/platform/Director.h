@@ -97,6 +97,9 @@ public:
     bool captureRegion(const std::string& fileName, const Rect& region);
     // Resolves a file name for saving pictures: absolute as is, else in the writable directory.
     static std::string pathForSaving(const std::string& fileName);
+    // Writes a picture made at run time where pathForSaving says, and drops what the texture cache
+    // holds of that file, so the next sprite of it shows this picture and not the last one.
+    bool savePicture(SDL_Surface* pixels, const std::string& fileName, bool jpeg);
     static bool isJpegName(const std::string& fileName);
 
     // Ends every scene and empties caches (used at shutdown and between tests).

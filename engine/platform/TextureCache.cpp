@@ -1,5 +1,7 @@
 #include "engine/platform/TextureCache.h"
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -45,7 +47,24 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return getPlaceholder();
     }
     textures_[path] = t;
+    fullPaths_[path] = full;
     return t;
+}
+
+namespace {
+std::string normalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+}  // namespace
+
+void TextureCache::forgetFile(const std::string& fullPath) {
+    const std::string written = normalPath(fullPath);
+    for (auto it = fullPaths_.begin(); it != fullPaths_.end();) {
+        if (normalPath(it->second) == written) {
+            textures_.erase(it->first);
+            it = fullPaths_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TextureCache::addImageAsync(const std::string& path, std::function<void(Texture2D*)> callback) {
@@ -86,13 +105,15 @@ void TextureCache::workerLoop() {
         if (!job.fullPath.empty() && FileUtils::readWholeFile(job.fullPath, bytes))
             surface = Texture2D::decodeToSurface(bytes.data(), bytes.size());
         std::string key = job.key;
+        std::string full = job.fullPath;
         uint64_t gen = job.generation;
         Director::getInstance()->getScheduler()->performFunctionInMainThread(
-            [this, key, surface, gen] { finishAsync(key, surface, gen); });
+            [this, key, full, surface, gen] { finishAsync(key, full, surface, gen); });
     }
 }
 
-void TextureCache::finishAsync(const std::string& key, SDL_Surface* surface, uint64_t generation) {
+void TextureCache::finishAsync(const std::string& key, const std::string& fullPath, SDL_Surface* surface,
+                               uint64_t generation) {
     bool stale;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -116,7 +137,10 @@ void TextureCache::finishAsync(const std::string& key, SDL_Surface* surface, uin
         if (surface) SDL_FreeSurface(surface);
     } else if (surface) {
         tex = Texture2D::createWithSurface(surface, key);
-        if (tex) textures_[key] = tex;
+        if (tex) {
+            textures_[key] = tex;
+            fullPaths_[key] = fullPath;
+        }
     }
     if (!tex) {
         QE_LOGW("TextureCache: missing picture %s (async)", key.c_str());
@@ -155,7 +179,10 @@ void TextureCache::removeTexture(Texture2D* texture) {
     }
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+    fullPaths_.erase(key);
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
@@ -164,6 +191,9 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    fullPaths_.clear();
+}
 
 }  // namespace qe

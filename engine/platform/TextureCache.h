@@ -33,6 +33,10 @@ public:
     bool hasTexture(const std::string& key) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
+    // A picture file was written again (a screenshot under a fixed name): the textures loaded from
+    // it are dropped, so the next use reads the new picture. Sprites already showing it keep the
+    // old one.
+    void forgetFile(const std::string& fullPath);
     // Drops the textures nobody but the cache holds.
     void removeUnusedTextures();
     void removeAllTextures();
@@ -49,9 +53,10 @@ private:
         uint64_t generation;
     };
     void workerLoop();
-    void finishAsync(const std::string& key, SDL_Surface* surface, uint64_t generation);
+    void finishAsync(const std::string& key, const std::string& fullPath, SDL_Surface* surface, uint64_t generation);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::map<std::string, std::string> fullPaths_;  // key -> the file it was read from
     RefPtr<Texture2D> placeholder_;
     std::map<std::string, std::vector<std::function<void(Texture2D*)>>> waiting_;
 

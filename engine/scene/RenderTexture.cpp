@@ -123,7 +123,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, Format format) {
         QE_LOGE("RenderTexture::saveToFile: nothing to save for %s", fileName.c_str());
         return false;
     }
-    bool ok = saveSurface(s, Director::pathForSaving(fileName), format == Format::JPG);
+    bool ok = Director::getInstance()->savePicture(s, fileName, format == Format::JPG);
     SDL_FreeSurface(s);
     return ok;
 }

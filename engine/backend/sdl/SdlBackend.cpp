@@ -72,6 +72,17 @@ void SdlBackend::updateFrameSize() {
     Director::getInstance()->getView()->setFrameSize(float(pixelW_), float(pixelH_));
 }
 
+// A window the player reshapes keeps the picture's proportions: whatever policy the game chose
+// for the starting shape, a resized window shows the whole design area with bars.
+void SdlBackend::onResized() {
+    View* view = Director::getInstance()->getView();
+    if (view && view->getResolutionPolicy() != ResolutionPolicy::SHOW_ALL) {
+        Size design = view->getDesignResolutionSize();
+        view->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::SHOW_ALL);
+    }
+    updateFrameSize();
+}
+
 Vec2 SdlBackend::toDesign(int x, int y) const {
     // Window coordinates are in screen points; the frame is in drawable pixels.
     float sx = windowW_ > 0 ? float(pixelW_) / float(windowW_) : 1.f;
@@ -120,7 +131,7 @@ bool SdlBackend::pumpEvents() {
         switch (e.type) {
             case SDL_QUIT: return false;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) onResized();
                 else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && app) app->enterBackground();
                 else if (e.window.event == SDL_WINDOWEVENT_RESTORED && app) app->enterForeground();
                 break;

@@ -31,9 +31,11 @@ public:
 
     // SDL key code -> engine key code (0 when the key has none).
     static int mapKey(int sdlKey);
+    SDL_Window* window() const { return window_; }
 
 private:
     void updateFrameSize();
+    void onResized();
     Vec2 toDesign(int windowX, int windowY) const;
 
     SDL_Window* window_ = nullptr;

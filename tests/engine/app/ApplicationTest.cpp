@@ -184,6 +184,29 @@ TEST(Application, SdlBackendTurnsWindowEventsIntoEngineInput) {
     EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{6, true}, {6, false}, {7, false}}));
     EXPECT_EQ(typed, "\xE4\xB8\xAD");
 
+    // The player drags the window to a landscape shape: the picture keeps its proportions (bars at
+    // the sides) whatever policy the game chose for the starting shape, and clicks still land
+    // where things are drawn.
+    View* view = Director::getInstance()->getView();
+    view->setDesignResolutionSize(720, 1280, ResolutionPolicy::EXACT_FIT);
+    SDL_SetWindowSize(backend.window(), 1000, 500);
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_PushEvent(&resized);
+    ASSERT_TRUE(app.step());
+    EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::SHOW_ALL);
+    EXPECT_FLOAT_EQ(view->getScaleX(), view->getScaleY());
+    touches.clear();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend.window(), &w, &h);
+    mouse(SDL_MOUSEBUTTONDOWN, w / 2, h / 2);
+    mouse(SDL_MOUSEBUTTONUP, w / 2, h / 2);
+    ASSERT_TRUE(app.step());
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_NEAR(touches[0].second.x, 360.f, 2.f);
+    EXPECT_NEAR(touches[0].second.y, 640.f, 2.f);
+
     SDL_Event min{};
     min.type = SDL_WINDOWEVENT;
     min.window.event = SDL_WINDOWEVENT_MINIMIZED;

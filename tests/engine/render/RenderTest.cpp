@@ -116,6 +116,33 @@ TEST_F(RenderTest, ScreenshotsArePngOrJpegWithTheSceneInThem) {
     EXPECT_EQ(magic[1], 0xD8);
 }
 
+// A result picture is written under the same name after every game: a sprite made after the second
+// write shows the second picture, not the texture cached from the first.
+TEST_F(RenderTest, PictureWrittenAgainReplacesItsCachedTexture) {
+    Size win = Director::getInstance()->getWinSize();
+    auto show = [&](Node* node) {
+        scene->removeAllChildren();
+        scene->addChild(node);
+    };
+    // Screens load such pictures by their path in the writable directory.
+    const std::string picture = FileUtils::getInstance().writablePathFor("result.png");
+    show(LayerColor::create(Color4B(200, 0, 0, 255)));
+    ASSERT_TRUE(Director::getInstance()->captureScreen("result.png"));
+    Sprite* first = Sprite::create(picture);
+    ASSERT_NE(first, nullptr);
+    first->setPosition(Vec2{win.width / 2, win.height / 2});
+    show(first);
+    expectColour(shot().get(), win.width / 2, win.height / 2, 200, 0, 0);
+
+    show(LayerColor::create(Color4B(0, 0, 200, 255)));
+    ASSERT_TRUE(Director::getInstance()->captureRegion("result.png", Rect{0, 0, win.width, win.height}));
+    Sprite* second = Sprite::create(picture);
+    ASSERT_NE(second, nullptr);
+    second->setPosition(Vec2{win.width / 2, win.height / 2});
+    show(second);
+    expectColour(shot().get(), win.width / 2, win.height / 2, 0, 0, 200);
+}
+
 TEST_F(RenderTest, RegionCaptureCropsTheScene) {
     scene->addChild(LayerColor::create(Color4B(200, 0, 0, 255)));
     auto* blue = LayerColor::create(Color4B(0, 0, 255, 255), 100, 100);
@@ -354,8 +381,8 @@ TEST_F(RenderTest, SpriteFrameDescriptionsSurviveGarbage) {
         {"{\"frames\": {\"a\": {\"x\": 0, \"y\": 0, \"w\": 32, \"h\": 32}}}", true, 1},
         {"{\"frames\": {\"a\": {\"x\": 40, \"y\": 0, \"w\": 32, \"h\": 32}}}", false, 0},  // outside
         {"{\"frames\": {\"a\": {\"x\": 0, \"y\": 0, \"w\": -1, \"h\": 32}, \"b\": 5}}", false, 0},
-        {"{\"frames\": {\"a\": {\"x\": 0, \"y\": 0, \"w\": 16, \"h\": 16}, \"b\": {\"x\": 16, \"y\": 0, \"w\": 16, "
-         "\"h\": 16}}}",
+        {"{\"frames\": {\"a\": {\"x\": 0, \"y\": 0, \"w\": 16, \"h\": 16}, \"b\": {\"x\": 16, \"y\": 0, "
+         "\"w\": 16, \"h\": 16}}}",
          true, 2},
         {"{\"frames\": {\"a\": {\"x\": \"zero\", \"y\": 0, \"w\": 16, \"h\": 16}}}", true, 1},
     };
