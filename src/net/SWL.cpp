@@ -184,7 +184,14 @@ bool SWL_Aborted() { return g_abort.load(); }
 
 void SWL_Init() {
     std::lock_guard<std::mutex> lock(g_initMutex);
-    if (g_initCount++ == 0) std::signal(SIGPIPE, SIG_IGN);
+    if (g_initCount++ != 0) return;
+    // Only over the default action: a host process (a JVM) that handles SIGPIPE itself keeps its
+    // handler, and the layer's own sends never raise the signal (MSG_NOSIGNAL).
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+        current.sa_handler == SIG_DFL) {
+        std::signal(SIGPIPE, SIG_IGN);
+    }
 }
 
 void SWL_Quit() {

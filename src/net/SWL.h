@@ -61,7 +61,8 @@ private:
 };
 
 // Reference-counted start and stop of the layer. The first SWL_Init makes the process ignore
-// SIGPIPE so a peer that vanishes mid-send is an error return, not a dead process.
+// SIGPIPE so a peer that vanishes mid-send is an error return, not a dead process, unless the
+// host process already handles the signal (a JVM does; its handler stays).
 void SWL_Init();
 void SWL_Quit();
 int SWL_InitCount();

@@ -6,6 +6,7 @@ import java.util.HashMap;
 public final class Calls {
     private static final StringBuilder log = new StringBuilder();
     private static final HashMap<String, String> answers = new HashMap<>();
+    private static final HashMap<String, Runnable> hooks = new HashMap<>();
 
     private Calls() {}
 
@@ -29,8 +30,14 @@ public final class Calls {
         }
     }
 
+    /** Runs `hook` whenever the library calls `method` (a host reacting to a call). */
+    public static synchronized void onEnter(String method, Runnable hook) {
+        hooks.put(method, hook);
+    }
+
     public static synchronized void clear() {
         answers.clear();
+        hooks.clear();
         log.setLength(0);
     }
 
@@ -42,6 +49,13 @@ public final class Calls {
     public static void enter(String method) {
         if (get("throw:" + method) != null) {
             throw new IllegalStateException("boom in " + method);
+        }
+        Runnable hook;
+        synchronized (Calls.class) {
+            hook = hooks.get(method);
+        }
+        if (hook != null) {
+            hook.run();
         }
     }
 }
