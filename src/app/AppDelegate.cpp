@@ -7,6 +7,7 @@
 #include "chess_ui/PlayUIWs.h"
 #include "common/PubUtil.h"
 #include "darkchess/PlayUI.h"
+#include "economy/CommentReward.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -52,7 +53,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     host::connectHostToEngine();
     host::NativeHandlers natives;
     natives.shareApp = [] { StartUI::shareMyGame(Ln_Share_Content); };
-    // The rating visit is recorded by the rating rewards, which come with their own pages.
+    natives.afterComment = [] { kestrin::common::afterComment(); };
     host::setNativeHandlers(natives);
     if (!kestrin::common::initApp()) return false;
     CGameBaseInfo::SetDevIdProvider([] { return kestrin::common::getDevId(); });

@@ -1,10 +1,10 @@
 #include "economy/CommentReward.h"
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "economy/MyUserHelper.h"
+#include "economy/RewardClaim.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -17,23 +17,32 @@ bool checkComment(const std::function<void()>& reward, int interval) {
     auto& store = qe::SettingsStore::getInstance();
     std::string last = store.getStringForKey(kLastCommentKey, "");
     if (last.empty() || last == kCommentRewarded) return false;
-    std::tm tm{};
-    const char* end = strptime(last.c_str(), "%Y-%m-%d %H:%M:%S", &tm);
-    if (!end || *end != '\0') {
+    auto settle = [&store] { store.setStringForKey(kLastCommentKey, kCommentRewarded); };
+    int64_t then = 0;
+    if (!parseLocalTime(last, then)) {
         // Nothing can tell when the page was opened; settle it rather than ask again forever.
         QE_LOGW("checkComment: unreadable time \"%s\", settled without reward", last.c_str());
-        store.setStringForKey(kLastCommentKey, kCommentRewarded);
-        store.flush();
+        runClaimed(settle, nullptr);
         return true;
     }
-    tm.tm_isdst = -1;
-    int64_t then = static_cast<int64_t>(mktime(&tm));
-    int64_t now = qe::Clock::get().wallSeconds();
-    if (now - then < interval) return false;
-    if (!isLimitComment() && reward) reward();
-    store.setStringForKey(kLastCommentKey, kCommentRewarded);
-    store.flush();
+    if (qe::Clock::get().wallSeconds() - then < interval) return false;
+    // "REWARD" is staged before the reward, so the gold and the settled state commit together.
+    runClaimed(settle, isLimitComment() ? std::function<void()>() : reward);
     return true;
+}
+
+void afterComment() {
+    auto& store = qe::SettingsStore::getInstance();
+    if (store.getStringForKey(kLastCommentKey, "").empty())
+        store.setStringForKey(kLastCommentKey, formatLocalTime(qe::Clock::get().wallSeconds()));
+    store.setIntegerForKey(kCommentCountKey, getCommentCount() + 1);
+    store.flush();
+}
+
+int getCommentCount() { return qe::SettingsStore::getInstance().getIntegerForKey(kCommentCountKey, 0); }
+
+bool isRewardComment() {
+    return qe::SettingsStore::getInstance().getStringForKey(kLastCommentKey, "") == kCommentRewarded;
 }
 
 void commentReward() {

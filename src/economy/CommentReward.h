@@ -11,9 +11,16 @@ namespace kestrin::common {
 bool checkComment(const std::function<void()>& reward, int interval);
 // 500 gold and its toast.
 void commentReward();
+// The host sent the player to the store's rating page: the first time starts the wait, every
+// time counts in "user_commentCount".
+void afterComment();
+int getCommentCount();
+// The rating reward was settled ("user_lastComment" is "REWARD").
+bool isRewardComment();
 
 inline constexpr const char* kLastCommentKey = "user_lastComment";
 inline constexpr const char* kCommentRewarded = "REWARD";
+inline constexpr const char* kCommentCountKey = "user_commentCount";
 inline constexpr int kCommentRewardGold = 500;
 
 }  // namespace kestrin::common

@@ -1,5 +1,3 @@
-#include "economy/MyUserHelper.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,42 +5,17 @@
 #include <filesystem>
 #include <memory>
 
+#include "economy/MyUserHelper.h"
 #include "engine/core/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "tests/economy/GoldFixture.h"
 
 using ns_common::MyUserHelper;
 
 namespace {
 
-class Gold : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-gold-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        qe::FileUtils::getInstance().setWritablePath(dir_);
-        clock_ = std::make_shared<qe::FakeClock>(1798000000);
-        qe::Clock::install(clock_);
-        relaunch();
-    }
-    void TearDown() override {
-        MyUserHelper::resetInstance();
-        qe::SettingsStore::resetInstance();
-        qe::Clock::install(nullptr);
-        std::filesystem::remove_all(dir_);
-    }
-    void relaunch() {
-        MyUserHelper::resetInstance();
-        qe::SettingsStore::resetInstance();
-        helper = MyUserHelper::getInstance();
-    }
-    qe::SettingsStore& store() { return qe::SettingsStore::getInstance(); }
-
-    std::string dir_;
-    std::shared_ptr<qe::FakeClock> clock_;
-    MyUserHelper* helper = nullptr;
-};
+using Gold = GoldFixture;
 
 TEST_F(Gold, FirstStartWritesDefaultsOnceAndLaterStartsReadThem) {
     EXPECT_TRUE(store().getBoolForKey("isExist"));

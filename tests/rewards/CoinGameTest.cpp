@@ -15,31 +15,20 @@
 #include "rewards/logic/CCoinGiftDBManager.h"
 #include "rewards/logic/LuckyDialGame.h"
 #include "rewards/logic/TigerMachineGame.h"
+#include "tests/economy/GoldFixture.h"
 
 using ns_common::MyUserHelper;
 
 namespace {
 
-class CoinGames : public ::testing::Test {
+class CoinGames : public GoldFixture {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-coins-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        qe::FileUtils::getInstance().setWritablePath(dir_);
+        GoldFixture::SetUp();
         // 2026-12-25 22:00 local, two hours before midnight.
-        clock_ = std::make_shared<qe::FakeClock>(0);
         clock_->setWallSeconds(localTime(2026, 12, 25, 22, 0));
-        qe::Clock::install(clock_);
-        relaunch();
     }
-    void TearDown() override {
-        CCoinGiftDBManager::resetInstance();
-        MyUserHelper::resetInstance();
-        qe::SettingsStore::resetInstance();
-        qe::Clock::install(nullptr);
-        std::filesystem::remove_all(dir_);
-    }
+    void dropMore() override { CCoinGiftDBManager::resetInstance(); }
     static int64_t localTime(int y, int mo, int d, int h, int mi) {
         std::tm tm{};
         tm.tm_year = y - 1900;
@@ -50,14 +39,6 @@ protected:
         tm.tm_isdst = -1;
         return int64_t(std::mktime(&tm));
     }
-    void relaunch() {
-        CCoinGiftDBManager::resetInstance();
-        MyUserHelper::resetInstance();
-        qe::SettingsStore::resetInstance();
-        helper = MyUserHelper::getInstance();
-    }
-    void setGold(int gold) { helper->setTotalUserGold(gold); }
-    int gold() const { return helper->getTotalUserGold(); }
     // The random numbers the games draw, in order; 0 when the list is used up.
     std::function<unsigned()> randoms() {
         return [this] {
@@ -77,9 +58,6 @@ protected:
         return answer;
     }
 
-    std::string dir_;
-    std::shared_ptr<qe::FakeClock> clock_;
-    MyUserHelper* helper = nullptr;
     std::deque<unsigned> draws;
 };
 
