@@ -48,8 +48,10 @@ FreeSaveStatus decodeFreeSave(std::string_view text, SAVE_DATA_VALUE& out, std::
     out = SAVE_DATA_VALUE{};
     why.clear();
     if (text.empty()) return FreeSaveStatus::Missing;
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    rapidjson::Document parsed;
+    parsed.Parse(text.data(), text.size());
+    // Read through a const view: rapidjson's mutable member iterators compare ambiguously in C++20.
+    const rapidjson::Document& doc = parsed;
     if (doc.HasParseError() || !doc.IsObject()) return damaged(out, 0, why, "not a JSON object");
     int best = 0;
     if (!readInt(doc, keys.bestScoreKey, best) || best < 0) best = 0;
