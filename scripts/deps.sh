@@ -14,7 +14,7 @@ packages=(
   fonts-wqy-microhei fonts-arphic-ukai
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  fairy-stockfish default-jdk-headless redis-server redis-tools xvfb
+  fairy-stockfish default-jdk-headless redis-server redis-tools libhiredis-dev xvfb
 )
 
 missing=()

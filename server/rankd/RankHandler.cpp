@@ -86,6 +86,7 @@ bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& re
         return true;
     }
     const int kBad = ERR_INVALID;
+    m_storage.takeFailure();  // a failure left from an earlier request on this thread
     std::string out;
     switch (cmd) {
         case CMD_CREATE_USER: {
@@ -266,7 +267,12 @@ bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& re
             int32_t flag = getI32(p);
             std::string name = getText(p + 4, 64);
             if (!allDigits(name) || !m_storage.userExists(flag)) break;
-            putI32(out, m_storage.fixReferee(flag, static_cast<int32_t>(std::stol(name))));
+            int32_t result = m_storage.fixReferee(flag, static_cast<int32_t>(std::stol(name)));
+            if (m_storage.takeFailure()) {
+                reply = codeAnswer(cmd, ERR_FAILED);
+                return true;
+            }
+            putI32(out, result);
             reply = answer(cmd, out);
             return true;
         }
@@ -283,7 +289,8 @@ bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& re
         }
         default: break;
     }
-    reply = codeAnswer(cmd, kBad);
+    // A user check that failed in the store (not on the request) answers "failed".
+    reply = codeAnswer(cmd, m_storage.takeFailure() ? ERR_FAILED : kBad);
     return true;
 }
 

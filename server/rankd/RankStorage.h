@@ -48,6 +48,10 @@ class RankStorage {
 public:
     virtual ~RankStorage() = default;
     virtual bool ok() const = 0;
+    // True once when a call on this thread since the last takeFailure() failed in the store
+    // itself (connection lost, time-out, unexpected answer) rather than on its input, so the
+    // handler answers "failed" and not "invalid". Stores that cannot fail so say false.
+    virtual bool takeFailure() { return false; }
 
     // The user of (game, device); created on first ask. 0 on failure.
     virtual int32_t createUser(int32_t gameId, const std::string& devId) = 0;

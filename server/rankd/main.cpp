@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "net/NetConfig.h"
 #include "server/rankd/RankServer.h"
 #include "server/rankd/SeedFile.h"
-#include "server/rankd/SqliteRankStorage.h"
+#include "server/rankd/StoreUrl.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ void usage() {
         "  --listen ADDR        IPv4 address to listen on (default 127.0.0.1)\n"
         "  --port N             ranking port (default 6600; 0 picks a free one)\n"
         "  --appinfo-port N     app-information port (default 6505; 0 picks a free one)\n"
-        "  --db PATH            SQLite database (default rankd.db; WAL mode)\n"
+        "  --store URL          sqlite:PATH (default sqlite:rankd.db; WAL mode) or\n"
+        "                       redis://HOST:PORT[/DB][?timeout=MS] (shared by several rankd)\n"
+        "  --db PATH            same as --store sqlite:PATH\n"
         "  --scramble-key K     body scramble key word, decimal or 0x hex (default 0x%08X)\n"
         "  --seed FILE          load gift codes, chapters and apps from FILE (tab-separated)\n"
         "  --threads N          worker threads (default: one per core, at most 8)\n"
@@ -49,7 +52,8 @@ bool parseU32(const char* s, uint32_t& out, uint32_t max) {
 int main(int argc, char** argv) {
     rankd::ServerOptions opt;
     opt.scrambleKey = net::kDefaultScrambleKey;
-    std::string db = "rankd.db", seed;
+    rankd::StoreSpec store;
+    std::string seed;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* {
@@ -70,7 +74,14 @@ int main(int argc, char** argv) {
         } else if (a == "--appinfo-port" && parseU32(value(), v, 65535)) {
             opt.appInfoPort = static_cast<uint16_t>(v);
         } else if (a == "--db") {
-            db = value();
+            store = rankd::StoreSpec{};
+            store.path = value();
+        } else if (a == "--store") {
+            std::string err;
+            if (!rankd::parseStoreUrl(value(), store, err)) {
+                std::fprintf(stderr, "rankd: --store: %s\n", err.c_str());
+                return 2;
+            }
         } else if (a == "--scramble-key" && parseU32(value(), v, 0xFFFFFFFFu)) {
             opt.scrambleKey = v;
         } else if (a == "--seed") {
@@ -102,8 +113,9 @@ int main(int argc, char** argv) {
         setrlimit(RLIMIT_NOFILE, &lim);
     }
 
-    rankd::SqliteRankStorage storage(db);
-    if (!storage.ok()) return 1;
+    std::unique_ptr<rankd::RankStorage> opened = rankd::openStore(store);
+    if (!opened->ok()) return 1;
+    rankd::RankStorage& storage = *opened;
     if (!seed.empty()) {
         std::string err;
         if (!rankd::loadSeedFile(seed, storage, err)) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -136,6 +137,58 @@ inline int connectTo(uint16_t port) {
         return -1;
     }
     return fd;
+}
+
+// An unscrambled rank request body: header (`declared` payload length, the real one by
+// default) and payload.
+inline std::string request(uint32_t cmd, const std::string& payload, int64_t declared = -1,
+                           uint16_t kind = 1) {
+    std::string b;
+    net::putHeader(b, kind, cmd, static_cast<uint32_t>(declared < 0 ? int64_t(payload.size()) : declared));
+    return b + payload;
+}
+
+// The identity block of a request from game 19.
+inline std::string identity(int32_t flag, const char* dev) {
+    std::string p;
+    net::putI32(p, 19);
+    net::putText(p, dev, 48);
+    net::putI32(p, flag);
+    return p;
+}
+
+// The rankd binary started with `args` (free ports asked for by the caller): its process and
+// the ranking port from its ready line (0 when it did not get ready within 5 s).
+struct RankdProcess {
+    pid_t pid = -1;
+    unsigned port = 0;
+};
+inline RankdProcess startRankd(const char* binary, const std::vector<std::string>& args) {
+    RankdProcess p;
+    int out[2];
+    if (::pipe(out) != 0) return p;
+    p.pid = ::fork();
+    if (p.pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        std::vector<std::string> all = {"rankd"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(binary, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line;
+    char ch;
+    pollfd pf{out[0], POLLIN, 0};
+    while (line.find('\n') == std::string::npos && ::poll(&pf, 1, 5000) == 1 && ::read(out[0], &ch, 1) == 1)
+        line += ch;
+    ::close(out[0]);
+    unsigned app = 0;
+    if (std::sscanf(line.c_str(), "rankd ready port=%u appinfo=%u", &p.port, &app) != 2) p.port = 0;
+    return p;
 }
 
 // A loopback server that reads one framed request per connection and hands the connection,

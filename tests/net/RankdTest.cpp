@@ -11,16 +11,43 @@
 
 #include "net/CmdManager.h"
 #include "server/rankd/RankHandler.h"
+#include "server/rankd/RedisRankStorage.h"
 #include "server/rankd/SeedFile.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/net/RedisTestSupport.h"
 
 using namespace nettest;
 using rankd::RankRow;
 
 namespace {
 
-struct StorageFixture : ::testing::Test {
-    rankd::SqliteRankStorage s{":memory:"};
+// The storage table runs on every backend: SQLite in a scratch file, and Redis on a private
+// redis-server (one for the suite, emptied before each case).
+enum class Backend { Sqlite, Redis };
+
+struct StorageFixture : ::testing::TestWithParam<Backend> {
+    static inline std::unique_ptr<RedisServer> redis;
+    static void TearDownTestSuite() { redis.reset(); }
+
+    TempDir dir;
+    std::unique_ptr<rankd::RankStorage> store = open(true);
+    rankd::RankStorage& s = *store;
+
+    void SetUp() override {
+        if (GetParam() == Backend::Redis && !redis->running())
+            GTEST_SKIP() << "redis-server is not installed (scripts/deps.sh installs redis-server)";
+        ASSERT_TRUE(s.ok());
+    }
+    // A new store on the same data (a restarted or a second rankd).
+    std::unique_ptr<rankd::RankStorage> open(bool empty = false) {
+        if (GetParam() == Backend::Sqlite) return std::make_unique<rankd::SqliteRankStorage>(dir.file("s.db"));
+        if (!redis) redis = std::make_unique<RedisServer>();
+        if (!redis->running()) return std::make_unique<rankd::SqliteRankStorage>(":memory:");
+        if (empty) redis->command({"FLUSHALL"});
+        rankd::RedisOptions o;
+        o.port = redis->port();
+        return std::make_unique<rankd::RedisRankStorage>(o);
+    }
     int32_t user(const char* dev) { return s.createUser(19, dev); }
     void submit(int32_t flag, const std::string& key, int32_t value, char order = '1') {
         std::vector<int> codes;
@@ -35,9 +62,15 @@ struct StorageFixture : ::testing::Test {
     }
 };
 
+std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Sqlite ? "Sqlite" : "Redis";
+}
+
 }  // namespace
 
-TEST_F(StorageFixture, OrderKeepsOnlyBetterValuesAndTiesGoToTheFirst) {
+INSTANTIATE_TEST_SUITE_P(Backends, StorageFixture, ::testing::Values(Backend::Sqlite, Backend::Redis), backendName);
+
+TEST_P(StorageFixture, OrderKeepsOnlyBetterValuesAndTiesGoToTheFirst) {
     int32_t a = user("a"), b = user("b"), c = user("c");
     submit(a, "hi", 100);
     submit(b, "hi", 200);
@@ -72,7 +105,7 @@ TEST_F(StorageFixture, OrderKeepsOnlyBetterValuesAndTiesGoToTheFirst) {
     EXPECT_EQ(r[3], 0);
 }
 
-TEST_F(StorageFixture, NearByWindowAndPositions) {
+TEST_P(StorageFixture, NearByWindowAndPositions) {
     std::vector<int32_t> flags;
     for (int i = 0; i < 7; ++i) {
         flags.push_back(user(("n" + std::to_string(i)).c_str()));
@@ -103,7 +136,7 @@ TEST_F(StorageFixture, NearByWindowAndPositions) {
 
 // What a ranking screen shows: the leaders, then five places either side of the player, each row
 // once and in rank order; without an entry, the top ten.
-TEST_F(StorageFixture, MyPositionGivesTheStandingsAroundThePlayer) {
+TEST_P(StorageFixture, MyPositionGivesTheStandingsAroundThePlayer) {
     std::vector<int32_t> flags;
     for (int i = 0; i < 30; ++i) {
         flags.push_back(user(("m" + std::to_string(i)).c_str()));
@@ -153,9 +186,7 @@ TEST_F(StorageFixture, MyPositionGivesTheStandingsAroundThePlayer) {
 
 // Positions, pages and counts come from the in-memory order; they must match a plain sort of
 // what was stored, across blocks, after improvements, and after the file is opened again.
-TEST(RankdStorage, DeepPagesMatchTheStoredOrder) {
-    TempDir dir;
-    const std::string db = dir.file("deep.db");
+TEST_P(StorageFixture, DeepPagesMatchTheStoredOrder) {
     const std::string key = "19_1_0_rank";
     struct Entry {
         int32_t flag, value;
@@ -163,8 +194,6 @@ TEST(RankdStorage, DeepPagesMatchTheStoredOrder) {
     };
     std::vector<Entry> entries;
     {
-        rankd::SqliteRankStorage s(db);
-        ASSERT_TRUE(s.ok());
         unsigned seed = 7;
         int64_t seq = 0;
         std::vector<rankd::PointIn> batch;
@@ -186,11 +215,13 @@ TEST(RankdStorage, DeepPagesMatchTheStoredOrder) {
     }
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.value != b.value ? a.value > b.value : a.seq < b.seq; });
-    rankd::SqliteRankStorage s(db);
-    ASSERT_TRUE(s.ok());
+    store.reset();
+    std::unique_ptr<rankd::RankStorage> reopened = open();
+    rankd::RankStorage& again = *reopened;
+    ASSERT_TRUE(again.ok());
     for (int32_t first : {1, 2, 511, 512, 513, 1500, 2990, 3000}) {
         std::vector<RankRow> rows;
-        ASSERT_TRUE(s.top(key, first, 20, rows));
+        ASSERT_TRUE(again.top(key, first, 20, rows));
         ASSERT_EQ(rows.size(), size_t(std::min(20, 3001 - first))) << first;
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].position, first + int32_t(i));
@@ -198,22 +229,22 @@ TEST(RankdStorage, DeepPagesMatchTheStoredOrder) {
         }
     }
     std::vector<RankRow> none;
-    ASSERT_TRUE(s.top(key, 3001, 10, none));
-    ASSERT_TRUE(s.top(key, INT32_MAX, 10, none));
+    ASSERT_TRUE(again.top(key, 3001, 10, none));
+    ASSERT_TRUE(again.top(key, INT32_MAX, 10, none));
     EXPECT_TRUE(none.empty());
     for (size_t at : {size_t(0), size_t(1234), size_t(2999)}) {
         int32_t r[4];
-        ASSERT_TRUE(s.userRank(entries[at].flag, key, r));
+        ASSERT_TRUE(again.userRank(entries[at].flag, key, r));
         EXPECT_EQ(r[1], int32_t(at + 1));
         EXPECT_EQ(r[2], 3000);
         std::vector<RankRow> standings;
-        ASSERT_TRUE(s.myPosition(entries[at].flag, key, standings));
+        ASSERT_TRUE(again.myPosition(entries[at].flag, key, standings));
         bool own = false;
         for (const RankRow& row : standings) own |= row.gameFlag == entries[at].flag && row.position == r[1];
         EXPECT_TRUE(own) << at;
         int32_t counts[3];
         const int32_t score = entries[at].value;
-        ASSERT_TRUE(s.rankOnce(entries[at].flag, key, score, counts));
+        ASSERT_TRUE(again.rankOnce(entries[at].flag, key, score, counts));
         int32_t ahead = 0, level = 0;
         for (const Entry& e : entries)
             if (e.flag != entries[at].flag)
@@ -225,10 +256,7 @@ TEST(RankdStorage, DeepPagesMatchTheStoredOrder) {
 }
 
 // Readers on their own connections while a writer keeps committing (also run under TSan).
-TEST(RankdStorage, ReadsDoNotWaitForWritesAndStayConsistent) {
-    TempDir dir;
-    rankd::SqliteRankStorage s(dir.file("rw.db"));
-    ASSERT_TRUE(s.ok());
+TEST_P(StorageFixture, ReadsDoNotWaitForWritesAndStayConsistent) {
     std::vector<int32_t> flags;
     for (int i = 0; i < 50; ++i) flags.push_back(s.createUser(19, "w" + std::to_string(i)));
     std::atomic<bool> done{false};
@@ -257,7 +285,7 @@ TEST(RankdStorage, ReadsDoNotWaitForWritesAndStayConsistent) {
     EXPECT_EQ(r[2], 50);
 }
 
-TEST_F(StorageFixture, GiftsAndReferees) {
+TEST_P(StorageFixture, GiftsAndReferees) {
     int32_t a = user("a"), b = user("b"), c = user("c");
     ASSERT_TRUE(s.addGift("ONE", 10, 1, "0,gold=10"));
     int32_t value = 0;
@@ -280,6 +308,59 @@ TEST_F(StorageFixture, GiftsAndReferees) {
     EXPECT_EQ(n, 0);
 }
 
+TEST_P(StorageFixture, UsersNamesChaptersAndApps) {
+    int32_t a = user("a");
+    EXPECT_GE(a, 10000);
+    EXPECT_EQ(user("a"), a);  // one number per device and game
+    int32_t other = s.createUser(20, "a");
+    EXPECT_NE(other, a);
+    EXPECT_TRUE(s.checkUser(19, "a", a));
+    EXPECT_FALSE(s.checkUser(20, "a", a));
+    EXPECT_FALSE(s.checkUser(19, "nobody", a));
+    EXPECT_TRUE(s.userExists(a));
+    EXPECT_FALSE(s.userExists(1));
+    EXPECT_TRUE(s.setUserName(a, "Ann"));
+    EXPECT_FALSE(s.setUserName(999999, "Nobody"));
+    submit(a, "k", 5);
+    std::vector<RankRow> rows;
+    ASSERT_TRUE(s.top("k", 1, 10, rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "Ann");
+    EXPECT_EQ(rows[0].value, 5);
+
+    ASSERT_TRUE(s.addChapter(1, 5, rankd::ChapterRow{1, 2, "x", "y", "z"}));
+    ASSERT_TRUE(s.addChapter(1, 3, rankd::ChapterRow{3, 4, "p", "q", "r"}));
+    ASSERT_TRUE(s.addChapter(2, 4, rankd::ChapterRow{}));
+    std::vector<int32_t> numbers;
+    ASSERT_TRUE(s.chapters(1, 0, numbers));
+    EXPECT_EQ(numbers, (std::vector<int32_t>{3, 5}));
+    numbers.clear();
+    ASSERT_TRUE(s.chapters(1, 3, numbers));
+    EXPECT_EQ(numbers, (std::vector<int32_t>{5}));
+    rankd::ChapterRow ch;
+    ASSERT_TRUE(s.chapterUrl(1, 5, ch));
+    EXPECT_EQ(ch.flag, 1);
+    EXPECT_EQ(ch.value, 2);
+    EXPECT_EQ(ch.text3, "z");
+    EXPECT_FALSE(s.chapterUrl(1, 4, ch));
+
+    for (const char* p : {"p1", "p2", "p3", "p1"})
+        ASSERT_TRUE(s.addApp(rankd::AppRow{p, std::string("name-") + p, "1M", "d", "pic", "url"}));
+    std::vector<rankd::AppRow> apps;
+    ASSERT_TRUE(s.appList("p2", apps));
+    ASSERT_EQ(apps.size(), 2u);
+    EXPECT_EQ(apps[0].package, "p3");  // a package added again moves to the end
+    EXPECT_EQ(apps[1].package, "p1");
+    EXPECT_EQ(apps[1].name, "name-p1");
+    ASSERT_TRUE(s.setOpenApp("p1", 1, 2));
+    uint8_t f1 = 9, f2 = 9;
+    s.openAppFlags("p1", f1, f2);
+    EXPECT_EQ(f1, 1);
+    EXPECT_EQ(f2, 2);
+    s.openAppFlags("unknown", f1, f2);
+    EXPECT_EQ(f1 + f2, 0);
+}
+
 TEST(RankdSeed, BadLinesAreNamed) {
     rankd::SqliteRankStorage s(":memory:");
     std::string err;
@@ -291,24 +372,6 @@ TEST(RankdSeed, BadLinesAreNamed) {
         EXPECT_NE(err.find("line 1"), std::string::npos) << bad;
     }
 }
-
-namespace {
-
-std::string request(uint32_t cmd, const std::string& payload, int64_t declared = -1, uint16_t kind = 1) {
-    std::string b;
-    net::putHeader(b, kind, cmd, static_cast<uint32_t>(declared < 0 ? int64_t(payload.size()) : declared));
-    return b + payload;
-}
-
-std::string identity(int32_t flag, const char* dev) {
-    std::string p;
-    net::putI32(p, 19);
-    net::putText(p, dev, 48);
-    net::putI32(p, flag);
-    return p;
-}
-
-}  // namespace
 
 TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {
     rankd::SqliteRankStorage s(":memory:");
@@ -586,25 +649,10 @@ TEST(RankdServer, StopFinishesARequestAlreadyUnderWay) {
 TEST(RankdBinary, ServesAndStopsCleanlyOnSigterm) {
     TempDir dir;
     std::string db = dir.file("bin.db");
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::execl(RANKD_BINARY, "rankd", "--port", "0", "--appinfo-port", "0", "--db", db.c_str(), "--threads", "2",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char ch;
-    pollfd pf{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&pf, 1, 5000) == 1 && ::read(out[0], &ch, 1) == 1) line += ch;
-    ::close(out[0]);
-    unsigned port = 0, app = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "rankd ready port=%u appinfo=%u", &port, &app), 2) << line;
+    RankdProcess proc = startRankd(RANKD_BINARY, {"--port", "0", "--appinfo-port", "0", "--db", db, "--threads", "2"});
+    const pid_t pid = proc.pid;
+    const unsigned port = proc.port;
+    ASSERT_NE(port, 0u);
     CCmdManager mgr;
     ASSERT_TRUE(mgr.init("127.0.0.1", static_cast<uint16_t>(port)));
     SUserCreateParam cu;
