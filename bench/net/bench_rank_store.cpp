@@ -24,9 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const char* kKey = "19_1_0_rank";
 
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 bool load(rankd::RankStorage& s, int entries) {
     std::atomic<int> next{0}, bad{0};
@@ -37,8 +35,7 @@ bool load(rankd::RankStorage& s, int entries) {
                 int32_t flag = s.createUser(19, "bench" + std::to_string(i));
                 std::vector<int> codes;
                 // Distinct values, many ties broken by first reach in between.
-                if (!flag ||
-                    !s.setPoints(flag, {rankd::PointIn{kKey, (i * 7919) % (entries / 2 + 1), '1'}}, codes))
+                if (!flag || !s.setPoints(flag, {rankd::PointIn{kKey, (i * 7919) % (entries / 2 + 1), '1'}}, codes))
                     ++bad;
             }
         });
@@ -87,9 +84,8 @@ void run(const char* name, rankd::RankStorage& s, int entries, int reps) {
             std::vector<rankd::RankRow> rows;
             ok &= s.nearBy(flag, kKey, 11, rows) && !rows.empty();
         });
-        std::printf(
-            "%s rank %7d: my position p50 %6.1f us p99 %6.1f us | near-by p50 %6.1f us p99 %6.1f us%s\n",
-            name, rank, my.p50, my.p99, near.p50, near.p99, ok ? "" : "  (FAILED CALLS)");
+        std::printf("%s rank %7d: my position p50 %6.1f us p99 %6.1f us | near-by p50 %6.1f us p99 %6.1f us%s\n", name,
+                    rank, my.p50, my.p99, near.p50, near.p99, ok ? "" : "  (FAILED CALLS)");
     }
 }
 
@@ -99,12 +95,9 @@ int main(int argc, char** argv) {
     int entries = 100000, reps = 2000;
     std::string backend = "both";
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--entries"))
-            entries = std::max(2, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--reps"))
-            reps = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--backend"))
-            backend = argv[i + 1];
+        if (!std::strcmp(argv[i], "--entries")) entries = std::max(2, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--reps")) reps = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--backend")) backend = argv[i + 1];
     }
     if (backend != "redis") {
         nettest::TempDir dir;

@@ -24,36 +24,22 @@ bool fail(const char* what) {
 }
 
 // Keys. Every key of one ranking shares the tag {rk:KEY}; a user's keys share {u:FLAG}.
-std::string rankKey(const std::string& key, const char* part) {
-    return "{rk:" + key + "}:" + part;
-}
-std::string userKey(int32_t flag) {
-    return "{u:" + std::to_string(flag) + "}";
-}
-std::string refsKey(int32_t flag) {
-    return userKey(flag) + ":refs";
-}
+std::string rankKey(const std::string& key, const char* part) { return "{rk:" + key + "}:" + part; }
+std::string userKey(int32_t flag) { return "{u:" + std::to_string(flag) + "}"; }
+std::string refsKey(int32_t flag) { return userKey(flag) + ":refs"; }
 std::string deviceKey(int32_t gameId, const std::string& dev) {
     return "{d:" + std::to_string(gameId) + ":" + dev + "}";
 }
-std::string giftKey(const std::string& code) {
-    return "{g:" + code + "}";
-}
-std::string chapterSet(int32_t first) {
-    return "{ch:" + std::to_string(first) + "}:n";
-}
+std::string giftKey(const std::string& code) { return "{g:" + code + "}"; }
+std::string chapterSet(int32_t first) { return "{ch:" + std::to_string(first) + "}:n"; }
 std::string chapterKey(int32_t first, int32_t number) {
     return "{ch:" + std::to_string(first) + "}:" + std::to_string(number);
 }
 const char* kUserCounter = "{users}:next";
 const char* kAppOrder = "{apps}:order";
 const char* kAppSeq = "{apps}:seq";
-std::string appKey(const std::string& package) {
-    return "{apps}:a:" + package;
-}
-std::string openAppKey(const std::string& package) {
-    return "{apps}:o:" + package;
-}
+std::string appKey(const std::string& package) { return "{apps}:a:" + package; }
+std::string openAppKey(const std::string& package) { return "{apps}:o:" + package; }
 // User numbers start at 10000, as with the SQLite store.
 constexpr long long kFirstUser = 10000;
 
@@ -254,12 +240,8 @@ return 1
     return s;
 }
 
-std::string str(const redisReply* r) {
-    return std::string(r->str, r->len);
-}
-bool isText(const redisReply* r) {
-    return r && r->type == REDIS_REPLY_STRING;
-}
+std::string str(const redisReply* r) { return std::string(r->str, r->len); }
+bool isText(const redisReply* r) { return r && r->type == REDIS_REPLY_STRING; }
 bool isArray(const redisReply* r, size_t atLeast = 0) {
     return r && r->type == REDIS_REPLY_ARRAY && r->elements >= atLeast;
 }
@@ -272,9 +254,7 @@ bool intOf(const redisReply* r, long long& v) {
     }
     return r->type == REDIS_REPLY_STRING && parseRedisInt(r->str, r->len, v);
 }
-bool statusOk(const redisReply* r) {
-    return r && r->type == REDIS_REPLY_STATUS;
-}
+bool statusOk(const redisReply* r) { return r && r->type == REDIS_REPLY_STATUS; }
 
 // Whether `r` is an error reply; logs it (they are never expected).
 bool isError(const redisReply* r, const char* what) {
@@ -297,7 +277,7 @@ void RedisRankStorage::ContextFree::operator()(redisContext* c) const {
 
 // A connection for one call, taken from the pool and handed back unless it failed.
 class RedisRankStorage::Lease {
-  public:
+public:
     explicit Lease(RedisRankStorage& s) : m_s(s) {
         {
             std::lock_guard<std::mutex> lock(s.m_poolMutex);
@@ -317,13 +297,12 @@ class RedisRankStorage::Lease {
     redisContext* get() { return m_ctx.get(); }
     void drop() { m_ctx.reset(); }
 
-  private:
+private:
     RedisRankStorage& m_s;
     Context m_ctx;
 };
 
-RedisRankStorage::RedisRankStorage(const RedisOptions& options)
-    : m_options(options), m_scripts(makeScripts()) {
+RedisRankStorage::RedisRankStorage(const RedisOptions& options) : m_options(options), m_scripts(makeScripts()) {
     Lease lease(*this);
     if (!lease) return;
     std::vector<Args> load;
@@ -410,16 +389,14 @@ bool RedisRankStorage::run(Lease& lease, const std::vector<Args>& commands, std:
     return true;
 }
 
-RedisRankStorage::Args RedisRankStorage::evalArgs(const Script& script, const Args& keys,
-                                                  const Args& args) const {
+RedisRankStorage::Args RedisRankStorage::evalArgs(const Script& script, const Args& keys, const Args& args) const {
     Args a{"EVALSHA", script.sha, std::to_string(keys.size())};
     a.insert(a.end(), keys.begin(), keys.end());
     a.insert(a.end(), args.begin(), args.end());
     return a;
 }
 
-RedisRankStorage::Reply RedisRankStorage::eval(Lease& lease, const Script& script, const Args& keys,
-                                               const Args& args) {
+RedisRankStorage::Reply RedisRankStorage::eval(Lease& lease, const Script& script, const Args& keys, const Args& args) {
     std::vector<Reply> r;
     if (!run(lease, {evalArgs(script, keys, args)}, r)) return nullptr;
     if (r[0]->type == REDIS_REPLY_ERROR && std::strncmp(r[0]->str, "NOSCRIPT", 8) == 0) {
@@ -440,13 +417,11 @@ int32_t RedisRankStorage::createUser(int32_t gameId, const std::string& devId) {
     if (!run(lease, {{"GET", dev}}, r)) return 0;
     long long flag = 0;
     if (r[0]->type == REDIS_REPLY_STRING) {
-        if (!intOf(r[0].get(), flag) || flag < kFirstUser || flag > INT32_MAX)
-            return fail("bad device entry"), 0;
+        if (!intOf(r[0].get(), flag) || flag < kFirstUser || flag > INT32_MAX) return fail("bad device entry"), 0;
         return static_cast<int32_t>(flag);
     }
     if (r[0]->type != REDIS_REPLY_NIL) return fail("unexpected answer to a device look-up"), 0;
-    if (!run(lease, {{"INCR", kUserCounter}}, r) || !intOf(r[0].get(), flag))
-        return fail("no user number"), 0;
+    if (!run(lease, {{"INCR", kUserCounter}}, r) || !intOf(r[0].get(), flag)) return fail("no user number"), 0;
     flag += kFirstUser - 1;
     if (flag < kFirstUser || flag > INT32_MAX) return fail("user numbers exhausted"), 0;
     const int32_t f = static_cast<int32_t>(flag);
@@ -461,8 +436,7 @@ int32_t RedisRankStorage::createUser(int32_t gameId, const std::string& devId) {
     if (statusOk(r[1].get())) return f;
     if (!run(lease, {{"DEL", userKey(f)}, {"GET", dev}}, r)) return 0;
     long long other = 0;
-    if (!intOf(r[1].get(), other) || other < kFirstUser || other > INT32_MAX)
-        return fail("bad device entry"), 0;
+    if (!intOf(r[1].get(), other) || other < kFirstUser || other > INT32_MAX) return fail("bad device entry"), 0;
     return static_cast<int32_t>(other);
 }
 
@@ -538,9 +512,8 @@ bool RedisRankStorage::readRows(Lease& lease, const redisReply* answer, std::vec
     size_t i = 1;
     while (i < answer->elements) {
         long long pos = 0, n = 0;
-        if (i + 2 > answer->elements || !intOf(answer->element[i], pos) ||
-            !intOf(answer->element[i + 1], n) || n < 0 || pos < 1 ||
-            answer->elements - i - 2 < static_cast<size_t>(n) * 2)
+        if (i + 2 > answer->elements || !intOf(answer->element[i], pos) || !intOf(answer->element[i + 1], n) || n < 0 ||
+            pos < 1 || answer->elements - i - 2 < static_cast<size_t>(n) * 2)
             return fail("standings: unexpected answer");
         i += 2;
         for (long long k = 0; k < n; ++k, i += 2) {
@@ -567,10 +540,8 @@ bool RedisRankStorage::fillNames(Lease& lease, std::vector<RankRow>& rows, size_
     if (!run(lease, cmds, r)) return false;
     for (size_t i = from; i < rows.size(); ++i) {
         const redisReply* n = r[i - from].get();
-        if (isText(n))
-            rows[i].name = str(n);
-        else if (n->type != REDIS_REPLY_NIL)
-            return fail("names: unexpected answer");
+        if (isText(n)) rows[i].name = str(n);
+        else if (n->type != REDIS_REPLY_NIL) return fail("names: unexpected answer");
     }
     return true;
 }
@@ -582,8 +553,7 @@ bool RedisRankStorage::top(const std::string& key, int32_t first, int32_t count,
     return r && readRows(lease, r.get(), out);
 }
 
-bool RedisRankStorage::nearBy(int32_t flag, const std::string& key, int32_t count,
-                              std::vector<RankRow>& out) {
+bool RedisRankStorage::nearBy(int32_t flag, const std::string& key, int32_t count, std::vector<RankRow>& out) {
     Lease lease(*this);
     Reply r = eval(lease, m_scripts[kNearBy], {rankKey(key, "h"), rankKey(key, "m"), rankKey(key, "z")},
                    {std::to_string(flag), std::to_string(count)});
@@ -616,8 +586,7 @@ int RedisRankStorage::giftRequest(int32_t flag, const std::string& code, int32_t
     Lease lease(*this);
     std::vector<Reply> r;
     if (!run(lease,
-             {{"HMGET", giftKey(code), "v", "t", "uses"},
-              {"SISMEMBER", giftKey(code) + ":used", std::to_string(flag)}},
+             {{"HMGET", giftKey(code), "v", "t", "uses"}, {"SISMEMBER", giftKey(code) + ":used", std::to_string(flag)}},
              r))
         return 5;
     const redisReply* g = r[0].get();
@@ -634,8 +603,7 @@ int RedisRankStorage::giftRequest(int32_t flag, const std::string& code, int32_t
 
 int RedisRankStorage::giftConfirm(int32_t flag, const std::string& code) {
     Lease lease(*this);
-    Reply r = eval(lease, m_scripts[kGiftConfirm], {giftKey(code), giftKey(code) + ":used"},
-                   {std::to_string(flag)});
+    Reply r = eval(lease, m_scripts[kGiftConfirm], {giftKey(code), giftKey(code) + ":used"}, {std::to_string(flag)});
     if (!r) return 5;
     if (r->type != REDIS_REPLY_INTEGER || (r->integer != 0 && r->integer != 8))
         return fail("gift: unexpected answer"), 5;
@@ -645,18 +613,14 @@ int RedisRankStorage::giftConfirm(int32_t flag, const std::string& code) {
 bool RedisRankStorage::chapters(int32_t first, int32_t after, std::vector<int32_t>& numbers) {
     Lease lease(*this);
     std::vector<Reply> r;
-    if (!run(
-            lease,
-            {{"ZRANGEBYSCORE", chapterSet(first), "(" + std::to_string(after), "+inf", "LIMIT", "0", "1000"}},
-            r))
+    if (!run(lease, {{"ZRANGEBYSCORE", chapterSet(first), "(" + std::to_string(after), "+inf", "LIMIT", "0", "1000"}},
+             r))
         return false;
-    if (!isArray(r[0].get()))
-        return isError(r[0].get(), "chapters") ? false : fail("chapters: unexpected answer");
+    if (!isArray(r[0].get())) return isError(r[0].get(), "chapters") ? false : fail("chapters: unexpected answer");
     std::vector<int32_t> got;
     for (size_t i = 0; i < r[0]->elements; ++i) {
         long long n = 0;
-        if (!intOf(r[0]->element[i], n) || n < INT32_MIN || n > INT32_MAX)
-            return fail("chapters: bad number");
+        if (!intOf(r[0]->element[i], n) || n < INT32_MIN || n > INT32_MAX) return fail("chapters: bad number");
         got.push_back(static_cast<int32_t>(n));
     }
     numbers.insert(numbers.end(), got.begin(), got.end());
@@ -671,8 +635,8 @@ bool RedisRankStorage::chapterUrl(int32_t first, int32_t number, ChapterRow& out
     if (!isArray(c, 5)) return isError(c, "chapter") ? false : fail("chapter: unexpected answer");
     if (c->element[0]->type == REDIS_REPLY_NIL) return false;
     long long f = 0, v = 0;
-    if (!intOf(c->element[0], f) || !intOf(c->element[1], v) || !isText(c->element[2]) ||
-        !isText(c->element[3]) || !isText(c->element[4]))
+    if (!intOf(c->element[0], f) || !intOf(c->element[1], v) || !isText(c->element[2]) || !isText(c->element[3]) ||
+        !isText(c->element[4]))
         return fail("chapter: bad record");
     out.flag = static_cast<int32_t>(f);
     out.value = static_cast<int32_t>(v);
@@ -695,8 +659,8 @@ int32_t RedisRankStorage::fixReferee(int32_t flag, int32_t referee) {
         return set ? (fail("referee: unexpected answer"), kRefereeUnknown) : kRefereeUnknown;
     if (code == kRefereeUnknown) return kRefereeUnknown;
     long long already = 0;
-    const bool same = code == kRefereeAlreadySet && set->elements > 1 && intOf(set->element[1], already) &&
-                      already == referee;
+    const bool same =
+        code == kRefereeAlreadySet && set->elements > 1 && intOf(set->element[1], already) && already == referee;
     // The referee's count is a set of referred users: adding again (a retry after a lost
     // answer) counts nobody twice.
     if (code == kRefereeAccepted || same) {
@@ -768,12 +732,10 @@ void RedisRankStorage::openAppFlags(const std::string& package, uint8_t& flag1, 
     flag2 = static_cast<uint8_t>(b);
 }
 
-bool RedisRankStorage::addGift(const std::string& code, int32_t value, int32_t uses,
-                               const std::string& text) {
+bool RedisRankStorage::addGift(const std::string& code, int32_t value, int32_t uses, const std::string& text) {
     Lease lease(*this);
     std::vector<Reply> r;
-    return run(lease,
-               {{"HSET", giftKey(code), "v", std::to_string(value), "t", text, "uses", std::to_string(uses)}},
+    return run(lease, {{"HSET", giftKey(code), "v", std::to_string(value), "t", text, "uses", std::to_string(uses)}},
                r) &&
            !isError(r[0].get(), "add gift");
 }
@@ -785,8 +747,8 @@ bool RedisRankStorage::addChapter(int32_t first, int32_t number, const ChapterRo
     if (!run(lease,
              {{"MULTI"},
               {"ZADD", chapterSet(first), n, n},
-              {"HSET", chapterKey(first, number), "f", std::to_string(row.flag), "v",
-               std::to_string(row.value), "a", row.text1, "b", row.text2, "c", row.text3},
+              {"HSET", chapterKey(first, number), "f", std::to_string(row.flag), "v", std::to_string(row.value), "a",
+               row.text1, "b", row.text2, "c", row.text3},
               {"EXEC"}},
              r))
         return false;
@@ -803,8 +765,7 @@ bool RedisRankStorage::addApp(const AppRow& a) {
 bool RedisRankStorage::setOpenApp(const std::string& package, uint8_t flag1, uint8_t flag2) {
     Lease lease(*this);
     std::vector<Reply> r;
-    return run(lease, {{"HSET", openAppKey(package), "1", std::to_string(flag1), "2", std::to_string(flag2)}},
-               r) &&
+    return run(lease, {{"HSET", openAppKey(package), "1", std::to_string(flag1), "2", std::to_string(flag2)}}, r) &&
            !isError(r[0].get(), "open app");
 }
 

@@ -38,7 +38,7 @@ struct RedisOptions {
 };
 
 class RedisRankStorage : public RankStorage {
-  public:
+public:
     // Connects once to check the server and load the scripts; ok() is false when that fails.
     explicit RedisRankStorage(const RedisOptions& options);
     ~RedisRankStorage() override;
@@ -79,7 +79,7 @@ class RedisRankStorage : public RankStorage {
     };
     using Reply = std::unique_ptr<redisReply, ReplyFree>;
 
-  private:
+private:
     class Lease;
     struct ContextFree {
         void operator()(redisContext* c) const;

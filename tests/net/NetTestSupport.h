@@ -141,8 +141,7 @@ inline int connectTo(uint16_t port) {
 
 // An unscrambled rank request body: header (`declared` payload length, the real one by
 // default) and payload.
-inline std::string request(uint32_t cmd, const std::string& payload, int64_t declared = -1,
-                           uint16_t kind = 1) {
+inline std::string request(uint32_t cmd, const std::string& payload, int64_t declared = -1, uint16_t kind = 1) {
     std::string b;
     net::putHeader(b, kind, cmd, static_cast<uint32_t>(declared < 0 ? int64_t(payload.size()) : declared));
     return b + payload;
@@ -183,8 +182,7 @@ inline RankdProcess startRankd(const char* binary, const std::vector<std::string
     std::string line;
     char ch;
     pollfd pf{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&pf, 1, 5000) == 1 && ::read(out[0], &ch, 1) == 1)
-        line += ch;
+    while (line.find('\n') == std::string::npos && ::poll(&pf, 1, 5000) == 1 && ::read(out[0], &ch, 1) == 1) line += ch;
     ::close(out[0]);
     unsigned app = 0;
     if (std::sscanf(line.c_str(), "rankd ready port=%u appinfo=%u", &p.port, &app) != 2) p.port = 0;

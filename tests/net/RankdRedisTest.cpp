@@ -103,8 +103,7 @@ TEST_F(RedisFixture, TwoRankdOverOneRedisServeOnePopulation) {
                 // Both sides submit interleaved values; the best is round * 2 + 1 of the last round.
                 int32_t value = round * 2 + salt;
                 std::vector<int> codes;
-                if (!s.setPoints(flags[size_t(i)], {rankd::PointIn{"k", value + i * 1000, '1'}}, codes))
-                    ++failures;
+                if (!s.setPoints(flags[size_t(i)], {rankd::PointIn{"k", value + i * 1000, '1'}}, codes)) ++failures;
             }
     };
     std::thread ta([&] { work(a, flagsA, 0); });

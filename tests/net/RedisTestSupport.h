@@ -32,7 +32,7 @@ inline std::string redisServerBinary() {
 }
 
 class RedisServer {
-  public:
+public:
     explicit RedisServer(std::vector<std::string> extra = {}) : extra_(std::move(extra)) {
         binary_ = redisServerBinary();
         if (!binary_.empty()) start(refusedPort());
@@ -96,10 +96,8 @@ class RedisServer {
         auto* r = static_cast<redisReply*>(redisCommandArgv(c, int(argv.size()), argv.data(), len.data()));
         std::string out;
         if (r) {
-            if (r->type == REDIS_REPLY_INTEGER)
-                out = std::to_string(r->integer);
-            else if (r->str)
-                out = std::string(r->str, r->len);
+            if (r->type == REDIS_REPLY_INTEGER) out = std::to_string(r->integer);
+            else if (r->str) out = std::string(r->str, r->len);
             freeReplyObject(r);
         }
         redisFree(c);
@@ -107,7 +105,7 @@ class RedisServer {
     }
     bool ping() const { return command({"PING"}) == "PONG"; }
 
-  private:
+private:
     std::string binary_;
     std::vector<std::string> extra_;
     TempDir dir_;

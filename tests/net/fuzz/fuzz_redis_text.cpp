@@ -14,15 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long long v = 0;
     int32_t flag = 0;
     switch (data[0] % 4) {
-        case 0:
-            rankd::parseRedisInt(s, n, v);
-            break;
+        case 0: rankd::parseRedisInt(s, n, v); break;
         case 1:
             if (rankd::parseRedisScore(s, n, v)) rankd::valueOfScore(data[0] & 4, v);
             break;
-        case 2:
-            rankd::parseRankMember(s, n, flag);
-            break;
+        case 2: rankd::parseRankMember(s, n, flag); break;
         default: {
             rankd::StoreSpec spec;
             std::string err;
