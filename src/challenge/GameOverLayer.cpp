@@ -34,6 +34,8 @@ bool GameOverLayer::initPanel(ui::Widget*) {
     wireButton(tags::kShare, [this] { StartUI::shareMyGame(StartUI::resultShareText(model)); });
     wireButton(tags::kComment, [] { kestrin::common::showComment(); });
 
+    if (kind == 0 && play && play->isPlayers()) nameTheWinningColour();
+
     bool xiangqiWin = kind == 0 && model == 1;
     ui::Widget* next = widget(tags::kNext);
     if (next) {
@@ -72,6 +74,18 @@ void GameOverLayer::onNext() {
     }
     g_nLevel.store(std::min(g_nLevel.load() + 1, 7));
     Director::getInstance()->replaceScene(PlayUIWs::createScene());
+}
+
+void GameOverLayer::nameTheWinningColour() {
+    // Two players share the device: "you" won and lost at once, so the panel names the colour.
+    if (model != 0 && model != 1) return;
+    bool redWon = model == 1;
+    ui::Widget* panel = widget(tags::kInfoPanel);
+    ui::Widget* scope = panel ? panel : root;
+    if (auto* pic = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByName(scope, tags::kTitleName)))
+        pic->loadTexture(redWon ? "gameover/redwin.png" : "gameover/blackwin.png");
+    if (auto* line = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByName(scope, tags::kVerdictName)))
+        line->setString(redWon ? "红方胜 · Red wins" : "黑方胜 · Black wins");
 }
 
 void GameOverLayer::showEndReason(const std::string& text) {

@@ -20,6 +20,7 @@ public:
 protected:
     bool initPanel(qe::ui::Widget* root) override;
     void onNext();
+    void nameTheWinningColour();
     PlayUIWs* play = nullptr;
     int kind = 0;
 };

@@ -12,4 +12,7 @@ inline constexpr int kPlayAgain = 66;
 inline constexpr int kNext = 129;
 inline constexpr int kShare = 773;
 inline constexpr int kComment = 1000;  // added by the panel
+// By name: the result title picture and the line under it (in kInfoPanel).
+inline constexpr const char* kTitleName = "img_result";
+inline constexpr const char* kVerdictName = "lbl_verdict";
 }  // namespace gameover_tags

@@ -1,7 +1,9 @@
 // Whole xiangqi games played through the headless driver, the way a player plays them: the
 // application starts, the start menu opens the board, touches move pieces, the computer answers
 // from its worker thread, games end, save files are written and resumed.
+#include "challenge/ReputationTags.h"
 #include "challenge/SetUpLayer.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 #include "tests/chess_ui/ChessGameFixture.h"
 
@@ -39,6 +41,49 @@ TEST_F(ChessGame, MateEndsTheGameWithTheResultPanel) {
     persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
     EXPECT_EQ(rank[0], 1) << "level 1 row counts the win";
 }
+
+// Two players on one device: the result names the colour that won, never "you".
+struct ColourResult {
+    const char* fen;
+    const char* mate;
+    const char* title;
+    const char* line;
+};
+class TwoPlayerResult : public ChessGame, public ::testing::WithParamInterface<ColourResult> {};
+
+TEST_P(TwoPlayerResult, NamesTheWinningColour) {
+    const ColourResult& c = GetParam();
+    writeSavedGame(c.fen, 1, true);
+    launch();
+    openGame(startui_tags::kTwoPlayers);
+    ASSERT_TRUE(play()->isPlayers());
+    humanMove(c.mate);
+    ASSERT_TRUE(driver.waitUntil(
+        [&] { return driver.findTouchableWidget(tagRef(kill_tags::kAccept)) != nullptr; }, 3.f));
+    ASSERT_TRUE(driver.tapWidget(tagRef(kill_tags::kAccept)));
+    // Every second finished game of a run asks for a rating first.
+    NodeRef later;
+    later.name = reputation_tags::kCancel;
+    driver.advance(0.5f);
+    if (driver.findTouchableWidget(later)) ASSERT_TRUE(driver.tapWidget(later));
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kResultPanel) != nullptr; }, 3.f));
+    NodeRef title;
+    title.name = gameover_tags::kTitleName;
+    auto* pic = dynamic_cast<qe::ui::ImageView*>(driver.findNode(title));
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->getTextureFile(), c.title);
+    NodeRef verdict;
+    verdict.name = gameover_tags::kVerdictName;
+    EXPECT_EQ(driver.labelText(verdict).value_or(""), c.line);
+    EXPECT_FALSE(driver.findTouchableWidget(tagRef(gameover_tags::kNext))) << "no next level for two players";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothColours, TwoPlayerResult,
+                         ::testing::Values(ColourResult{"4k4/R8/9/9/9/9/9/9/1R7/3K5 w", "b1b9",
+                                                        "gameover/redwin.png", "红方胜 · Red wins"},
+                                           ColourResult{"3k5/1r7/9/9/9/9/9/9/r8/4K4 b", "b8b0",
+                                                        "gameover/blackwin.png", "黑方胜 · Black wins"}));
 
 TEST_F(ChessGame, UndoAfterTheComputerAnsweredTakesBothMovesBack) {
     launch();

@@ -111,7 +111,8 @@ protected:
     }
 
     void openGame(int buttonTag) {
-        ASSERT_TRUE(driver.tapWidget(tagRef(buttonTag)));
+        std::string why;
+        ASSERT_TRUE(driver.tapWidget(tagRef(buttonTag), &why)) << why;
         ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f)) << "the board did not open";
         driver.advance(0.5f);
     }
@@ -134,9 +135,9 @@ protected:
             seconds);
     }
 
-    void writeSavedGame(const char* fen, int level) {
+    void writeSavedGame(const char* fen, int level, bool twoPlayers = false) {
         std::string error;
-        ASSERT_TRUE(::writeSavedGame(fen, 3, &error)) << error;
+        ASSERT_TRUE(::writeSavedGame(fen, 3, &error, twoPlayers)) << error;
         qe::SettingsStore::getInstance().setIntegerForKey("playMode", level);
         qe::SettingsStore::getInstance().flush();
     }

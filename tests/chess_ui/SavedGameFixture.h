@@ -1,5 +1,6 @@
 #pragma once
-// A prepared xiangqi save: the position of a FEN, red human against the computer, written
+// A prepared xiangqi save: the position of a FEN, red human against the computer (or two
+// players sharing the device), written
 // through the save manager the way the play screen writes it. Tests and benches start games
 // from it ("a short forced line from a prepared save").
 #include <string>
@@ -8,11 +9,12 @@
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"
 
-inline bool writeSavedGame(const std::string& fen, int maxDepth, std::string* error) {
+inline bool writeSavedGame(const std::string& fen, int maxDepth, std::string* error,
+                           bool twoPlayers = false) {
     PositionStructMD pos;
     if (!rules::loadFen(pos, fen, error)) return false;
     auto* saves = SaveFileManager::getInstance();
-    saves->setPlayMode(0);
+    saves->setPlayMode(twoPlayers ? SaveFileManager::kModePlayers : SaveFileManager::kModeComputer);
     saves->setFileRD(false);
     persistence::ChessSaveRecord rec;
     for (int sq = 0; sq < 256; ++sq) rec.board[sq] = pos.ucpcSquares[sq];
@@ -21,7 +23,8 @@ inline bool writeSavedGame(const std::string& fen, int maxDepth, std::string* er
     rec.playInfo.sideToMove = pos.side;
     rec.redRole.roleKind = 1;
     rec.redRole.moveDone = true;
-    rec.blackRole.roleKind = 0;
+    rec.blackRole.roleKind = twoPlayers ? 1 : 0;
+    rec.playInfo.players = twoPlayers;
     rec.blackRole.moveDone = true;
     rec.searchInfo.maxDepth = maxDepth;
     bool ok = saves->saveChessRecord(rec);

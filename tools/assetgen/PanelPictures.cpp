@@ -215,6 +215,13 @@ void addPanelPictures(std::vector<Picture>& out) {
     addLocalized(out, "gameover/lose.png", 520, 160, [](Canvas& c, const Lang& l) {
         title(c, l.pick("失 败", "YOU LOSE"), l.zh, 110, c.w() / 2.0, c.h() / 2.0, hex(0xB8B8C8));
     });
+    // Two-player games name the winning colour.
+    addLocalized(out, "gameover/redwin.png", 520, 160, [](Canvas& c, const Lang& l) {
+        title(c, l.pick("红方胜", "Red wins"), l.zh, 110, c.w() / 2.0, c.h() / 2.0, hex(0xE8503A));
+    });
+    addLocalized(out, "gameover/blackwin.png", 520, 160, [](Canvas& c, const Lang& l) {
+        title(c, l.pick("黑方胜", "Black wins"), l.zh, 110, c.w() / 2.0, c.h() / 2.0, hex(0xE8D8B0));
+    });
     addLocalized(out, "gameover/draw.png", 520, 160, [](Canvas& c, const Lang& l) {
         title(c, l.pick("和 棋", "DRAW"), l.zh, 110, c.w() / 2.0, c.h() / 2.0, hex(0xE8D8B0));
     });
