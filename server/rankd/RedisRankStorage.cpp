@@ -372,6 +372,7 @@ bool RedisRankStorage::run(Lease& lease, const std::vector<Args>& commands, std:
         }
         if (redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(), len.data()) != REDIS_OK) {
             lease.drop();
+            dropIdle();
             return fail("cannot queue a command");
         }
     }
@@ -380,6 +381,7 @@ bool RedisRankStorage::run(Lease& lease, const std::vector<Args>& commands, std:
         if (redisGetReply(c, &r) != REDIS_OK || !r) {
             QE_LOGE("rankd redis: connection lost or timed out: %s", c->errstr);
             lease.drop();
+            dropIdle();
             replies.clear();
             t_failed = true;
             return false;
@@ -387,6 +389,14 @@ bool RedisRankStorage::run(Lease& lease, const std::vector<Args>& commands, std:
         replies.emplace_back(static_cast<redisReply*>(r));
     }
     return true;
+}
+
+void RedisRankStorage::dropIdle() {
+    // A lost connection usually means Redis went away: the idle ones went with it, and each
+    // would otherwise fail one more request after Redis is back.
+    std::vector<Context> idle;
+    std::lock_guard<std::mutex> lock(m_poolMutex);
+    idle.swap(m_idle);
 }
 
 RedisRankStorage::Args RedisRankStorage::evalArgs(const Script& script, const Args& keys, const Args& args) const {

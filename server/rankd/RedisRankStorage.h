@@ -87,6 +87,7 @@ private:
     using Context = std::unique_ptr<redisContext, ContextFree>;
 
     Context connect();
+    void dropIdle();
     // Sends the commands in one pipeline and reads one reply each. False (logged, connection
     // dropped) when the connection fails or times out; error replies are returned as replies.
     bool run(Lease& lease, const std::vector<Args>& commands, std::vector<Reply>& replies);
