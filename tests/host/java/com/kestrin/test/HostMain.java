@@ -6,6 +6,8 @@ import com.kestrin.game.UserGameHelper;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.Comparator;
+import java.util.stream.Stream;
 
 /**
  * A Java host as the product has it: it loads libqelvar.so (JNI_OnLoad installs the JNI host and
@@ -19,6 +21,12 @@ public final class HostMain {
         if (!ok) {
             System.out.println("java host: FAILED: " + what + "; seen: " + seen);
             System.exit(1);
+        }
+    }
+
+    private static void removeTree(Path root) throws Exception {
+        try (Stream<Path> paths = Files.walk(root)) {
+            paths.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
         }
     }
 
@@ -51,6 +59,7 @@ public final class HostMain {
         Files.write(script, "wait 0.5\nexpect scene 0\n".getBytes(StandardCharsets.UTF_8));
         int code = QelvarLauncher.nativeRunScript(data.toString(), script.toString());
         String log = Calls.take();
+        removeTree(data);
         check(code == 0, "the game's script finishes with 0", "exit code " + code + "\n" + log);
         check(log.contains("initGame()"), "the game starts through the host activity", log);
         check(log.contains("initSharePlatformConfig()"), "the share platforms are configured", log);
