@@ -1,11 +1,13 @@
 #include "engine/platform/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -80,7 +82,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return resolveLocked(name);
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
@@ -111,13 +115,37 @@ std::string FileUtils::getWritablePath() const {
     return writable_;
 }
 
-std::string FileUtils::writablePathFor(const std::string& name) const { return getWritablePath() + name; }
+std::string FileUtils::writablePathFor(const std::string& name) const {
+    return getWritablePath() + name;
+}
 
 std::string FileUtils::defaultWritablePath() {
     if (const char* d = std::getenv("QELVAR_DATA_DIR"); d && *d) return d;
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/qelvar";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "/tmp") + "/.local/share/qelvar";
+}
+
+bool FileUtils::writeWholeFile(const std::string& path, const uint8_t* data, size_t n, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd, data + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            why = w < 0 ? std::strerror(errno) : "nothing written";
+            break;
+        }
+        done += size_t(w);
+    }
+    if (::close(fd) != 0 && done == n) why = std::strerror(errno);
+    if (done == n && why.empty()) return true;
+    ::unlink(path.c_str());
+    return false;
 }
 
 bool FileUtils::readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -147,6 +175,8 @@ bool FileUtils::makeDirectories(const std::string& dir) {
     return true;
 }
 
-bool FileUtils::removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+bool FileUtils::removeFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
 
 }  // namespace qe

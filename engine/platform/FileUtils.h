@@ -11,7 +11,7 @@
 namespace qe {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& getInstance();
 
     // Root all relative search paths hang from (the assembled resources folder).
@@ -44,11 +44,14 @@ public:
 
     // Plain helpers for absolute paths.
     static bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
+    // Writes the whole file (replacing it), checking every write and the close: false with the
+    // reason when anything fails (a full disk, a read-only folder), and no partial file is left.
+    static bool writeWholeFile(const std::string& path, const uint8_t* data, size_t n, std::string& why);
     static bool exists(const std::string& path);
     static bool makeDirectories(const std::string& dir);
     static bool removeFile(const std::string& path);
 
-private:
+  private:
     FileUtils();
     std::string resolveLocked(const std::string& name) const;
 

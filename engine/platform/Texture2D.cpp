@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Renderer.h"
@@ -139,13 +142,64 @@ void Texture2D::updateSurface(SDL_Surface* surface) {
     rendererId_ = 0;
 }
 
+namespace {
+
+// An SDL stream into a growing buffer: the picture is encoded in memory first, so that a write
+// to the disk that fails (full, read-only) is seen, instead of a short or empty file.
+struct MemoryOut {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+SDL_RWops* memoryStream(MemoryOut& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* ctx) -> Sint64 {
+        return Sint64(static_cast<MemoryOut*>(ctx->hidden.unknown.data1)->bytes.size());
+    };
+    rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+        auto* m = static_cast<MemoryOut*>(ctx->hidden.unknown.data1);
+        Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? Sint64(m->at)
+                                              : Sint64(m->bytes.size());
+        if (base + offset < 0) return -1;
+        m->at = size_t(base + offset);
+        return Sint64(m->at);
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t num) -> size_t {
+        auto* m = static_cast<MemoryOut*>(ctx->hidden.unknown.data1);
+        const size_t n = size * num;
+        if (m->bytes.size() < m->at + n) m->bytes.resize(m->at + n);
+        std::memcpy(m->bytes.data() + m->at, data, n);
+        m->at += n;
+        return num;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
 bool saveSurface(SDL_Surface* surface, const std::string& path, bool jpeg, int quality) {
     if (!surface) return false;
     auto slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0) FileUtils::makeDirectories(path.substr(0, slash));
-    int rc = jpeg ? IMG_SaveJPG(surface, path.c_str(), quality) : IMG_SavePNG(surface, path.c_str());
-    if (rc != 0) {
-        QE_LOGE("saveSurface: cannot write %s: %s", path.c_str(), IMG_GetError());
+    MemoryOut encoded;
+    SDL_RWops* rw = memoryStream(encoded);
+    int rc = !rw ? -1 : jpeg ? IMG_SaveJPG_RW(surface, rw, 1, quality) : IMG_SavePNG_RW(surface, rw, 1);
+    if (rc != 0 || encoded.bytes.empty()) {
+        QE_LOGE("saveSurface: cannot encode %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    std::string why;
+    if (!FileUtils::writeWholeFile(path, encoded.bytes.data(), encoded.bytes.size(), why)) {
+        QE_LOGE("saveSurface: cannot write %s: %s", path.c_str(), why.c_str());
         return false;
     }
     return true;

@@ -84,6 +84,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     for (int i = 1; i <= 8; ++i) textures->addImageAsync(PUB_strformat("newer/%d.jpg", i), [](Texture2D*) {});
     for (int i = 1; i <= 3; ++i) textures->addImageAsync(PUB_strformat("guide/%d.jpg", i), [](Texture2D*) {});
 
+    SaveFileManager::setSaveFailedNotice([] { kestrin::common::showToast(SaveFileManager::kSaveFailedText); });
     SaveFileManager::getInstance()->getPlayedInfoFromDataFile();
     LockManager::getInstance()->initLock([] { return kestrin::common::isLimitComment(); });
     g_nLevel.store(SettingsStore::getInstance().getIntegerForKey("playMode", 0));

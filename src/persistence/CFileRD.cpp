@@ -41,6 +41,12 @@ size_t readAt(int fd, void* out, size_t n, off_t off) {
 CFileRD::CFileRD(const std::string& name) : path_(qe::FileUtils::getInstance().writablePathFor(name)) {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0 && errno == ENOENT) fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A folder or file that cannot be written still holds a record worth reading: the saved
+    // game stays offered and loads; writes then fail (and say so) like on a full disk.
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ >= 0) QE_LOGW("CFileRD: %s is read-only, the record cannot be replaced", path_.c_str());
+    }
     if (fd_ < 0) {
         QE_LOGW("CFileRD: cannot open %s: %s", path_.c_str(), std::strerror(errno));
         return;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Log.h"
+
 namespace persistence {
 
 void putI32(uint8_t* p, int32_t v) {
@@ -43,16 +45,22 @@ bool fail(std::string* why, const char* text) {
     return false;
 }
 
-bool isPieceCode(int32_t c) { return (c >= 8 && c <= 14) || (c >= 16 && c <= 22); }
+bool isPieceCode(int32_t c) {
+    return (c >= 8 && c <= 14) || (c >= 16 && c <= 22);
+}
 
 bool isPlayableSquare(int sq) {
     const int row = sq >> 4, col = sq & 15;
     return row >= 3 && row <= 12 && col >= 3 && col <= 11;
 }
 
-bool isSide(int32_t s) { return s == 0 || s == 1; }
+bool isSide(int32_t s) {
+    return s == 0 || s == 1;
+}
 
-bool isTime(float t) { return std::isfinite(t) && t >= 0.f; }
+bool isTime(float t) {
+    return std::isfinite(t) && t >= 0.f;
+}
 
 // Longest search the engines are configured for, with room to spare; a larger value can only
 // come from a damaged file and would let the computer think forever.
@@ -108,7 +116,9 @@ _st_role_info_ getRoleInfo(const uint8_t* p) {
     return r;
 }
 
-bool roleValid(const _st_role_info_& r) { return (r.roleKind == 0 || r.roleKind == 1) && r.curStep >= 0; }
+bool roleValid(const _st_role_info_& r) {
+    return (r.roleKind == 0 || r.roleKind == 1) && r.curStep >= 0;
+}
 
 }  // namespace
 
@@ -152,7 +162,8 @@ bool decodeChessRecord(const uint8_t* data, size_t n, ChessSaveRecord& out, std:
     rec.blackRole = getRoleInfo(data + 304);
     if (!roleValid(rec.redRole) || !roleValid(rec.blackRole)) return fail(why, "bad role info");
     rec.searchInfo.maxDepth = getI32(data + 320);
-    if (rec.searchInfo.maxDepth < 0 || rec.searchInfo.maxDepth > kMaxSearchDepth) return fail(why, "bad search depth");
+    if (rec.searchInfo.maxDepth < 0 || rec.searchInfo.maxDepth > kMaxSearchDepth)
+        return fail(why, "bad search depth");
     for (size_t off = kChessMovesOffset; off + kMoveRecordSize <= n && rec.moves.size() < kMaxSavedMoves;
          off += kMoveRecordSize) {
         _move_pccapture m;
@@ -274,7 +285,13 @@ HeroRankTable decodeHeroRank(const uint8_t* data, size_t n) {
     HeroRankTable t{};
     uint8_t bytes[kHeroRankFileSize] = {};
     if (data) std::memcpy(bytes, data, std::min(n, kHeroRankFileSize));
-    for (size_t i = 0; i < t.size(); ++i) t[i] = getI32(bytes + i * 4);
+    bool clamped = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const int32_t v = getI32(bytes + i * 4);
+        t[i] = std::clamp(v, int32_t(0), kHeroRankMaxCount);
+        clamped |= t[i] != v;
+    }
+    if (clamped) QE_LOGW("herorank.dat: counts outside 0..%d clamped", kHeroRankMaxCount);
     return t;
 }
 

@@ -68,6 +68,9 @@ ChallengeTable decodeChallengeTable(const uint8_t* data, size_t n, int* repaired
 inline constexpr size_t kHeroRankRows = 11;
 inline constexpr size_t kHeroRankFileSize = kHeroRankRows * 3 * 4;  // 132
 using HeroRankTable = std::array<int32_t, kHeroRankRows * 3>;       // per row: wins, losses, draws
+// Counts are read into 0..kHeroRankMaxCount (six digits): a damaged or doctored file can neither
+// overflow the statistics panel's sums nor fill it with ten-digit numbers.
+inline constexpr int32_t kHeroRankMaxCount = 999999;
 
 std::vector<uint8_t> encodeHeroRank(const HeroRankTable& table);
 HeroRankTable decodeHeroRank(const uint8_t* data, size_t n);

@@ -30,7 +30,9 @@ SaveFileManager* SaveFileManager::getInstance() {
     return slot.get();
 }
 
-void SaveFileManager::resetInstance() { instanceSlot().reset(); }
+void SaveFileManager::resetInstance() {
+    instanceSlot().reset();
+}
 
 SaveFileManager::SaveFileManager()
     : curDataInfoFile(writable(kChessFileName)),
@@ -48,7 +50,9 @@ void SaveFileManager::setStModelBigSmall(const _st_model_big_small* table) {
     if (table) std::memcpy(static_cast<void*>(stModelBigSmall.data()), table, sizeof(stModelBigSmall));
 }
 
-bool SaveFileManager::isFileExist(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+bool SaveFileManager::isFileExist(const std::string& path) {
+    return ::access(path.c_str(), R_OK) == 0;
+}
 
 void SaveFileManager::removeChessDataFile(const std::string& path) {
     if (isFileExist(path)) std::remove(path.c_str());
@@ -59,19 +63,27 @@ void SaveFileManager::removeChessDataFile(const std::string& path) {
 
 std::string SaveFileManager::getDataFileSrc() const {
     switch (playMode) {
-        case kModeComputer: return curDataInfoFile;
-        case kModePlayers: return playersDataFile;
-        case kModeAnqi: return curAnqiFile;
-        default: return "";
+        case kModeComputer:
+            return curDataInfoFile;
+        case kModePlayers:
+            return playersDataFile;
+        case kModeAnqi:
+            return curAnqiFile;
+        default:
+            return "";
     }
 }
 
 std::string SaveFileManager::getDataFileSrc_v2() const {
     switch (playMode) {
-        case kModeComputer: return kChessFileName;
-        case kModePlayers: return kPlayersFileName;
-        case kModeAnqi: return kAnqiFileName;
-        default: return "";
+        case kModeComputer:
+            return kChessFileName;
+        case kModePlayers:
+            return kPlayersFileName;
+        case kModeAnqi:
+            return kAnqiFileName;
+        default:
+            return "";
     }
 }
 
@@ -139,12 +151,36 @@ void SaveFileManager::setFileRD(bool forChallenge, const std::string& puzzlePath
     fileRD = std::make_unique<CFileRD>(name);
 }
 
-void SaveFileManager::deleteFileFD() { fileRD.reset(); }
+void SaveFileManager::deleteFileFD() {
+    fileRD.reset();
+}
+
+namespace {
+std::function<void()>& saveFailedNotice() {
+    static std::function<void()> notice;
+    return notice;
+}
+}  // namespace
+
+void SaveFileManager::setSaveFailedNotice(std::function<void()> notice) {
+    saveFailedNotice() = std::move(notice);
+}
+
+bool SaveFileManager::noteSave(bool ok) {
+    if (ok) {
+        saveFailing = false;
+    } else if (!saveFailing) {
+        saveFailing = true;
+        QE_LOGW("SaveFileManager: saving failed, telling the player");
+        if (saveFailedNotice()) saveFailedNotice()();
+    }
+    return ok;
+}
 
 bool SaveFileManager::saveChessRecord(const ChessSaveRecord& rec) {
     if (!fileRD) return false;
     const std::vector<uint8_t> bytes = encodeChessRecord(rec);
-    return fileRD->Write(bytes.data(), int(bytes.size()), false);
+    return noteSave(fileRD->Write(bytes.data(), int(bytes.size()), false));
 }
 
 bool SaveFileManager::readChessRecord(ChessSaveRecord& out) {
@@ -162,7 +198,7 @@ bool SaveFileManager::readChessRecord(ChessSaveRecord& out) {
 bool SaveFileManager::saveAnqiRecord(const AnqiSaveRecord& rec) {
     if (!fileRD) return false;
     const std::vector<uint8_t> bytes = encodeAnqiRecord(rec);
-    return fileRD->Write(bytes.data(), int(bytes.size()), false);
+    return noteSave(fileRD->Write(bytes.data(), int(bytes.size()), false));
 }
 
 bool SaveFileManager::readAnqiRecord(AnqiSaveRecord& out) {
@@ -231,7 +267,7 @@ void SaveFileManager::saveInfoToDataFile(int result) {
     }
     int32_t& status = stModelBigSmall[size_t(model)].status[small];
     if (status != 1) status = result == 1 ? 1 : 2;
-    writeFileAtomically(writable(kChallengeFileName), encodeChallengeTable(stModelBigSmall));
+    noteSave(writeFileAtomically(writable(kChallengeFileName), encodeChallengeTable(stModelBigSmall)));
 }
 
 HeroRankTable SaveFileManager::readHeroRankInfo() {
@@ -247,11 +283,14 @@ void SaveFileManager::saveHeroRankInfo(int row, int result) {
     }
     HeroRankTable table = readHeroRankInfo();
     int column = -1;
-    if (result == 1) column = 0;
-    else if (result == 0) column = 1;
-    else if (result == 2) column = 2;
-    if (column >= 0) ++table[size_t(row * 3 + column)];
-    writeFileAtomically(writable(kHeroRankFileName), encodeHeroRank(table));
+    if (result == 1)
+        column = 0;
+    else if (result == 0)
+        column = 1;
+    else if (result == 2)
+        column = 2;
+    if (column >= 0 && table[size_t(row * 3 + column)] < kHeroRankMaxCount) ++table[size_t(row * 3 + column)];
+    noteSave(writeFileAtomically(writable(kHeroRankFileName), encodeHeroRank(table)));
 }
 
 SaveFileManager::SavedGame SaveFileManager::openGame(int mode, const std::string& puzzlePath) {
@@ -266,7 +305,9 @@ SaveFileManager::SavedGame SaveFileManager::openGame(int mode, const std::string
     return SavedGame::Continue;
 }
 
-bool SaveFileManager::isOperator() const { return playMode >= 0 && playMode < 4 && operated[playMode]; }
+bool SaveFileManager::isOperator() const {
+    return playMode >= 0 && playMode < 4 && operated[playMode];
+}
 
 void SaveFileManager::setOperator(bool flag) {
     if (playMode >= 0 && playMode < 4) operated[playMode] = flag;

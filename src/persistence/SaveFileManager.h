@@ -18,7 +18,7 @@ class Node;
 }
 
 class SaveFileManager {
-public:
+  public:
     static SaveFileManager* getInstance();
     // Drops the instance (closing its store) so the next getInstance() starts over.
     static void resetInstance();
@@ -76,7 +76,8 @@ public:
 
     // Preview of a saved game without touching the current store: the board of the file that
     // setFileRD would open, or the dark-chess piece slots. Empty when there is no usable record.
-    std::optional<std::array<uint8_t, 256>> getChessData(bool forChallenge, const std::string& puzzlePath = "");
+    std::optional<std::array<uint8_t, 256>> getChessData(bool forChallenge,
+                                                         const std::string& puzzlePath = "");
     std::optional<std::array<_st_Piece_flip_, 32>> getAnqiData();
 
     void getPlayedInfoFromDataFile();
@@ -102,14 +103,21 @@ public:
     static void setNextPuzzleSource(NextPuzzleSource source);
     std::string getNextFileFromCurData(qe::Node* layer);
 
+    // Called once when saving starts to fail (a full disk, a read-only folder: the game, the
+    // challenge progress or the statistics could not be written), and again only after a save
+    // has worked since. The application shows the player a toast; each later move saves again.
+    static void setSaveFailedNotice(std::function<void()> notice);
+    static constexpr const char* kSaveFailedText = "the game could not be saved";
+
     bool isOperator() const;
     void setOperator(bool flag);
     void setOperatorForKey();
 
-private:
+  private:
     SaveFileManager();
     std::string writable(const std::string& name) const;
     bool readRecord(CFileRD& store, std::vector<uint8_t>& payload, const char* what);
+    bool noteSave(bool ok);
 
     persistence::ChallengeTable stModelBigSmall{};
     _st_int_model_big_small stIntModelBigSmall;
@@ -120,4 +128,5 @@ private:
     int playMode = 0;
     std::unique_ptr<CFileRD> fileRD;
     bool operated[4] = {false, false, false, false};
+    bool saveFailing = false;  // the last save failed and the player was told
 };

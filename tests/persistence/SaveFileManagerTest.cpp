@@ -1,15 +1,17 @@
-#include "persistence/SaveFileManager.h"
-
+#include <climits>
 #include <cstring>
+#include <fstream>
 
 #include "TempWritableDir.h"
+#include "persistence/SaveFileManager.h"
+#include "tests/support/DiskFaults.h"
 
 using namespace persistence;
 
 namespace {
 
 class SaveFiles : public TempWritableDir {
-protected:
+  protected:
     void SetUp() override {
         TempWritableDir::SetUp();
         SaveFileManager::resetInstance();
@@ -62,7 +64,8 @@ TEST_F(SaveFiles, ModeFilesAndNames) {
         {"a.b.c", "a.b_info.dat"},
         {"../../escape/x.dat", "x_info.dat"},
     };
-    for (const auto& [puzzle, info] : puzzles) EXPECT_EQ(SaveFileManager::puzzleInfoFileName(puzzle), info) << puzzle;
+    for (const auto& [puzzle, info] : puzzles)
+        EXPECT_EQ(SaveFileManager::puzzleInfoFileName(puzzle), info) << puzzle;
     EXPECT_EQ(mgr->getPuzzleInfoFile("challenge/model/roadchess/lubt5.dat"), path("lubt5_info.dat"));
 }
 
@@ -324,3 +327,81 @@ TEST_F(SaveFiles, OperatedFlagsPerModeReachTheSettingsStore) {
 }
 
 }  // namespace
+
+namespace {
+struct NoticeCounter {
+    int count = 0;
+    NoticeCounter() {
+        SaveFileManager::setSaveFailedNotice([this] { ++count; });
+    }
+    ~NoticeCounter() { SaveFileManager::setSaveFailedNotice({}); }
+};
+}  // namespace
+
+// On a full disk a save fails without touching the saved game, the player is told once however
+// many saves fail, and the next save after the disk frees up works (and re-arms the notice).
+TEST_F(SaveFiles, AFailedSaveTellsThePlayerOnceAndTheNextSaveRetries) {
+    NoticeCounter notices;
+    mgr->setPlayMode(0);
+    mgr->setFileRD(false);
+    ASSERT_TRUE(mgr->saveChessRecord(someGame(2)));
+    {
+        testsupport::FileSizeLimit full(256);
+        EXPECT_FALSE(mgr->saveChessRecord(someGame(3)));
+        EXPECT_FALSE(mgr->saveChessRecord(someGame(4)));
+        mgr->saveHeroRankInfo(0, 1);
+        EXPECT_EQ(notices.count, 1);
+    }
+    ChessSaveRecord back;
+    ASSERT_TRUE(mgr->readChessRecord(back));
+    EXPECT_EQ(back.moves.size(), 2u) << "the failed saves left the last good one";
+    EXPECT_TRUE(mgr->saveChessRecord(someGame(5)));
+    {
+        testsupport::FileSizeLimit full(256);
+        EXPECT_FALSE(mgr->saveChessRecord(someGame(6)));
+    }
+    EXPECT_EQ(notices.count, 2);
+    ASSERT_TRUE(mgr->readChessRecord(back));
+    EXPECT_EQ(back.moves.size(), 5u);
+}
+
+// A read-only data folder still offers the saved game and loads it; saving there fails and
+// says so.
+TEST_F(SaveFiles, AReadOnlyFolderStillOffersAndLoadsTheSave) {
+    NoticeCounter notices;
+    mgr->setPlayMode(0);
+    mgr->setFileRD(false);
+    ASSERT_TRUE(mgr->saveChessRecord(someGame(7)));
+    mgr->setOperator(true);
+    mgr->setOperatorForKey();
+    relaunch();
+    testsupport::ReadOnlyPaths readOnly({path("curChessInfo.dat"), dir_});
+    if (!readOnly.active()) GTEST_SKIP() << "cannot make a folder read-only here";
+    EXPECT_EQ(mgr->openGame(0), SaveFileManager::SavedGame::Ask);
+    mgr->setFileRD(false);
+    ChessSaveRecord back;
+    ASSERT_TRUE(mgr->readChessRecord(back));
+    EXPECT_EQ(back.moves.size(), 7u);
+    EXPECT_FALSE(mgr->saveChessRecord(someGame(8)));
+    EXPECT_EQ(notices.count, 1);
+}
+
+// Counts outside 0..999999 are clamped when read, so the statistics' sums stay in range.
+TEST_F(SaveFiles, HeroRankCountsAreClampedWhenRead) {
+    HeroRankTable huge{};
+    for (size_t i = 0; i < huge.size(); ++i) huge[i] = i % 3 == 2 ? -5 : INT32_MAX - int32_t(i);
+    const std::vector<uint8_t> bytes = encodeHeroRank(huge);
+    {
+        std::ofstream out(path("herorank.dat"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const HeroRankTable t = mgr->readHeroRankInfo();
+    int64_t wins = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i], i % 3 == 2 ? 0 : kHeroRankMaxCount) << i;
+        if (i % 3 == 0) wins += t[i];
+    }
+    EXPECT_LT(wins * 100, int64_t(INT32_MAX)) << "the panel's win rate of the sum row";
+    mgr->saveHeroRankInfo(0, 1);  // already at the top: stays there
+    EXPECT_EQ(mgr->readHeroRankInfo()[0], kHeroRankMaxCount);
+}

@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "tests/support/DiskFaults.h"
 
 using namespace qe;
 using qe::testing::Driver;
@@ -33,7 +34,7 @@ namespace {
 // after 0.5 s; 6 a pad that records touches into label 10; the back key and the lifecycle write
 // into label 2.
 class TestApp : public ApplicationDelegate {
-public:
+  public:
     int backTaps = 0, frontTaps = 0;
     ui::Button* front = nullptr;
     ui::Text* label = nullptr;
@@ -89,7 +90,7 @@ public:
     void applicationDidEnterBackground() override { label->setString("background"); }
     void applicationWillEnterForeground() override { label->setString("foreground"); }
 
-private:
+  private:
     static ui::Text* text(Node* parent, int tag, const char* name, const char* s, Vec2 at) {
         auto* t = ui::Text::create(s, "", 30);
         t->setTag(tag);
@@ -111,7 +112,7 @@ private:
 };
 
 class ScriptRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dataDir = ::testing::TempDir() + "qelvar_script_test/";
         FileUtils::makeDirectories(dataDir);
@@ -226,6 +227,17 @@ TEST_F(ScriptRun, FailuresNameTheLineAndWhatWasSeen) {
     // The run stops at the first failure.
     EXPECT_EQ(run("expect scene 9\ntap-widget btn\n"), ScriptRunner::kFailed);
     EXPECT_EQ(*driver.labelText(NodeRef::parse("lbl")), "idle");
+}
+
+// A screenshot that cannot be written (here: a full disk) fails its step and leaves no file.
+TEST_F(ScriptRun, AScreenshotThatCannotBeWrittenFailsItsStep) {
+    {
+        testsupport::FileSizeLimit full(512);
+        EXPECT_EQ(run("shot full.png\n"), ScriptRunner::kFailed);
+    }
+    EXPECT_EQ(failure, "t.txt:1: shot full.png failed: could not save the screenshot \"full.png\"");
+    EXPECT_EQ(run("expect not file full.png\nshot full.png\nexpect file full.png\n"), ScriptRunner::kPassed)
+        << failure;
 }
 
 TEST_F(ScriptRun, UntilWaitsOnlyAsLongAsNeeded) {
