@@ -325,48 +325,22 @@ void caseDeep(const std::string& binary, int entries) {
     std::filesystem::remove(path + "-shm");
 }
 
-// Accepts, reads the request, announces 1 MiB and drips a byte every 2 s until told to stop.
+// Announces 1 MiB in answer to a request and drips a byte every 2 s until told to stop.
 struct DripServer {
-    int fd = -1;
-    uint16_t port = 0;
     std::atomic<bool> stop{false};
     std::atomic<int> accepted{0};
-    std::thread th;
-    DripServer() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        ::listen(fd, 16);
-        socklen_t len = sizeof sa;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-        port = ntohs(sa.sin_port);
-        th = std::thread([this] {
-            while (!stop) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 50) <= 0) continue;
-                int c = ::accept(fd, nullptr, nullptr);
-                if (c < 0) continue;
-                accepted.fetch_add(1);
-                char buf[4096];
-                ::recv(c, buf, sizeof buf, 0);
-                uint8_t head[4] = {0, 0, 0x10, 0};  // 1 MiB
-                ::send(c, head, 4, MSG_NOSIGNAL);
-                while (!stop) {
-                    for (int k = 0; k < 40 && !stop; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    char b = 0;
-                    if (::send(c, &b, 1, MSG_NOSIGNAL) <= 0) break;
-                }
-                ::close(c);
-            }
-        });
-    }
-    ~DripServer() {
-        stop = true;
-        th.join();
-        ::close(fd);
-    }
+    nettest::ScriptedServer server{[this](int c, const std::string&) {
+        accepted.fetch_add(1);
+        uint8_t head[4] = {0, 0, 0x10, 0};  // 1 MiB
+        ::send(c, head, 4, MSG_NOSIGNAL);
+        while (!stop) {
+            for (int k = 0; k < 40 && !stop; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            char b = 0;
+            if (::send(c, &b, 1, MSG_NOSIGNAL) <= 0) break;
+        }
+    }};
+    ~DripServer() { stop = true; }
+    uint16_t port() const { return server.port(); }
 };
 
 void caseClient(double capSeconds) {
@@ -376,7 +350,7 @@ void caseClient(double capSeconds) {
         double took = 0;
         std::thread t([&] {
             CCmdManager mgr;
-            mgr.init("127.0.0.1", s.port);
+            mgr.init("127.0.0.1", s.port());
             SRankParam once;
             once.id.gameId = 19;
             once.id.gameFlag = 10000;
@@ -399,7 +373,7 @@ void caseClient(double capSeconds) {
     {
         DripServer s;
         CNetOper* op = CNetOper::GetInstance();
-        op->Start("127.0.0.1", s.port);
+        op->Start("127.0.0.1", s.port());
         _net_oper_cmd cmd{};
         cmd.type = NET_CMD_SCORE_RANK;
         cmd.u.scoreRank.gameId = 19;

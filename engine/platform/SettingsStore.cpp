@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -140,10 +141,19 @@ bool isBusy(sqlite3* db) {
 // Opens the file and makes sure it is a healthy store of ours, creating the schema in an empty
 // one. Bad means the file exists but is not usable (foreign, wrong schema or damaged); Busy that
 // another program holds it locked past `busyMs`, which says nothing about its health.
-OpenResult openChecked(const std::string& path, sqlite3*& db, int busyMs) {
+// `image`: the bytes of a settings file to open in memory (`path` is then a memdb URI).
+OpenResult openChecked(const std::string& path, sqlite3*& db, int busyMs, const std::string* image = nullptr) {
     db = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(
+        path.c_str(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | (image ? SQLITE_OPEN_URI : 0), nullptr);
+    if (rc == SQLITE_OK && image && !image->empty()) {
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image->size()));
+        if (copy) std::memcpy(copy, image->data(), image->size());
+        rc = copy ? sqlite3_deserialize(db, "main", copy, sqlite3_int64(image->size()), sqlite3_int64(image->size()),
+                                        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE)
+                  : SQLITE_NOMEM;
+    }
     if (rc != SQLITE_OK) {
         QE_LOGE("settings: open failed, %s, %s", path.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -224,6 +234,21 @@ std::string asideName(const std::string& path) {
 }
 
 }  // namespace
+
+std::unique_ptr<SettingsStore> SettingsStore::fromImage(const void* data, size_t size) {
+    static std::atomic<unsigned> serial{0};
+    const std::string name = "file:qelvar-settings-" + std::to_string(serial.fetch_add(1)) + "?vfs=memdb";
+    return std::unique_ptr<SettingsStore>(new SettingsStore(name, std::string(static_cast<const char*>(data), size)));
+}
+
+SettingsStore::SettingsStore(const std::string& uri, std::string image) : path_(uri), memory_(true) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    OpenResult r = openChecked(path_, db_, 0, &image);
+    // An unusable image gives a fresh, empty store (nothing on a disk to move aside).
+    const std::string none;
+    if (r != OpenResult::Ok) r = openChecked(path_, db_, 0, &none);
+    if (r == OpenResult::Ok) load();
+}
 
 bool SettingsStore::open() {
     OpenResult r = openChecked(path_, db_, kBusyMs);
@@ -386,7 +411,7 @@ bool SettingsStore::flush() {
         Value value;
     };
     std::vector<Entry> batch;
-    if (!db_ && waitingForFile_) openLate();
+    if (!db_ && waitingForFile_ && !memory_) openLate();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (dirty_.empty()) return db_ != nullptr || !waitingForFile_;

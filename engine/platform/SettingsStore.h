@@ -9,6 +9,7 @@
 // Thread-safe (the net worker writes identity values while the interface thread reads).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -27,6 +28,9 @@ public:
 
     // Opens (or creates) a store at an explicit path.
     explicit SettingsStore(const std::string& path);
+    // A store held in memory only, starting from the bytes of a settings file: the same checks
+    // and reading, without a disk (fuzzing). An unusable image gives an empty store.
+    static std::unique_ptr<SettingsStore> fromImage(const void* data, size_t size);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -59,6 +63,7 @@ private:
     };
     void set(const char* key, Value::Type type, std::string text);
     const Value* find(const char* key) const;
+    SettingsStore(const std::string& uri, std::string image);
     bool open();
     bool openLate();
     void load(std::set<std::string, std::less<>>* found = nullptr);
@@ -69,7 +74,8 @@ private:
     mutable std::mutex mutex_;  // guards values_ and dirty_
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, bool, std::less<>> dirty_;  // key -> deleted?
-    bool waitingForFile_ = false;                     // locked at start, not read yet; under flushMutex_
+    bool memory_ = false;
+    bool waitingForFile_ = false;  // locked at start, not read yet; under flushMutex_
 };
 
 }  // namespace qe

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PictureSize.h"
 #include "engine/platform/Renderer.h"
 
 namespace qe {
@@ -45,6 +46,19 @@ SDL_Surface* Texture2D::decodeToSurface(const void* data, size_t size) {
     if (!type) {
         SDL_RWclose(rw);
         SDL_SetError("not a PNG, JPEG, BMP, GIF or WebP picture");
+        return nullptr;
+    }
+    // A decoder allocates what the header announces: refuse a picture too large to draw before
+    // it does. PNG, BMP and GIF always say; a JPEG or WebP whose size is not found is left to its
+    // decoder.
+    PictureSize announced;
+    const bool known = readPictureSize(static_cast<const uint8_t*>(data), size, announced);
+    const bool sizeAlwaysKnown = std::strcmp(type, "JPG") != 0 && std::strcmp(type, "WEBP") != 0;
+    if ((known || sizeAlwaysKnown) && !pictureSizeAllowed(announced)) {
+        SDL_RWclose(rw);
+        SDL_SetError("a %s picture of %lld x %lld is refused (at most %lld pixels, %lld a side)", type,
+                     static_cast<long long>(announced.width), static_cast<long long>(announced.height),
+                     static_cast<long long>(kMaxPicturePixels), static_cast<long long>(kMaxPictureSide));
         return nullptr;
     }
     SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, type);

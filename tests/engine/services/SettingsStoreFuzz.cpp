@@ -1,37 +1,26 @@
-// Arbitrary bytes as the settings file: the store must open (moving a bad file aside), read,
-// write and flush without crashing.
-#include <unistd.h>
-
+// Arbitrary bytes as the settings file, held in memory (no disk, no syncs, so the fuzzer gets
+// through thousands of inputs a second): the store must open (an unusable image gives a fresh
+// store), read, write and flush without crashing.
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
+    static const bool quiet = [] {
         qe::setLogSink([](qe::LogLevel, std::string_view) {});
-        std::string d = "/tmp/qelvar-fuzz-settings-" + std::to_string(::getpid());
-        std::filesystem::create_directories(d);
-        return d;
+        return true;
     }();
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
-    const std::string path = dir + "/settings.db";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (size) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-    {
-        qe::SettingsStore store(path);
-        (void)store.getIntegerForKey("gold");
-        (void)store.getStringForKey("UserName");
-        (void)store.getDoubleForKey("ratio");
-        store.setIntegerForKey("gold", 5);
-        store.deleteValueForKey("UserName");
-        store.flush();
-    }
+    (void)quiet;
+    auto store = qe::SettingsStore::fromImage(data, size);
+    (void)store->getIntegerForKey("gold");
+    (void)store->getStringForKey("UserName");
+    (void)store->getDoubleForKey("ratio");
+    (void)store->getBoolForKey("sound");
+    store->setIntegerForKey("gold", 5);
+    store->deleteValueForKey("UserName");
+    store->flush();
+    (void)store->getIntegerForKey("gold");
     return 0;
 }

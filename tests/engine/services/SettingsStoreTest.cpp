@@ -378,3 +378,25 @@ TEST_F(SettingsStoreTest, ALockedStoreIsKeptAndReadOnceFree) {
     EXPECT_EQ(again.getIntegerForKey("GameFlag"), 10042);
     EXPECT_EQ(again.getIntegerForKey("SoundOn"), 1);
 }
+
+// The in-memory store reads the bytes of a real settings file and refuses garbage with a fresh,
+// empty store; neither touches the disk.
+TEST_F(SettingsStoreTest, InMemoryStoreFromTheBytesOfAFile) {
+    {
+        SettingsStore s(path_);
+        s.setStringForKey("UserName", "player");
+        ASSERT_TRUE(s.flush());
+    }
+    const std::string image = readFile(path_);
+    auto mem = SettingsStore::fromImage(image.data(), image.size());
+    EXPECT_EQ(mem->getStringForKey("UserName"), "player");
+    mem->setIntegerForKey("gold", 3);
+    EXPECT_TRUE(mem->flush());
+    auto garbage = SettingsStore::fromImage("not a database", 14);
+    EXPECT_FALSE(garbage->hasKey("UserName"));
+    garbage->setIntegerForKey("gold", 1);
+    EXPECT_TRUE(garbage->flush());
+    EXPECT_EQ(garbage->getIntegerForKey("gold"), 1);
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_EQ(readFile(path_), image);
+}
