@@ -193,7 +193,8 @@ bool StartUI::isGuaidPlayerLayer(const std::string& text) {
     if (store.getBoolForKey("firststart", false)) return false;
     store.setBoolForKey("firststart", true);
     store.flush();
-    if (GuideLayer* guide = GuideLayer::create(text, [this] { clickPlayModeBtn(); })) addChild(guide, 9999);
+    if (GuideLayer* guide = GuideLayer::create(text, [this] { clickPlayModeBtn(); }))
+        addChild(guide, 9999, tags::kFirstGameGuide);
     return true;
 }
 
@@ -223,7 +224,7 @@ void StartUI::onBackKey() {
         challenge->removeFromParent();
         return;
     }
-    for (int tag : {tags::kStatisticsPanel, tags::kHelpGuide}) {
+    for (int tag : {tags::kFirstGameGuide, tags::kStatisticsPanel, tags::kHelpGuide}) {
         if (Node* panel = getChildByTag(tag)) {
             panel->removeFromParentLater();
             return;

@@ -23,5 +23,6 @@ inline constexpr int kHallButton = 588;
 inline constexpr int kChallengePage = 22;
 inline constexpr int kStatisticsPanel = 23;
 inline constexpr int kHelpGuide = 24;
+inline constexpr int kFirstGameGuide = 25;  // before the first game
 
 }  // namespace startui_tags

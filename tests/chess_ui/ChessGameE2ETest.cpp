@@ -3,8 +3,10 @@
 // from its worker thread, games end, save files are written and resumed.
 #include "challenge/ReputationTags.h"
 #include "challenge/SetUpLayer.h"
+#include "engine/event/Event.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
+#include "host/ui/ScenePresenter.h"
 #include "tests/chess_ui/ChessGameFixture.h"
 
 namespace {
@@ -58,16 +60,15 @@ TEST_P(TwoPlayerResult, NamesTheWinningColour) {
     openGame(startui_tags::kTwoPlayers);
     ASSERT_TRUE(play()->isPlayers());
     humanMove(c.mate);
-    ASSERT_TRUE(driver.waitUntil(
-        [&] { return driver.findTouchableWidget(tagRef(kill_tags::kAccept)) != nullptr; }, 3.f));
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return driver.findTouchableWidget(tagRef(kill_tags::kAccept)) != nullptr; }, 3.f));
     ASSERT_TRUE(driver.tapWidget(tagRef(kill_tags::kAccept)));
     // Every second finished game of a run asks for a rating first.
     NodeRef later;
     later.name = reputation_tags::kCancel;
     driver.advance(0.5f);
     if (driver.findTouchableWidget(later)) ASSERT_TRUE(driver.tapWidget(later));
-    ASSERT_TRUE(
-        driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kResultPanel) != nullptr; }, 3.f));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kResultPanel) != nullptr; }, 3.f));
     NodeRef title;
     title.name = gameover_tags::kTitleName;
     auto* pic = dynamic_cast<qe::ui::ImageView*>(driver.findNode(title));
@@ -80,10 +81,42 @@ TEST_P(TwoPlayerResult, NamesTheWinningColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothColours, TwoPlayerResult,
-                         ::testing::Values(ColourResult{"4k4/R8/9/9/9/9/9/9/1R7/3K5 w", "b1b9",
-                                                        "gameover/redwin.png", "红方胜 · Red wins"},
-                                           ColourResult{"3k5/1r7/9/9/9/9/9/9/r8/4K4 b", "b8b0",
-                                                        "gameover/blackwin.png", "黑方胜 · Black wins"}));
+                         ::testing::Values(ColourResult{"4k4/R8/9/9/9/9/9/9/1R7/3K5 w", "b1b9", "gameover/redwin.png",
+                                                        "红方胜 · Red wins"},
+                                           ColourResult{"3k5/1r7/9/9/9/9/9/9/r8/4K4 b", "b8b0", "gameover/blackwin.png",
+                                                        "黑方胜 · Black wins"}));
+
+// Back on the guide before the first game closes the guide; on the start menu it asks to exit,
+// and the question answers Escape (stay) and Return (leave).
+TEST_F(ChessGame, BackClosesTheFirstGameGuideAndTheExitDialogAnswersKeys) {
+    qe::SettingsStore::getInstance().setBoolForKey("firststart", false);
+    qe::SettingsStore::getInstance().flush();
+    launch();
+    NodeRef exitDialog;
+    exitDialog.name = host::kExitDialogNodeName;
+    ASSERT_TRUE(driver.tapWidget(tagRef(startui_tags::kComputerGame)));
+    driver.advance(0.3f);
+    ASSERT_NE(driver.findNode(tagRef(startui_tags::kFirstGameGuide)), nullptr) << "the first game opens the guide";
+    driver.pressBack();
+    driver.advance(0.3f);
+    EXPECT_EQ(driver.findNode(tagRef(startui_tags::kFirstGameGuide)), nullptr) << "back closes the guide";
+    EXPECT_EQ(driver.findNode(exitDialog), nullptr) << "and does not ask to exit";
+    EXPECT_EQ(sceneTag(), startui_tags::kStartScene);
+
+    driver.pressBack();
+    driver.advance(0.2f);
+    ASSERT_NE(driver.findNode(exitDialog), nullptr) << "back on the start menu asks to exit";
+    driver.pressKey(int(qe::EventKeyboard::KeyCode::KEY_ESCAPE));
+    driver.advance(0.2f);
+    EXPECT_EQ(driver.findNode(exitDialog), nullptr) << "Escape cancels";
+    EXPECT_FALSE(qe::Director::getInstance()->isEnding());
+
+    driver.pressBack();
+    driver.advance(0.2f);
+    ASSERT_NE(driver.findNode(exitDialog), nullptr);
+    driver.pressKey(int(qe::EventKeyboard::KeyCode::KEY_RETURN));
+    EXPECT_TRUE(qe::Director::getInstance()->isEnding()) << "Return confirms";
+}
 
 TEST_F(ChessGame, UndoAfterTheComputerAnsweredTakesBothMovesBack) {
     launch();

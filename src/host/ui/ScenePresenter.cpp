@@ -142,6 +142,21 @@ void ScenePresenter::showExitGame() {
             }
         });
         if (!dim) return;
+        // On the desktop the keyboard answers too: Escape (or the back key) cancels, Return
+        // exits. The dialog hears the key first and keeps it from the screen beneath, which
+        // would otherwise open the dialog again on the same back key.
+        auto* keys = qe::EventListenerKeyboard::create();
+        keys->onKeyReleased = [dim](qe::EventKeyboard::KeyCode code, qe::Event* event) {
+            using Key = qe::EventKeyboard::KeyCode;
+            if (code == Key::KEY_RETURN) {
+                event->stopPropagation();
+                qe::Director::getInstance()->end();
+            } else if (code == Key::KEY_ESCAPE || code == Key::KEY_BACKSPACE) {
+                event->stopPropagation();
+                dim->removeFromParentLater();
+            }
+        };
+        dim->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, dim);
         qe::Size vis = dim->getContentSize();
         qe::LayerColor* panel = makePanel(560, 240, qe::Vec2(vis.width / 2, vis.height / 2), 235);
         qe::Label* question = makeLabel(zh ? "确定退出游戏吗？" : "Exit the game?", 30, 520);
