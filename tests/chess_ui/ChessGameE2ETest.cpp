@@ -67,7 +67,9 @@ TEST_P(TwoPlayerResult, NamesTheWinningColour) {
     NodeRef later;
     later.name = reputation_tags::kCancel;
     driver.advance(0.5f);
-    if (driver.findTouchableWidget(later)) ASSERT_TRUE(driver.tapWidget(later));
+    if (driver.findTouchableWidget(later)) {
+        ASSERT_TRUE(driver.tapWidget(later));
+    }
     ASSERT_TRUE(driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kResultPanel) != nullptr; }, 3.f));
     NodeRef title;
     title.name = gameover_tags::kTitleName;
