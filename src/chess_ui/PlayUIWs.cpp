@@ -882,12 +882,11 @@ void PlayUIWs::checkFinishUndo(Node*, int mv, int plies, int index) {
         }
     }
     if (index == plies) {
-        if (plies != 1 && !undoStack.empty()) {
-            showUndoLaatSelFrame();
-            btnDown.store(false);
-        } else {
-            undo.store(false);
-        }
+        // The slides framed the plies taken back; the frames now mark the move last on the
+        // board, or nothing when none is left.
+        clearSelFrames();
+        if (plies != 1 && !undoStack.empty()) btnDown.store(false);
+        showUndoLaatSelFrame();
         savePlayInfo();
     }
 }

@@ -119,6 +119,9 @@ public:
     float getPlayTime() const { return clock.seconds(); }
     bool getLongGame() const { return clock.isLongGame(); }
     int getGameResult() const { return gameResult; }
+    // The frames marking the last move's from and to points (null when not shown).
+    const qe::Sprite* getMoveFromFrame() const { return preFrameSprite; }
+    const qe::Sprite* getMoveToFrame() const { return frameSprite; }
     bool getRoateChess() const { return roateChess; }
     bool isLeaving() const { return leaving; }
     int getSideToMove() const { return sideToMove.load(); }

@@ -4,6 +4,7 @@
 #include "challenge/ReputationTags.h"
 #include "challenge/SetUpLayer.h"
 #include "engine/event/Event.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 #include "host/ui/ScenePresenter.h"
@@ -132,6 +133,35 @@ TEST_F(ChessGame, UndoAfterTheComputerAnsweredTakesBothMovesBack) {
     for (int sq = 0; sq < 256; ++sq) ASSERT_EQ(play()->getPosStruct()->ucpcSquares[sq], start.ucpcSquares[sq]) << sq;
     EXPECT_EQ(play()->getPosStruct()->side, 0);
     EXPECT_EQ(play()->getUndoLimit(), 1) << "one of the two daily undos is used";
+}
+
+// After an undo the last-move frames mark the move now last on the board, or nothing at all.
+TEST_F(ChessGame, UndoMovesTheLastMoveFramesBack) {
+    launch();
+    openGame(startui_tags::kComputerGame);
+    playOpeningAndAnswer();
+    _move_pccapture answer = play()->getUndoStack().back();
+    humanMove("b0c2");
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 4; }, 20.f));
+    ASSERT_TRUE(waitForHumanTurn(5.f));
+    auto framedAt = [&](const qe::Sprite* frame, int sq) {
+        if (!frame) return false;
+        qe::Vec2 d =
+            frame->getPosition() - PieceSprites::frameOffset(play()->getRoateChess()) - chessboard::indexToPos(sq);
+        return std::abs(d.x) + std::abs(d.y) < 1.f;
+    };
+    ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kUndoButton)));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2 && play()->isSettled(); }, 3.f));
+    driver.advance(0.5f);
+    EXPECT_TRUE(framedAt(play()->getMoveFromFrame(), rules::moveSrc(answer.mv))) << "from point of the answer";
+    EXPECT_TRUE(framedAt(play()->getMoveToFrame(), rules::moveDst(answer.mv))) << "to point of the answer";
+
+    driver.advance(1.6f);  // undo presses closer than 1.5 s are ignored
+    ASSERT_TRUE(driver.tapWidget(tagRef(playui_tags::kUndoButton)));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().empty() && play()->isSettled(); }, 3.f));
+    driver.advance(0.5f);
+    EXPECT_EQ(play()->getMoveFromFrame(), nullptr) << "nothing left to mark";
+    EXPECT_EQ(play()->getMoveToFrame(), nullptr);
 }
 
 TEST_F(ChessGame, ResumesTheSavedGameAfterARelaunch) {
