@@ -1,10 +1,14 @@
 #include "economy/MyUserHelper.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 
 namespace ns_common {
 
@@ -114,5 +118,38 @@ void MyUserHelper::setGameCenterOrder(const std::string& v) { writeText(kGameOrd
 std::string MyUserHelper::getGameCenterOrder() { return getUserSaveData().getStringForKey(kGameOrderKey, ""); }
 void MyUserHelper::setGamePackage(const std::string& v) { writeText(kPackageNameKey, v); }
 std::string MyUserHelper::getGamePackage() { return getUserSaveData().getStringForKey(kPackageNameKey, ""); }
+
+int MyUserHelper::dealCashGiftCode(const std::string& reply, std::string& message) {
+    static constexpr const char* kFailed = "操作失败";
+    std::string first = reply.substr(0, reply.find(','));
+    if (first.empty()) {
+        message = kFailed;
+        return 255;
+    }
+    char kind = first[0];
+    if (kind != '0' && kind != '2') {
+        message = "无法识别,请升级新版本";
+        return 3;
+    }
+    size_t eq = reply.find('=');
+    int amount = -1;
+    if (eq != std::string::npos) {
+        const char* b = reply.c_str() + eq + 1;
+        const char* e = reply.c_str() + reply.size();
+        const char* end = std::find(b, e, ',');
+        auto [p, ec] = std::from_chars(b, end, amount);
+        if (ec != std::errc() || p != end) amount = -1;
+    }
+    if (amount < 0 || changeUserGold(amount) != 1) {
+        QE_LOGW("gift reply \"%.64s\" without a usable amount", reply.c_str());
+        message = kFailed;
+        return 255;
+    }
+    if (kind == '2') setHideWeixin(1);
+    char text[64];
+    std::snprintf(text, sizeof text, "成功兑换%d金币", amount);
+    message = text;
+    return 0;
+}
 
 }  // namespace ns_common

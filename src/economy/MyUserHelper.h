@@ -52,6 +52,11 @@ public:
     std::string getGameCenterOrder();
     void setGamePackage(const std::string& v);
     std::string getGamePackage();
+    // Applies a redeemed gift code's reply "<kind>...=<amount>,...": kind '0' adds the gold, '2'
+    // adds it and hides the follow page from now on; 0 with "成功兑换%d金币" in `message`. Another
+    // kind gives 3 ("无法识别,请升级新版本"); an empty reply, or a gold reply without a whole
+    // non-negative amount after its first "=", gives 255 ("操作失败") and pays nothing.
+    int dealCashGiftCode(const std::string& reply, std::string& message);
 
     static constexpr const char* kExistKey = "isExist";
     static constexpr const char* kMusicKey = "TagMusic";

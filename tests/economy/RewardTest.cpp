@@ -166,4 +166,36 @@ TEST_F(Rewards, NeverPaidTwiceWhenTheProcessDiesBetweenPayingAndRecording) {
     }
 }
 
+TEST_F(Rewards, GiftRepliesPayTheirAmountAndRefuseWhatTheyCannotRead) {
+    struct Case {
+        const char* reply;
+        int result;
+        const char* message;
+        int gold;
+        int hideWeixin;
+    };
+    const Case cases[] = {
+        {"0,gold=300", 0, "成功兑换300金币", 300, 0},
+        {"0=120", 0, "成功兑换120金币", 120, 0},
+        {"2,gold=50,x", 0, "成功兑换50金币", 50, 1},
+        {"5,gold=300", 3, "无法识别,请升级新版本", 0, 0},
+        {"", 255, "操作失败", 0, 0},
+        {",gold=300", 255, "操作失败", 0, 0},
+        {"0,gold", 255, "操作失败", 0, 0},
+        {"0,gold=-5", 255, "操作失败", 0, 0},
+        {"0,gold=12abc", 255, "操作失败", 0, 0},
+        {"0,gold=99999999999999", 255, "操作失败", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        setGold(0);
+        helper->setHideWeixin(0);
+        std::string message;
+        EXPECT_EQ(helper->dealCashGiftCode(c.reply, message), c.result);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(gold(), c.gold);
+        EXPECT_EQ(helper->getHideWeixin(), c.hideWeixin);
+    }
+}
+
 }  // namespace
