@@ -82,9 +82,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return resolveLocked(name);
 }
 
-bool FileUtils::isFileExist(const std::string& name) const {
-    return !fullPathForFilename(name).empty();
-}
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
@@ -115,9 +113,7 @@ std::string FileUtils::getWritablePath() const {
     return writable_;
 }
 
-std::string FileUtils::writablePathFor(const std::string& name) const {
-    return getWritablePath() + name;
-}
+std::string FileUtils::writablePathFor(const std::string& name) const { return getWritablePath() + name; }
 
 std::string FileUtils::defaultWritablePath() {
     if (const char* d = std::getenv("QELVAR_DATA_DIR"); d && *d) return d;
@@ -175,8 +171,6 @@ bool FileUtils::makeDirectories(const std::string& dir) {
     return true;
 }
 
-bool FileUtils::removeFile(const std::string& path) {
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
+bool FileUtils::removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 }  // namespace qe

@@ -11,7 +11,7 @@
 namespace qe {
 
 class FileUtils {
-  public:
+public:
     static FileUtils& getInstance();
 
     // Root all relative search paths hang from (the assembled resources folder).
@@ -51,7 +51,7 @@ class FileUtils {
     static bool makeDirectories(const std::string& dir);
     static bool removeFile(const std::string& path);
 
-  private:
+private:
     FileUtils();
     std::string resolveLocked(const std::string& name) const;
 

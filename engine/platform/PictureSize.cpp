@@ -5,21 +5,11 @@
 namespace qe {
 namespace {
 
-uint32_t be16(const uint8_t* p) {
-    return uint32_t(p[0]) << 8 | p[1];
-}
-uint32_t be32(const uint8_t* p) {
-    return be16(p) << 16 | be16(p + 2);
-}
-uint32_t le16(const uint8_t* p) {
-    return uint32_t(p[1]) << 8 | p[0];
-}
-uint32_t le24(const uint8_t* p) {
-    return le16(p) | uint32_t(p[2]) << 16;
-}
-uint32_t le32(const uint8_t* p) {
-    return le16(p) | le16(p + 2) << 16;
-}
+uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
+uint32_t le16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
+uint32_t le24(const uint8_t* p) { return le16(p) | uint32_t(p[2]) << 16; }
+uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 
 bool png(const uint8_t* d, size_t n, PictureSize& out) {
     static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

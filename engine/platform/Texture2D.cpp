@@ -175,9 +175,7 @@ SDL_RWops* memoryStream(MemoryOut& out) {
     };
     rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
         auto* m = static_cast<MemoryOut*>(ctx->hidden.unknown.data1);
-        Sint64 base = whence == RW_SEEK_SET   ? 0
-                      : whence == RW_SEEK_CUR ? Sint64(m->at)
-                                              : Sint64(m->bytes.size());
+        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(m->at) : Sint64(m->bytes.size());
         if (base + offset < 0) return -1;
         m->at = size_t(base + offset);
         return Sint64(m->at);

@@ -5,7 +5,7 @@
 #include <mutex>
 
 class CPUB_Lock {
-  public:
+public:
     CPUB_Lock() = default;
     CPUB_Lock(const CPUB_Lock&) = delete;
     CPUB_Lock& operator=(const CPUB_Lock&) = delete;
@@ -18,6 +18,6 @@ class CPUB_Lock {
     void unlock() { mutex_.unlock(); }
     bool try_lock() { return mutex_.try_lock(); }
 
-  private:
+private:
     std::recursive_mutex mutex_;
 };

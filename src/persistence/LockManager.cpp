@@ -16,9 +16,7 @@ LockManager* LockManager::getInstance() {
     return slot.get();
 }
 
-void LockManager::resetInstance() {
-    instanceSlot().reset();
-}
+void LockManager::resetInstance() { instanceSlot().reset(); }
 
 LockManager::LockManager()
     : lockFilePath_(qe::FileUtils::getInstance().writablePathFor("lockfile.dat")),

@@ -10,7 +10,7 @@
 #include "persistence/ChessRecords.h"
 
 class LockManager {
-  public:
+public:
     static LockManager* getInstance();
     // Drops the instance so the next getInstance() starts over, as a relaunch does.
     static void resetInstance();
@@ -33,7 +33,7 @@ class LockManager {
 
     static constexpr const char* kCommentedKey = "goodcommented";
 
-  private:
+private:
     LockManager();
 
     bool lock_ = false;

@@ -45,22 +45,16 @@ bool fail(std::string* why, const char* text) {
     return false;
 }
 
-bool isPieceCode(int32_t c) {
-    return (c >= 8 && c <= 14) || (c >= 16 && c <= 22);
-}
+bool isPieceCode(int32_t c) { return (c >= 8 && c <= 14) || (c >= 16 && c <= 22); }
 
 bool isPlayableSquare(int sq) {
     const int row = sq >> 4, col = sq & 15;
     return row >= 3 && row <= 12 && col >= 3 && col <= 11;
 }
 
-bool isSide(int32_t s) {
-    return s == 0 || s == 1;
-}
+bool isSide(int32_t s) { return s == 0 || s == 1; }
 
-bool isTime(float t) {
-    return std::isfinite(t) && t >= 0.f;
-}
+bool isTime(float t) { return std::isfinite(t) && t >= 0.f; }
 
 // Longest search the engines are configured for, with room to spare; a larger value can only
 // come from a damaged file and would let the computer think forever.
@@ -116,9 +110,7 @@ _st_role_info_ getRoleInfo(const uint8_t* p) {
     return r;
 }
 
-bool roleValid(const _st_role_info_& r) {
-    return (r.roleKind == 0 || r.roleKind == 1) && r.curStep >= 0;
-}
+bool roleValid(const _st_role_info_& r) { return (r.roleKind == 0 || r.roleKind == 1) && r.curStep >= 0; }
 
 }  // namespace
 
@@ -162,8 +154,7 @@ bool decodeChessRecord(const uint8_t* data, size_t n, ChessSaveRecord& out, std:
     rec.blackRole = getRoleInfo(data + 304);
     if (!roleValid(rec.redRole) || !roleValid(rec.blackRole)) return fail(why, "bad role info");
     rec.searchInfo.maxDepth = getI32(data + 320);
-    if (rec.searchInfo.maxDepth < 0 || rec.searchInfo.maxDepth > kMaxSearchDepth)
-        return fail(why, "bad search depth");
+    if (rec.searchInfo.maxDepth < 0 || rec.searchInfo.maxDepth > kMaxSearchDepth) return fail(why, "bad search depth");
     for (size_t off = kChessMovesOffset; off + kMoveRecordSize <= n && rec.moves.size() < kMaxSavedMoves;
          off += kMoveRecordSize) {
         _move_pccapture m;

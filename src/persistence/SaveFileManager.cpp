@@ -30,9 +30,7 @@ SaveFileManager* SaveFileManager::getInstance() {
     return slot.get();
 }
 
-void SaveFileManager::resetInstance() {
-    instanceSlot().reset();
-}
+void SaveFileManager::resetInstance() { instanceSlot().reset(); }
 
 SaveFileManager::SaveFileManager()
     : curDataInfoFile(writable(kChessFileName)),
@@ -50,9 +48,7 @@ void SaveFileManager::setStModelBigSmall(const _st_model_big_small* table) {
     if (table) std::memcpy(static_cast<void*>(stModelBigSmall.data()), table, sizeof(stModelBigSmall));
 }
 
-bool SaveFileManager::isFileExist(const std::string& path) {
-    return ::access(path.c_str(), R_OK) == 0;
-}
+bool SaveFileManager::isFileExist(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 void SaveFileManager::removeChessDataFile(const std::string& path) {
     if (isFileExist(path)) std::remove(path.c_str());
@@ -63,27 +59,19 @@ void SaveFileManager::removeChessDataFile(const std::string& path) {
 
 std::string SaveFileManager::getDataFileSrc() const {
     switch (playMode) {
-        case kModeComputer:
-            return curDataInfoFile;
-        case kModePlayers:
-            return playersDataFile;
-        case kModeAnqi:
-            return curAnqiFile;
-        default:
-            return "";
+        case kModeComputer: return curDataInfoFile;
+        case kModePlayers: return playersDataFile;
+        case kModeAnqi: return curAnqiFile;
+        default: return "";
     }
 }
 
 std::string SaveFileManager::getDataFileSrc_v2() const {
     switch (playMode) {
-        case kModeComputer:
-            return kChessFileName;
-        case kModePlayers:
-            return kPlayersFileName;
-        case kModeAnqi:
-            return kAnqiFileName;
-        default:
-            return "";
+        case kModeComputer: return kChessFileName;
+        case kModePlayers: return kPlayersFileName;
+        case kModeAnqi: return kAnqiFileName;
+        default: return "";
     }
 }
 
@@ -151,9 +139,7 @@ void SaveFileManager::setFileRD(bool forChallenge, const std::string& puzzlePath
     fileRD = std::make_unique<CFileRD>(name);
 }
 
-void SaveFileManager::deleteFileFD() {
-    fileRD.reset();
-}
+void SaveFileManager::deleteFileFD() { fileRD.reset(); }
 
 namespace {
 std::function<void()>& saveFailedNotice() {
@@ -162,9 +148,7 @@ std::function<void()>& saveFailedNotice() {
 }
 }  // namespace
 
-void SaveFileManager::setSaveFailedNotice(std::function<void()> notice) {
-    saveFailedNotice() = std::move(notice);
-}
+void SaveFileManager::setSaveFailedNotice(std::function<void()> notice) { saveFailedNotice() = std::move(notice); }
 
 bool SaveFileManager::noteSave(bool ok) {
     if (ok) {
@@ -283,12 +267,9 @@ void SaveFileManager::saveHeroRankInfo(int row, int result) {
     }
     HeroRankTable table = readHeroRankInfo();
     int column = -1;
-    if (result == 1)
-        column = 0;
-    else if (result == 0)
-        column = 1;
-    else if (result == 2)
-        column = 2;
+    if (result == 1) column = 0;
+    else if (result == 0) column = 1;
+    else if (result == 2) column = 2;
     if (column >= 0 && table[size_t(row * 3 + column)] < kHeroRankMaxCount) ++table[size_t(row * 3 + column)];
     noteSave(writeFileAtomically(writable(kHeroRankFileName), encodeHeroRank(table)));
 }
@@ -305,9 +286,7 @@ SaveFileManager::SavedGame SaveFileManager::openGame(int mode, const std::string
     return SavedGame::Continue;
 }
 
-bool SaveFileManager::isOperator() const {
-    return playMode >= 0 && playMode < 4 && operated[playMode];
-}
+bool SaveFileManager::isOperator() const { return playMode >= 0 && playMode < 4 && operated[playMode]; }
 
 void SaveFileManager::setOperator(bool flag) {
     if (playMode >= 0 && playMode < 4) operated[playMode] = flag;

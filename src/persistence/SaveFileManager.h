@@ -18,7 +18,7 @@ class Node;
 }
 
 class SaveFileManager {
-  public:
+public:
     static SaveFileManager* getInstance();
     // Drops the instance (closing its store) so the next getInstance() starts over.
     static void resetInstance();
@@ -76,8 +76,7 @@ class SaveFileManager {
 
     // Preview of a saved game without touching the current store: the board of the file that
     // setFileRD would open, or the dark-chess piece slots. Empty when there is no usable record.
-    std::optional<std::array<uint8_t, 256>> getChessData(bool forChallenge,
-                                                         const std::string& puzzlePath = "");
+    std::optional<std::array<uint8_t, 256>> getChessData(bool forChallenge, const std::string& puzzlePath = "");
     std::optional<std::array<_st_Piece_flip_, 32>> getAnqiData();
 
     void getPlayedInfoFromDataFile();
@@ -113,7 +112,7 @@ class SaveFileManager {
     void setOperator(bool flag);
     void setOperatorForKey();
 
-  private:
+private:
     SaveFileManager();
     std::string writable(const std::string& name) const;
     bool readRecord(CFileRD& store, std::vector<uint8_t>& payload, const char* what);

@@ -9,8 +9,7 @@
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"
 
-inline bool writeSavedGame(const std::string& fen, int maxDepth, std::string* error,
-                           bool twoPlayers = false) {
+inline bool writeSavedGame(const std::string& fen, int maxDepth, std::string* error, bool twoPlayers = false) {
     PositionStructMD pos;
     if (!rules::loadFen(pos, fen, error)) return false;
     auto* saves = SaveFileManager::getInstance();

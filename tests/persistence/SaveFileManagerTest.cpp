@@ -11,7 +11,7 @@ using namespace persistence;
 namespace {
 
 class SaveFiles : public TempWritableDir {
-  protected:
+protected:
     void SetUp() override {
         TempWritableDir::SetUp();
         SaveFileManager::resetInstance();
@@ -64,8 +64,7 @@ TEST_F(SaveFiles, ModeFilesAndNames) {
         {"a.b.c", "a.b_info.dat"},
         {"../../escape/x.dat", "x_info.dat"},
     };
-    for (const auto& [puzzle, info] : puzzles)
-        EXPECT_EQ(SaveFileManager::puzzleInfoFileName(puzzle), info) << puzzle;
+    for (const auto& [puzzle, info] : puzzles) EXPECT_EQ(SaveFileManager::puzzleInfoFileName(puzzle), info) << puzzle;
     EXPECT_EQ(mgr->getPuzzleInfoFile("challenge/model/roadchess/lubt5.dat"), path("lubt5_info.dat"));
 }
 

@@ -17,7 +17,7 @@ namespace testsupport {
 
 // While alive, no file of the process can grow past `bytes`.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &old_);
         oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
@@ -31,7 +31,7 @@ class FileSizeLimit {
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-  private:
+private:
     rlimit old_{};
     sighandler_t oldSignal_ = SIG_DFL;
 };
@@ -39,7 +39,7 @@ class FileSizeLimit {
 // Makes the given files and folders read-only while alive. active() is false when neither the
 // attribute nor the permission bits stop this process from writing (the test should skip).
 class ReadOnlyPaths {
-  public:
+public:
     explicit ReadOnlyPaths(std::vector<std::string> paths) : paths_(std::move(paths)) {
         for (const std::string& p : paths_) setImmutable(p, true);
         if (!probe()) {
@@ -59,7 +59,7 @@ class ReadOnlyPaths {
     ReadOnlyPaths& operator=(const ReadOnlyPaths&) = delete;
     bool active() const { return active_; }
 
-  private:
+private:
     static bool isDir(const std::string& p) {
         struct stat st {};
         return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

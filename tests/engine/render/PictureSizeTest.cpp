@@ -11,9 +11,7 @@
 
 namespace {
 
-std::vector<uint8_t> bytes(const std::string& s) {
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
+std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 void putLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
@@ -44,10 +42,8 @@ TEST(PictureSize, HeadersOfEveryFormat) {
     };
     std::vector<uint8_t> png = bytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\0\0\0\0\x80", 24));
     std::vector<uint8_t> gif = bytes(std::string("GIF89a\x20\x03\x58\x02", 10));
-    std::vector<uint8_t> jpeg =
-        bytes(std::string("\xff\xd8\xff\xe0\0\x04xx\xff\xc0\0\x11\x08\x01\xe0\x02\x80", 19));
-    std::vector<uint8_t> webp =
-        bytes(std::string("RIFF\0\0\0\0WEBPVP8X\x0a\0\0\0\0\0\0\0\xff\x3f\0\xff\x3f\0", 30));
+    std::vector<uint8_t> jpeg = bytes(std::string("\xff\xd8\xff\xe0\0\x04xx\xff\xc0\0\x11\x08\x01\xe0\x02\x80", 19));
+    std::vector<uint8_t> webp = bytes(std::string("RIFF\0\0\0\0WEBPVP8X\x0a\0\0\0\0\0\0\0\xff\x3f\0\xff\x3f\0", 30));
     const Case cases[] = {
         {"png", png, true, 256, 128},
         {"bmp", bmpHeader(640, -480), true, 640, 480},

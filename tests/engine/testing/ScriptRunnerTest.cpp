@@ -34,7 +34,7 @@ namespace {
 // after 0.5 s; 6 a pad that records touches into label 10; the back key and the lifecycle write
 // into label 2.
 class TestApp : public ApplicationDelegate {
-  public:
+public:
     int backTaps = 0, frontTaps = 0;
     ui::Button* front = nullptr;
     ui::Text* label = nullptr;
@@ -90,7 +90,7 @@ class TestApp : public ApplicationDelegate {
     void applicationDidEnterBackground() override { label->setString("background"); }
     void applicationWillEnterForeground() override { label->setString("foreground"); }
 
-  private:
+private:
     static ui::Text* text(Node* parent, int tag, const char* name, const char* s, Vec2 at) {
         auto* t = ui::Text::create(s, "", 30);
         t->setTag(tag);
@@ -112,7 +112,7 @@ class TestApp : public ApplicationDelegate {
 };
 
 class ScriptRun : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dataDir = ::testing::TempDir() + "qelvar_script_test/";
         FileUtils::makeDirectories(dataDir);
@@ -236,8 +236,7 @@ TEST_F(ScriptRun, AScreenshotThatCannotBeWrittenFailsItsStep) {
         EXPECT_EQ(run("shot full.png\n"), ScriptRunner::kFailed);
     }
     EXPECT_EQ(failure, "t.txt:1: shot full.png failed: could not save the screenshot \"full.png\"");
-    EXPECT_EQ(run("expect not file full.png\nshot full.png\nexpect file full.png\n"), ScriptRunner::kPassed)
-        << failure;
+    EXPECT_EQ(run("expect not file full.png\nshot full.png\nexpect file full.png\n"), ScriptRunner::kPassed) << failure;
 }
 
 TEST_F(ScriptRun, UntilWaitsOnlyAsLongAsNeeded) {

@@ -26,10 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     net::NetBestValueDb db(path);
     std::optional<net::NetBestValueDb::Row> row;
-    if (db.lookup("1_0_rank", row) && row)
-        (void)db.update("1_0_rank", row->prop, row->value + 1);
-    else
-        (void)db.insert("1_0_rank", '1', 5);
+    if (db.lookup("1_0_rank", row) && row) (void)db.update("1_0_rank", row->prop, row->value + 1);
+    else (void)db.insert("1_0_rank", '1', 5);
     (void)db.saveGift("CODE", "0,gold=10");
     (void)db.giftText("CODE");
     (void)db.deleteGift("CODE");

@@ -14,12 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* a = data + 2;
     const size_t n = size - 2;
     switch (which) {
-        case 0:
-            CCmdManager::DecodeCreateUser(a, n);
-            break;
-        case 1:
-            CCmdManager::DecodeEditUserName(a, n);
-            break;
+        case 0: CCmdManager::DecodeCreateUser(a, n); break;
+        case 1: CCmdManager::DecodeEditUserName(a, n); break;
         case 2: {
             std::vector<eErrCode> codes;
             CCmdManager::DecodeSetMissionPoints(a, n, sent, codes);
@@ -44,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CCmdManager::DecodeGiftRequest(a, n, reply);
             break;
         }
-        case 8:
-            CCmdManager::DecodeGiftConfirm(a, n);
-            break;
+        case 8: CCmdManager::DecodeGiftConfirm(a, n); break;
         case 9: {
             std::vector<SChaptID> ids;
             CCmdManager::DecodeChaptRequest(a, n, ids);
