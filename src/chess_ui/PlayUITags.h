@@ -39,5 +39,6 @@ inline constexpr int kSharePage = 125;
 inline constexpr int kResultPanel = 126;
 inline constexpr int kPropShare = 130;
 inline constexpr int kDrawOffer = 131;
+inline constexpr int kCheckBurst = 132;  // the "将军 CHECK" picture while it shows
 
 }  // namespace playui_tags

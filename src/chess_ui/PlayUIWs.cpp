@@ -63,6 +63,7 @@ namespace {
 
 constexpr float kMoveSeconds = 0.5f;
 constexpr int kMoveActionTag = 9100;
+constexpr int kRefuseActionTag = 9101;
 
 const char* kLevelLabels[8] = {"",
                                "playui/levellabel/ccml.png",
@@ -552,6 +553,11 @@ void PlayUIWs::movePieceSprite(int mv, int byHuman) {
     int src = moveSrc(mv), dst = moveDst(mv);
     Sprite* sprite = pieceSprite(src);
     if (!sprite) return;
+    if (sprite->getActionByTag(kRefuseActionTag)) {
+        // A refusal shake still under way would carry its offset into the slide.
+        sprite->stopActionByTag(kRefuseActionTag);
+        sprite->setPosition(squarePoint(src));
+    }
     movingNode = sprite;
     startGame = true;
     if (byHuman) {
@@ -655,12 +661,25 @@ void PlayUIWs::createCheckHintOrDrawChess(bool check) {
     if (check) {
         Sprite* warn = Sprite::create("playui/check.png");
         warn->setPosition(368.f, 564.f);
-        addChild(warn, 100);
+        addChild(warn, 100, tags::kCheckBurst);
         warn->runAction(Sequence::create(ScaleTo::create(0.3f, 0.55f), DelayTime::create(0.5f), FadeOut::create(0.5f),
                                          RemoveSelf::create()));
     } else {
         if (DrawChess* panel = DrawChess::create("playui/drawchess.json", this)) addChild(panel, 100, tags::kDrawOffer);
     }
+}
+
+void PlayUIWs::refuseMove(int sq, bool selfCheck) {
+    ++refusals;
+    // A short shake sideways: stronger, and with the danger sound, for a move into check.
+    if (Sprite* sprite = pieceSprite(sq); sprite && !sprite->getActionByTag(kRefuseActionTag)) {
+        float dx = selfCheck ? 8.f : 4.f;
+        auto* shake = Sequence::create(MoveBy::create(0.04f, Vec2{dx, 0.f}), MoveBy::create(0.08f, Vec2{-2 * dx, 0.f}),
+                                       MoveBy::create(0.04f, Vec2{dx, 0.f}));
+        shake->setTag(kRefuseActionTag);
+        sprite->runAction(shake);
+    }
+    if (selfCheck) playEffect("sound/effect/danger.mp3");
 }
 
 void PlayUIWs::playEffect(const char* path) { SoundManager::getInstance()->playEffect(path); }

@@ -80,6 +80,8 @@ public:
     void setTouched(bool value) override { touched = value; }
     void movePieceSprite(int mv, int byHuman) override;
     void createCheckHintOrDrawChess(bool check) override;
+    void refuseMove(int sq, bool selfCheck) override;
+    int getRefusals() const { return refusals; }
     void playEffect(const char* path) override;
 
     // --- ChessRoleHost ---
@@ -122,6 +124,7 @@ public:
     // The frames marking the last move's from and to points (null when not shown).
     const qe::Sprite* getMoveFromFrame() const { return preFrameSprite; }
     const qe::Sprite* getMoveToFrame() const { return frameSprite; }
+    bool isPieceRaised() const { return pieceRaised; }
     bool getRoateChess() const { return roateChess; }
     bool isLeaving() const { return leaving; }
     int getSideToMove() const { return sideToMove.load(); }
@@ -255,6 +258,7 @@ private:
     std::unique_ptr<PositionStructMD> posStruct;
     qe::Sprite* preFrameSprite = nullptr;
     qe::Sprite* frameSprite = nullptr;
+    int refusals = 0;  // refused taps this game, for the tests
     std::atomic<bool> cmputerMove{false};
     qe::ui::Widget* playBkWidget = nullptr;
     bool startGame = false;

@@ -41,5 +41,8 @@ public:
     virtual void setTouched(bool touched) = 0;
     virtual void movePieceSprite(int mv, int byHuman) = 0;
     virtual void createCheckHintOrDrawChess(bool check) = 0;
+    // A tap the rules refuse for the selected piece on sq, which stays selected: selfCheck when
+    // the move would leave the mover's own king in check, otherwise the point is out of reach.
+    virtual void refuseMove(int /*sq*/, bool /*selfCheck*/) {}
     virtual void playEffect(const char* path) = 0;
 };

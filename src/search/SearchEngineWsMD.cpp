@@ -121,18 +121,26 @@ void SearchEngineWsMD::ClickSquare(int sq) {
     if (flipped) sq = rules::flipSquare(sq);
     if (sq < 0 || sq > 255) return;
     int pc = position->ucpcSquares[sq];
-    playWSLayer->setUnSelectTexture();
     if (sq < 51 || sq > 203) return;
+    if (selectedSquare != 0 && sq == selectedSquare) {
+        // The picked-up piece tapped again is put down.
+        playWSLayer->setUnSelectTexture();
+        selectedSquare = 0;
+        return;
+    }
     if (pc & rules::sideTag(position->side)) {
+        playWSLayer->setUnSelectTexture();
         selectedSquare = sq;
         playWSLayer->setSelectTexture(sq);
         return;
     }
     if (selectedSquare == 0 || gameOver) return;
     // The margin columns inside 51..203 are off the board; a rook could otherwise "reach" them.
-    if (!bookSquareOnBoard(sq)) return;
     int mv = selectedSquare + sq * 256;
-    if (!position->LegalMove(mv)) return;
+    if (!bookSquareOnBoard(sq) || !position->LegalMove(mv)) {
+        playWSLayer->refuseMove(selectedSquare, false);
+        return;
+    }
     if (position->MakeMove(mv)) {
         position->UndoMakeMove();
         lastMove.store(mv, std::memory_order_release);
@@ -140,12 +148,13 @@ void SearchEngineWsMD::ClickSquare(int sq) {
             role->setMoveDone(false);
             role->setMoving(true);
         }
+        playWSLayer->setUnSelectTexture();
         playWSLayer->setTouched(false);
         playWSLayer->movePieceSprite(mv, 1);
         playWSLayer->setUnSelectTexture();
     } else {
-        playWSLayer->playEffect("sound/effect/danger.mp3");
-        playWSLayer->createCheckHintOrDrawChess(true);
+        // Not a check on the board: the piece keeps its place and says no.
+        playWSLayer->refuseMove(selectedSquare, true);
     }
 }
 

@@ -164,6 +164,43 @@ TEST_F(ChessGame, UndoMovesTheLastMoveFramesBack) {
     EXPECT_EQ(play()->getMoveToFrame(), nullptr);
 }
 
+// Taps the rules refuse: the piece stays picked up and shakes; a move into check is no check.
+// The picked-up piece tapped again is put down.
+TEST_F(ChessGame, RefusedTapsKeepThePieceAndTheSecondTapPutsItDown) {
+    writeSavedGame("3k5/9/9/9/4r4/9/9/9/4R4/4K4 w", 1);  // the red rook on e1 is pinned
+    launch();
+    openGame(startui_tags::kComputerGame);
+    auto tapSquare = [&](const char* iccs) {
+        driver.tap(pointOf(square(iccs)));
+        driver.advance(0.05f);
+    };
+    tapSquare("e1");
+    ASSERT_TRUE(play()->isPieceRaised());
+    tapSquare("a1");  // leaves the own king open
+    EXPECT_EQ(play()->getRefusals(), 1);
+    EXPECT_EQ(play()->getChildByTag(playui_tags::kCheckBurst), nullptr) << "a refusal is not a check";
+    EXPECT_TRUE(play()->isPieceRaised()) << "the piece stays picked up";
+    tapSquare("d2");  // a rook cannot go there
+    EXPECT_EQ(play()->getRefusals(), 2);
+    EXPECT_TRUE(play()->isPieceRaised());
+    driver.advance(0.5f);
+    tapSquare("e1");
+    EXPECT_FALSE(play()->isPieceRaised()) << "the second tap puts it down";
+    EXPECT_EQ(play()->getSearchEngineWs()->getSelectedSquare(), 0);
+    tapSquare("a1");
+    EXPECT_EQ(play()->getRefusals(), 2) << "nothing picked up, nothing to refuse";
+    EXPECT_TRUE(play()->getUndoStack().empty());
+    tapSquare("e1");
+    tapSquare("e5");  // the rook takes the pinner: a move
+    ASSERT_TRUE(driver.waitUntil([&] { return !play()->getUndoStack().empty(); }, 3.f));
+    driver.advance(0.5f);
+    for (qe::Node* child : play()->getPieceLayer()->getChildren()) {
+        if (child->getTag() == square("e5")) {
+            EXPECT_LT((child->getPosition() - chessboard::indexToPos(square("e5"))).length(), 1.f);
+        }
+    }
+}
+
 TEST_F(ChessGame, ResumesTheSavedGameAfterARelaunch) {
     launch();
     openGame(startui_tags::kComputerGame);
