@@ -553,11 +553,6 @@ void PlayUIWs::movePieceSprite(int mv, int byHuman) {
     int src = moveSrc(mv), dst = moveDst(mv);
     Sprite* sprite = pieceSprite(src);
     if (!sprite) return;
-    if (sprite->getActionByTag(kRefuseActionTag)) {
-        // A refusal shake still under way would carry its offset into the slide.
-        sprite->stopActionByTag(kRefuseActionTag);
-        sprite->setPosition(squarePoint(src));
-    }
     movingNode = sprite;
     startGame = true;
     if (byHuman) {
@@ -671,11 +666,12 @@ void PlayUIWs::createCheckHintOrDrawChess(bool check) {
 
 void PlayUIWs::refuseMove(int sq, bool selfCheck) {
     ++refusals;
-    // A short shake sideways: stronger, and with the danger sound, for a move into check.
+    // A short wiggle on the spot (a turn, so the piece never leaves its point): wider, and with
+    // the danger sound, for a move into check.
     if (Sprite* sprite = pieceSprite(sq); sprite && !sprite->getActionByTag(kRefuseActionTag)) {
-        float dx = selfCheck ? 8.f : 4.f;
-        auto* shake = Sequence::create(MoveBy::create(0.04f, Vec2{dx, 0.f}), MoveBy::create(0.08f, Vec2{-2 * dx, 0.f}),
-                                       MoveBy::create(0.04f, Vec2{dx, 0.f}));
+        float deg = selfCheck ? 12.f : 6.f;
+        auto* shake = Sequence::create(RotateBy::create(0.04f, deg), RotateBy::create(0.08f, -2 * deg),
+                                       RotateBy::create(0.04f, deg));
         shake->setTag(kRefuseActionTag);
         sprite->runAction(shake);
     }
