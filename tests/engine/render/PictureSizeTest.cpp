@@ -42,7 +42,7 @@ TEST(PictureSize, HeadersOfEveryFormat) {
     };
     std::vector<uint8_t> png = bytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\0\0\0\0\x80", 24));
     std::vector<uint8_t> gif = bytes(std::string("GIF89a\x20\x03\x58\x02", 10));
-    std::vector<uint8_t> jpeg = bytes(std::string("\xff\xd8\xff\xe0\0\x04xx\xff\xc0\0\x11\x08\x01\xe0\x02\x80", 19));
+    std::vector<uint8_t> jpeg = bytes(std::string("\xff\xd8\xff\xe0\0\x04xx\xff\xc0\0\x11\x08\x01\xe0\x02\x80", 17));
     std::vector<uint8_t> webp = bytes(std::string("RIFF\0\0\0\0WEBPVP8X\x0a\0\0\0\0\0\0\0\xff\x3f\0\xff\x3f\0", 30));
     const Case cases[] = {
         {"png", png, true, 256, 128},

@@ -34,6 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const HeroRankTable rank = decodeHeroRank(data, size);
     const auto rankBytes = encodeHeroRank(rank);
     if (decodeHeroRank(rankBytes.data(), rankBytes.size()) != rank) std::abort();
-    if (size >= kHeroRankFileSize && std::memcmp(rankBytes.data(), data, kHeroRankFileSize) != 0) std::abort();
+    // A file whose counts are all in range comes back byte for byte; others are clamped on reading.
+    if (size >= kHeroRankFileSize) {
+        bool inRange = true;
+        for (size_t i = 0; i + 4 <= kHeroRankFileSize; i += 4) {
+            int32_t v;
+            std::memcpy(&v, data + i, 4);  // little-endian machines only, as the record itself
+            inRange &= v >= 0 && v <= kHeroRankMaxCount;
+        }
+        if (inRange && std::memcmp(rankBytes.data(), data, kHeroRankFileSize) != 0) std::abort();
+    }
     return 0;
 }
