@@ -371,6 +371,12 @@ void PlayUIWs::changePlayIcon() {
     ui::Widget* icon = ui::Helper::seekWidgetByTag(playBkWidget, tags::kTurnIcon);
     if (auto* image = dynamic_cast<ui::ImageView*>(icon))
         image->loadTexture(sideToMove == 1 ? "playui/blackj.png" : "playui/reds.png");
+    // Hint and undo wait for the player's turn: greyed while the computer is to move.
+    ChessRole* role = curRole();
+    bool computerTurn = role && role->isComputer();
+    for (int tag : {tags::kHintButton, tags::kUndoButton})
+        if (ui::Widget* button = ui::Helper::seekWidgetByTag(playBkWidget, tag))
+            button->setColor(computerTurn ? Color3B(120, 120, 120) : Color3B(255, 255, 255));
 }
 
 void PlayUIWs::clearSelFrames() {

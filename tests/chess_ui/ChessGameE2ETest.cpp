@@ -121,6 +121,26 @@ TEST_F(ChessGame, BackClosesTheFirstGameGuideAndTheExitDialogAnswersKeys) {
     EXPECT_TRUE(qe::Director::getInstance()->isEnding()) << "Return confirms";
 }
 
+TEST_F(ChessGame, HintAndUndoLookDisabledOnTheComputersTurn) {
+    launch();
+    openGame(startui_tags::kComputerGame);
+    auto grey = [&](int tag) {
+        qe::Node* n = driver.findNode(tagRef(tag));
+        return n && n->getColor().r < 200;
+    };
+    EXPECT_FALSE(grey(playui_tags::kHintButton));
+    humanMove("h2e2");
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 1; }, 3.f));
+    if (play()->getUndoStack().size() == 1 && play()->curRole()->isComputer()) {
+        EXPECT_TRUE(grey(playui_tags::kHintButton));
+        EXPECT_TRUE(grey(playui_tags::kUndoButton));
+    }
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->getUndoStack().size() == 2; }, 20.f));
+    ASSERT_TRUE(waitForHumanTurn(5.f));
+    EXPECT_FALSE(grey(playui_tags::kHintButton));
+    EXPECT_FALSE(grey(playui_tags::kUndoButton));
+}
+
 TEST_F(ChessGame, UndoAfterTheComputerAnsweredTakesBothMovesBack) {
     launch();
     openGame(startui_tags::kComputerGame);
