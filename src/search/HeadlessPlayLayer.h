@@ -33,6 +33,11 @@ public:
         if (check) ++checkWarnings;
     }
     void playEffect(const char*) override { ++effectsPlayed; }
+    void refuseMove(int sq, bool selfCheck) override {
+        refusedSquare = sq;
+        refusedIntoCheck = selfCheck;
+        ++refusals;
+    }
 
     std::atomic<bool> stop{false};
     std::atomic<bool> cmputerMove{false};
@@ -45,4 +50,7 @@ public:
     int animatedMove = 0;
     int checkWarnings = 0;
     int effectsPlayed = 0;
+    int refusals = 0;
+    int refusedSquare = 0;
+    bool refusedIntoCheck = false;
 };

@@ -233,14 +233,17 @@ TEST(ClickSquare, SelectsMovesAndWarns) {
     EXPECT_EQ(l.checkWarnings, 0);
 }
 
-TEST(ClickSquare, MoveIntoCheckPlaysTheWarning) {
-    // The red rook on e1 shields its king from the black rook; moving it sideways is refused.
+TEST(ClickSquare, MoveIntoCheckIsRefusedWithoutTheCheckWarning) {
+    // The red rook on e1 shields its king from the black rook; moving it sideways is refused: the
+    // play layer gets a refusal for the selected rook, never the check burst of a real check.
     Wired w(3, "3k5/9/9/9/9/9/9/4r4/4R4/4K4 w");
     auto sq = [](const char* name) { return iccs(std::string(name) + "a0") & 255; };
     w.engine->ClickSquare(sq("e1"));
     w.engine->ClickSquare(sq("a1"));
-    EXPECT_EQ(w.layer.checkWarnings, 1);
-    EXPECT_EQ(w.layer.effectsPlayed, 1);
+    EXPECT_EQ(w.layer.checkWarnings, 0);
+    EXPECT_EQ(w.layer.refusals, 1);
+    EXPECT_TRUE(w.layer.refusedIntoCheck);
+    EXPECT_EQ(w.layer.refusedSquare, sq("e1"));
     EXPECT_EQ(w.layer.animatedMove, 0);
 }
 
