@@ -11,10 +11,10 @@ bool number(const std::string& s, long long lo, long long hi, long long& v) {
 }
 }  // namespace
 
-bool parseStoreUrl(const std::string& text, StoreSpec& out, std::string& err) {
+bool parseStoreUrl(const std::string& text, StoreAddress& out, std::string& err) {
     const std::string sqlite = "sqlite:", redis = "redis://";
     if (text.compare(0, sqlite.size(), sqlite) == 0) {
-        out.kind = StoreSpec::Kind::Sqlite;
+        out.kind = StoreAddress::Kind::Sqlite;
         out.path = text.substr(sqlite.size());
         if (out.path.empty()) {
             err = "sqlite: needs a path";
@@ -64,14 +64,14 @@ bool parseStoreUrl(const std::string& text, StoreSpec& out, std::string& err) {
         return false;
     }
     o.host = rest;
-    out.kind = StoreSpec::Kind::Redis;
+    out.kind = StoreAddress::Kind::Redis;
     out.redis = o;
     return true;
 }
 
-std::unique_ptr<RankStorage> openStore(const StoreSpec& spec) {
-    if (spec.kind == StoreSpec::Kind::Redis) return std::make_unique<RedisRankStorage>(spec.redis);
-    return std::make_unique<SqliteRankStorage>(spec.path);
+std::unique_ptr<RankStorage> openStore(const StoreAddress& address) {
+    if (address.kind == StoreAddress::Kind::Redis) return std::make_unique<RedisRankStorage>(address.redis);
+    return std::make_unique<SqliteRankStorage>(address.path);
 }
 
 }  // namespace rankd

@@ -10,15 +10,15 @@
 
 namespace rankd {
 
-struct StoreSpec {
+struct StoreAddress {
     enum class Kind { Sqlite, Redis } kind = Kind::Sqlite;
     std::string path = "rankd.db";
     RedisOptions redis;
 };
 
 // False with `err` set when `text` is neither form.
-bool parseStoreUrl(const std::string& text, StoreSpec& out, std::string& err);
-// The store the spec names; check ok() before use.
-std::unique_ptr<RankStorage> openStore(const StoreSpec& spec);
+bool parseStoreUrl(const std::string& text, StoreAddress& out, std::string& err);
+// The store the address names; check ok() before use.
+std::unique_ptr<RankStorage> openStore(const StoreAddress& address);
 
 }  // namespace rankd

@@ -52,7 +52,7 @@ bool parseU32(const char* s, uint32_t& out, uint32_t max) {
 int main(int argc, char** argv) {
     rankd::ServerOptions opt;
     opt.scrambleKey = net::kDefaultScrambleKey;
-    rankd::StoreSpec store;
+    rankd::StoreAddress store;
     std::string seed;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         } else if (a == "--appinfo-port" && parseU32(value(), v, 65535)) {
             opt.appInfoPort = static_cast<uint16_t>(v);
         } else if (a == "--db") {
-            store = rankd::StoreSpec{};
+            store = rankd::StoreAddress{};
             store.path = value();
         } else if (a == "--store") {
             std::string err;

@@ -256,15 +256,15 @@ TEST(RankdStoreUrl, ParsesBothFormsAndRefusesTheRest) {
     struct Case {
         const char* text;
         bool ok;
-        rankd::StoreSpec::Kind kind;
+        rankd::StoreAddress::Kind kind;
         const char* where;  // path or host
         int port, db, timeout;
     } cases[] = {
-        {"sqlite:rankd.db", true, rankd::StoreSpec::Kind::Sqlite, "rankd.db", 0, 0, 0},
-        {"sqlite:/var/lib/r.db", true, rankd::StoreSpec::Kind::Sqlite, "/var/lib/r.db", 0, 0, 0},
-        {"redis://127.0.0.1:6380/2", true, rankd::StoreSpec::Kind::Redis, "127.0.0.1", 6380, 2, 1000},
-        {"redis://cache.local", true, rankd::StoreSpec::Kind::Redis, "cache.local", 6379, 0, 1000},
-        {"redis://h:1?timeout=250", true, rankd::StoreSpec::Kind::Redis, "h", 1, 0, 250},
+        {"sqlite:rankd.db", true, rankd::StoreAddress::Kind::Sqlite, "rankd.db", 0, 0, 0},
+        {"sqlite:/var/lib/r.db", true, rankd::StoreAddress::Kind::Sqlite, "/var/lib/r.db", 0, 0, 0},
+        {"redis://127.0.0.1:6380/2", true, rankd::StoreAddress::Kind::Redis, "127.0.0.1", 6380, 2, 1000},
+        {"redis://cache.local", true, rankd::StoreAddress::Kind::Redis, "cache.local", 6379, 0, 1000},
+        {"redis://h:1?timeout=250", true, rankd::StoreAddress::Kind::Redis, "h", 1, 0, 250},
         {"sqlite:", false, {}, "", 0, 0, 0},
         {"rankd.db", false, {}, "", 0, 0, 0},
         {"redis://", false, {}, "", 0, 0, 0},
@@ -276,7 +276,7 @@ TEST(RankdStoreUrl, ParsesBothFormsAndRefusesTheRest) {
         {"redis://user@h:6379", false, {}, "", 0, 0, 0},
     };
     for (const Case& c : cases) {
-        rankd::StoreSpec spec;
+        rankd::StoreAddress spec;
         std::string err;
         ASSERT_EQ(rankd::parseStoreUrl(c.text, spec, err), c.ok) << c.text;
         if (!c.ok) {
@@ -284,7 +284,7 @@ TEST(RankdStoreUrl, ParsesBothFormsAndRefusesTheRest) {
             continue;
         }
         EXPECT_EQ(spec.kind, c.kind) << c.text;
-        if (c.kind == rankd::StoreSpec::Kind::Sqlite) {
+        if (c.kind == rankd::StoreAddress::Kind::Sqlite) {
             EXPECT_EQ(spec.path, c.where);
             continue;
         }

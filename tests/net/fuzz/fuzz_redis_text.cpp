@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 2: rankd::parseRankMember(s, n, flag); break;
         default: {
-            rankd::StoreSpec spec;
+            rankd::StoreAddress address;
             std::string err;
-            rankd::parseStoreUrl(std::string(s, n), spec, err);
+            rankd::parseStoreUrl(std::string(s, n), address, err);
         }
     }
     return 0;

@@ -21,7 +21,7 @@ constexpr Keys kTetrisKeys{"st_bestScore", "st_currentScore", "st_bSave", "st_ar
 constexpr Keys kTetrisHardKeys{"sth_bestScore", "st_currentScore", "sth_bSave",
                                "sth_arrays",    "sth_shapeId",     "sth_isGuide"};
 
-struct RowSpec {
+struct RowFields {
     int kind;
     const char* titleZh;
     const char* titleEn;
@@ -31,22 +31,22 @@ struct RowSpec {
 };
 
 template <class Fill>
-constexpr GameSet makeRow(const RowSpec& spec, Fill fill) {
+constexpr GameSet makeRow(const RowFields& fields, Fill fill) {
     GameSet row{};
-    row.kind = spec.kind;
-    row.titleZh = spec.titleZh;
-    row.titleEn = spec.titleEn;
-    row.columns = spec.columns;
-    row.rows = spec.rows;
-    row.gameId = spec.gameId;
+    row.kind = fields.kind;
+    row.titleZh = fields.titleZh;
+    row.titleEn = fields.titleEn;
+    row.columns = fields.columns;
+    row.rows = fields.rows;
+    row.gameId = fields.gameId;
     fill(row.shapes);
-    row.rankKey = spec.rankKey;
-    row.bestScoreKey = spec.keys.best;
-    row.currentScoreKey = spec.keys.current;
-    row.saveFlagKey = spec.keys.saved;
-    row.arraysKey = spec.keys.arrays;
-    row.shapeIdKey = spec.keys.shapeId;
-    row.guideKey = spec.keys.guide;
+    row.rankKey = fields.rankKey;
+    row.bestScoreKey = fields.keys.best;
+    row.currentScoreKey = fields.keys.current;
+    row.saveFlagKey = fields.keys.saved;
+    row.arraysKey = fields.keys.arrays;
+    row.shapeIdKey = fields.keys.shapeId;
+    row.guideKey = fields.keys.guide;
     return row;
 }
 
