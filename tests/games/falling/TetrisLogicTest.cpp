@@ -326,6 +326,15 @@ TEST_F(TetrisTest, DamagedRecordsAreRefused) {
         EXPECT_NE(why, nullptr) << c.what;
         EXPECT_EQ(g.runState, TetrisGameLogic::kCreated) << c.what;
     }
+    // An x so large that adding the piece's width wraps around to a small number.
+    {
+        auto bad = good;
+        const uint8_t nearLimit[4] = {0xFE, 0xFF, 0xFF, 0x7F};
+        std::copy(nearLimit, nearLimit + 4, bad.begin() + 200);
+        TetrisGameLogic g(kTetrisList, always(0));
+        const char* why = nullptr;
+        EXPECT_FALSE(g.reloadGame(bad, why));
+    }
     const uint8_t one[1] = {7};
     const char* why = nullptr;
     EXPECT_FALSE(game.reloadGame(one, why));

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "persistence/RecordCodec.h"
+
+namespace {
+int saturatingAdd(int total, int add) {
+    return add > std::numeric_limits<int>::max() - total ? std::numeric_limits<int>::max() : total + add;
+}
+}  // namespace
 
 namespace {
 
@@ -185,10 +192,11 @@ void TetrisGameLogic::popRowAddPoint(int from, int to) {
         ++boardRevision_;
         --to;
     }
-    lines += cleared;
+    // A restored record may carry totals near the int limit; they stop there instead of wrapping.
+    lines = saturatingAdd(lines, cleared);
     setGameLevel(lines / 20 + 1);
     const int points = cleared * (5 * cleared + 15);
-    score += points;
+    score = saturatingAdd(score, points);
     if (score > bestScore) {
         bestScore = score;
         events_->onBestScore(bestScore);
@@ -322,7 +330,8 @@ bool TetrisGameLogic::reloadGame(std::span<const uint8_t> bytes, const char*& wh
         why = "no falling or next piece";
         return false;
     }
-    if (pos.x < 0 || pos.x + pw > kColumns || pos.y < 0 || pos.y >= kRows) {
+    // Compared without adding to x: a stored x near the int limit must not wrap into the well.
+    if (pos.x < 0 || pos.x > kColumns - pw || pos.y < 0 || pos.y >= kRows) {
         why = "falling piece outside the well";
         return false;
     }
