@@ -2,6 +2,7 @@
 // parser (handshakes, options, positions, FENs and moves), "go" lines through the go parser. No
 // search runs and perft depths are kept small, so each input is quick.
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int count = 0;
     for (std::string line; std::getline(lines, line) && count < 64; ++count) {
         std::vector<std::string> w = words(line);
-        // perft beyond 3 plies is a benchmark, not parsing.
-        if (w.size() >= 3 && w[0] == "go" && w[1] == "perft" && w[2] > "3") continue;
+        // perft beyond 3 plies is a benchmark, not parsing. The depth is read as the shell reads it
+        // (a text comparison lets "10" through).
+        if (w.size() >= 3 && w[0] == "go" && w[1] == "perft" && std::atoi(w[2].c_str()) > 3) continue;
         if (!shell.execute(line)) break;
         if (out.tellp() > (1 << 16)) out.str("");
     }
