@@ -1,17 +1,12 @@
 #include "search/SearchEngineWs.h"
 
-#include <cstring>
-
 #include "common/PubUtil.h"
 #include "rules/MvvLVA.h"
 #include "rules/PositionStructMD.h"
 #include "search/LevelTable.h"
 
 SearchEngineWs::SearchEngineWs(int level) : SearchEngineWsMD(0) {
-    if (level == 1 || level == 2) {
-        maxDepth = kLevelTable[level].maxDepth;
-        g_iTime_out.store(kLevelTable[level].timeOutMs);
-    }
+    if (level == 1 || level == 2) takeLevel(level);
 }
 
 void SearchEngineWs::ResponseMove() {
@@ -22,25 +17,7 @@ void SearchEngineWs::ResponseMove() {
     SearchEngineWsMD::ResponseMove();
 }
 
-void SearchEngineWs::SearchMain() {
-    if (position == nullptr) return;
-    std::memset(Search.historyTable, 0, sizeof(Search.historyTable));
-    std::memset(Search.killerTable, 0, sizeof(Search.killerTable));
-    std::memset(Search.hashTable, 0, sizeof(Search.hashTable));
-    startTime = PUB_GetCurrentTimeMS();
-    position->distance = 0;
-    nodes = 0;
-    rootScore = 0;
-    completedDepth = 0;
-    Search.mvResult = 0;
-    if (useBookMove()) return;
-    for (int depth = 1; depth <= maxDepth; ++depth) {
-        int v = SearchFull(-MATE_SCORE, MATE_SCORE, depth, false);
-        if (v == ABORT_SCORE) break;
-        finishIteration(depth, v);
-        if (v > WIN_SCORE || v < -WIN_SCORE) break;
-    }
-}
+void SearchEngineWs::clearTables() { clearAllTables(); }
 
 int SearchEngineWs::SearchFull(int alpha, int beta, int depth, bool) {
     PositionStructMD& pos = *position;

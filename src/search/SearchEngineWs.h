@@ -8,6 +8,8 @@ public:
     explicit SearchEngineWs(int level);
 
     int SearchFull(int alpha, int beta, int depth, bool noNull) override;
-    void SearchMain() override;
     void ResponseMove() override;
+
+protected:
+    void clearTables() override;
 };

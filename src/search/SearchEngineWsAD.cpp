@@ -1,42 +1,13 @@
 #include "search/SearchEngineWsAD.h"
 
-#include <cstring>
-
-#include "common/PubUtil.h"
 #include "rules/PositionStructMD.h"
 #include "rules/SortStruct.h"
-#include "search/LevelTable.h"
 
 SearchEngineWsAD::SearchEngineWsAD(int level) : SearchEngineWsMD(0) {
-    if (level == 4 || level == 5) {
-        maxDepth = kLevelTable[level].maxDepth;
-        g_iTime_out.store(kLevelTable[level].timeOutMs);
-    }
+    if (level == 4 || level == 5) takeLevel(level);
 }
 
-void SearchEngineWsAD::clearTables() {
-    std::memset(Search.historyTable, 0, sizeof(Search.historyTable));
-    std::memset(Search.killerTable, 0, sizeof(Search.killerTable));
-    std::memset(Search.hashTable, 0, sizeof(Search.hashTable));
-}
-
-void SearchEngineWsAD::SearchMain() {
-    if (position == nullptr) return;
-    clearTables();
-    startTime = PUB_GetCurrentTimeMS();
-    position->distance = 0;
-    nodes = 0;
-    rootScore = 0;
-    completedDepth = 0;
-    Search.mvResult = 0;
-    if (useBookMove()) return;
-    for (int depth = 1; depth <= maxDepth; ++depth) {
-        int v = SearchFull(-MATE_SCORE, MATE_SCORE, depth, 0L);
-        if (v == ABORT_SCORE) break;
-        finishIteration(depth, v);
-        if (v > WIN_SCORE || v < -WIN_SCORE) break;
-    }
-}
+void SearchEngineWsAD::clearTables() { clearAllTables(); }
 
 int SearchEngineWsAD::ProbeHash(int alpha, int beta, int depth, int& mv) {
     const PositionStructMD& pos = *position;

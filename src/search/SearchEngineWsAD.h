@@ -10,7 +10,6 @@ public:
     // A call through the base signature runs this engine's search.
     int SearchFull(int alpha, int beta, int depth, bool noNull) override;
     virtual int SearchFull(int alpha, int beta, int depth, long noNull);
-    void SearchMain() override;
     int SearchQuiesc(int alpha, int beta) override;
 
     // Table access, public so tests can store at one ply distance and probe at another.
@@ -20,5 +19,5 @@ public:
 
 protected:
     int collectPv(int* pv, int maxLength) override;
-    void clearTables();
+    void clearTables() override;
 };

@@ -15,16 +15,6 @@
 #include "search/LevelTable.h"
 #include "search/OpeningBook.h"
 
-static_assert(HISTORY_SIZE == rules::kHistorySize && LIMIT_DEPTH == rules::kKillerDepth,
-              "move ordering reads the search state's tables");
-
-SearchStruct Search;
-
-std::atomic<int> g_iTime_out{20000};
-std::atomic<int> g_nLevel{3};
-std::atomic<int> g_canjuLevel{5};
-std::atomic<bool> g_bChangeLevel{false};
-
 namespace {
 
 constexpr const char* kBookFile = "BOOK.DAT";
@@ -51,14 +41,16 @@ uint64_t clockSeed() {
 }  // namespace
 
 SearchEngineWsMD::SearchEngineWsMD(int level) {
-    if (level == 3) {
-        maxDepth = kLevelTable[3].maxDepth;
-        g_iTime_out.store(kLevelTable[3].timeOutMs);
-    }
+    if (level == 3) takeLevel(level);
     init();
 }
 
 SearchEngineWsMD::~SearchEngineWsMD() = default;
+
+void SearchEngineWsMD::takeLevel(int level) {
+    maxDepth = kLevelTable[level].maxDepth;
+    g_iTime_out.store(kLevelTable[level].timeOutMs);
+}
 
 void SearchEngineWsMD::init() {
     // The move picker and history sort read the tables of the global search state. Bound once,
@@ -184,21 +176,40 @@ void SearchEngineWsMD::ResponseMove() {
 }
 
 void SearchEngineWsMD::SearchMain() {
-    if (position == nullptr) return;
-    std::memset(Search.historyTable, 0, sizeof(Search.historyTable));
+    if (prepareSearch()) deepen();
+}
+
+bool SearchEngineWsMD::prepareSearch() {
+    if (position == nullptr) return false;
+    clearTables();
+    startTime = PUB_GetCurrentTimeMS();
     position->distance = 0;
     nodes = 0;
     rootScore = 0;
     completedDepth = 0;
     Search.mvResult = 0;
-    if (useBookMove()) return;
+    return !useBookMove();
+}
+
+void SearchEngineWsMD::deepen() {
     for (int depth = 1; depth <= maxDepth; ++depth) {
-        int v = SearchFull(-MATE_SCORE, MATE_SCORE, depth, false);
+        int v = searchIteration(depth);
         if (v == ABORT_SCORE) break;
         finishIteration(depth, v);
         if (v > WIN_SCORE || v < -WIN_SCORE) break;
     }
 }
+
+// The plain levels keep their killers and hash entries untouched: they never read them.
+void SearchEngineWsMD::clearTables() { std::memset(Search.historyTable, 0, sizeof(Search.historyTable)); }
+
+void SearchEngineWsMD::clearAllTables() {
+    std::memset(Search.historyTable, 0, sizeof(Search.historyTable));
+    std::memset(Search.killerTable, 0, sizeof(Search.killerTable));
+    std::memset(Search.hashTable, 0, sizeof(Search.hashTable));
+}
+
+int SearchEngineWsMD::searchIteration(int depth) { return SearchFull(-MATE_SCORE, MATE_SCORE, depth, false); }
 
 bool SearchEngineWsMD::useBookMove() {
     if (!bookEnabled || rootOnlyCount > 0 || rootBannedCount > 0) return false;

@@ -84,6 +84,8 @@ public:
 
 protected:
     void init();
+    // Depth and time budget of a level from the level table; each constructor takes its own.
+    void takeLevel(int level);
     bool timeUp();
     // A root move the tool's lists leave out.
     bool rootMoveSkipped(int mv) const {
@@ -93,6 +95,18 @@ protected:
     // Book move for the root, played only if it neither leaves the king attacked nor repeats
     // the position a third time.
     bool useBookMove();
+    // The pre-search setup every level shares: clears the level's tables, restarts the clock,
+    // resets the counters and the answer, and takes a book move when there is one. False when
+    // nothing is left to search (no position, or the book answered).
+    bool prepareSearch();
+    // Iterative deepening from depth 1 to maxDepth, stopping on an abort or a mate score.
+    void deepen();
+    // Hooks of the two above: the tables a level clears before searching (the history here),
+    // and one iteration from the root (a full-window SearchFull here).
+    virtual void clearTables();
+    virtual int searchIteration(int depth);
+    // History, killers and hash table, for the levels that use all three.
+    void clearAllTables();
     // Records an iteration's result and tells the listener.
     void finishIteration(int depth, int score);
     virtual int collectPv(int* pv, int maxLength);

@@ -1,29 +1,18 @@
 #include "search/SearchEngineWsSP.h"
 
-#include "common/PubUtil.h"
 #include "rules/PositionStructMD.h"
 #include "rules/SortStruct.h"
-#include "search/LevelTable.h"
 
 SearchEngineWsSP::SearchEngineWsSP(int level) : SearchEngineWsAD(0) {
-    if (level == 6 || level == 7) {
-        maxDepth = kLevelTable[level].maxDepth;
-        g_iTime_out.store(kLevelTable[level].timeOutMs);
-    }
+    if (level == 6 || level == 7) takeLevel(level);
 }
 
 void SearchEngineWsSP::SearchMain() {
-    if (position == nullptr) return;
-    clearTables();
-    startTime = PUB_GetCurrentTimeMS();
-    PositionStructMD& pos = *position;
-    pos.distance = 0;
-    nodes = 0;
-    rootScore = 0;
-    completedDepth = 0;
-    Search.mvResult = 0;
-    if (useBookMove()) return;
+    if (prepareSearch() && !singleReply()) deepen();
+}
 
+bool SearchEngineWsSP::singleReply() {
+    PositionStructMD& pos = *position;
     int mvs[rules::kMoveBufferSize];
     int count = pos.GenerateMoves(mvs, 0);
     int legal = 0;
@@ -33,15 +22,10 @@ void SearchEngineWsSP::SearchMain() {
         Search.mvResult = mvs[i];
         ++legal;
     }
-    if (legal == 1) return;
-
-    for (int depth = 1; depth <= maxDepth; ++depth) {
-        int v = SearchRoot(depth);
-        if (v == ABORT_SCORE) break;
-        finishIteration(depth, v);
-        if (v > WIN_SCORE || v < -WIN_SCORE) break;
-    }
+    return legal == 1;
 }
+
+int SearchEngineWsSP::searchIteration(int depth) { return SearchRoot(depth); }
 
 int SearchEngineWsSP::ProbeHash(int alpha, int beta, int depth, int& mv) {
     const PositionStructMD& pos = *position;

@@ -16,4 +16,11 @@ public:
     int SearchRoot(int depth);
     // Scores between BAN_SCORE and WIN_SCORE are kept for their move only.
     int ProbeHash(int alpha, int beta, int depth, int& mv);
+
+protected:
+    int searchIteration(int depth) override;
+
+private:
+    // Only one legal root move: it becomes the answer at once, without searching.
+    bool singleReply();
 };
