@@ -11,6 +11,7 @@
 #include "challenge/ChessPanels.h"
 #include "chess_ui/BoardGeometry.h"
 #include "chess_ui/ChessSaveAdapter.h"
+#include "chess_ui/GameOutcome.h"
 #include "chess_ui/PlayUITags.h"
 #include "chess_ui/RepetitionRule.h"
 #include "chess_ui/SoundLayer.h"
@@ -788,21 +789,21 @@ void PlayUIWs::onHint() {
 }
 
 void PlayUIWs::onUndo() {
-    int64_t now = PUB_GetCurrentTimeMS();
-    if (lastUndoPressMs >= 0 && now - lastUndoPressMs < 1500) return;
-    if (undo.load()) return;
-    if (redChessRole->getHinted() || blkChessRole->getHinted()) return;
-    if (redChessRole->isComputer() && blkChessRole->isComputer()) {
-        clearUndoStack();
-        return;
-    }
     ChessRole* role = curRole();
-    if (role->isHuman() && role->getMoving()) return;
-    if (role->isComputer() && role->getFinishSearch() && !role->getMoveDone()) return;
-    if (movingNode) return;
-    lastUndoPressMs = now;
-    int plies = role->isHuman() ? (role->getMoveDone() ? 2 : 1) : 1;
-    undoPieceSprite(plies, false);
+    UndoGate::State state;
+    state.undoRunning = undo.load();
+    state.hinted = redChessRole->getHinted() || blkChessRole->getHinted();
+    state.bothComputer = redChessRole->isComputer() && blkChessRole->isComputer();
+    state.sliding = movingNode != nullptr;
+    state.humanToMove = role->isHuman();
+    state.computerToMove = role->isComputer();
+    state.moving = role->getMoving();
+    state.finishSearch = role->getFinishSearch();
+    state.moveDone = role->getMoveDone();
+    UndoGate::Decision press = undoGate.press(PUB_GetCurrentTimeMS(), state);
+    if (press.action == UndoGate::Action::ClearStack) clearUndoStack();
+    if (press.action != UndoGate::Action::TakeBack) return;
+    undoPieceSprite(press.plies, false);
     Stat_GameItemUse("undo");
 }
 
@@ -820,14 +821,9 @@ void PlayUIWs::waitForWorkers() {
 void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
     if (fromKillPanel) {
         resume();
-    } else if (!undoStack.empty()) {
-        props.undoLimit -= 1;
-        props.undoedLimit += 1;
-        if (props.undoLimit < 0 && !props.noLimit) {
-            props.undoLimit = 0;
-            openPropShare(1);
-            return;
-        }
+    } else if (!undoStack.empty() && !props.chargeUndo()) {
+        openPropShare(1);
+        return;
     }
     setUnSelectTexture();
     searchEngineWs->setGameOver(false);
@@ -839,77 +835,69 @@ void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
     // The position is about to change on this thread: the search must have returned first.
     waitForWorkers();
     cmputerMove.store(false);
-    if (undoStack.size() == 1) plies = 1;
+    plies = UndoGate::pliesToTake(plies, static_cast<int>(undoStack.size()));
     if (undoStack.empty()) return;
     undo.store(true);
     updateHintUndoPorpNumber();
     clearSelFrames();
     for (int i = 0; i < plies && !undoStack.empty(); ++i) {
-        _move_pccapture rec = undoStack.back();
-        int src = moveSrc(rec.mv), dst = moveDst(rec.mv);
-        Sprite* sprite = pieceSprite(dst);
-        if (sprite) {
-            sprite->setTag(src);
-            int side = rec.side;
-            Vec2 from = sprite->getPosition();
-            Vec2 to = squarePoint(src);
-            int index = i + 1;
-            int mv = rec.mv;
-            sprite->runAction(Sequence::create(
-                DelayTime::create(i * kMoveSeconds), CallFunc::create([this, side, from, to] {
-                    showSelFrame(side, from, 0);
-                    showSelFrame(side, to, 1);
-                }),
-                MoveTo::create(kMoveSeconds, to),
-                CallFuncN::create([this, mv, plies, index](Node* n) { checkFinishUndo(n, mv, plies, index); })));
-        }
-        if (rec.pcCaptured) createPiece(squarePoint(dst), rec.pcCaptured, dst);
+        slideBack(undoStack.back(), i, plies);
         undoStack.pop_back();
         if (posStruct->moveNum > 1) posStruct->moveNum -= 1;
         if (posStruct->distance > 0) posStruct->distance -= 1;
-        // Kept aside so checkFinishUndo can revert exactly this ply when its slide ends.
-        pendingUndo.push_back(rec);
     }
     role->subCurStep();
+}
+
+void PlayUIWs::slideBack(const _move_pccapture& rec, int i, int plies) {
+    int src = moveSrc(rec.mv), dst = moveDst(rec.mv);
+    if (Sprite* sprite = pieceSprite(dst)) {
+        sprite->setTag(src);
+        int side = rec.side;
+        Vec2 from = sprite->getPosition();
+        Vec2 to = squarePoint(src);
+        int index = i + 1;
+        int mv = rec.mv;
+        sprite->runAction(Sequence::create(
+            DelayTime::create(i * kMoveSeconds), CallFunc::create([this, side, from, to] {
+                showSelFrame(side, from, 0);
+                showSelFrame(side, to, 1);
+            }),
+            MoveTo::create(kMoveSeconds, to),
+            CallFuncN::create([this, mv, plies, index](Node* n) { checkFinishUndo(n, mv, plies, index); })));
+    }
+    if (rec.pcCaptured) createPiece(squarePoint(dst), rec.pcCaptured, dst);
+    // Kept aside so checkFinishUndo can revert exactly this ply when its slide ends.
+    undoSlides.start(rec);
 }
 
 void PlayUIWs::checkFinishUndo(Node*, int mv, int plies, int index) {
     playEffect("sound/effect/go.wav");
     // The plies slide one after the other, newest first, so they finish in that order too.
-    int captured = 0;
-    for (auto it = pendingUndo.begin(); it != pendingUndo.end(); ++it) {
-        if (it->mv == mv) {
-            captured = it->pcCaptured;
-            pendingUndo.erase(it);
-            break;
-        }
+    posStruct->UndoMovePiece(mv, undoSlides.finish(mv));
+    if (index == plies) finishUndo(plies);
+}
+
+void PlayUIWs::finishUndo(int plies) {
+    if (plies == 1) posStruct->ChangeSide();
+    // The side to move is settled before the computer may start thinking: its worker reads it.
+    changePlayIcon();
+    ChessRole* role = curRole();
+    if (role->isHuman()) {
+        touched = true;
+        stopClockAction();
+        if (ChessRole* opp = oppRole()) opp->moveDone();
+    } else {
+        btnDown.store(false);
+        undo.store(false);
+        role->movePiece();
     }
-    posStruct->UndoMovePiece(mv, captured);
-    if (index == plies) {
-        if (plies == 1) {
-            posStruct->ChangeSide();
-        }
-        // The side to move is settled before the computer may start thinking: its worker reads it.
-        changePlayIcon();
-        ChessRole* role = curRole();
-        if (role->isHuman()) {
-            touched = true;
-            stopClockAction();
-            if (ChessRole* opp = oppRole()) opp->moveDone();
-        } else {
-            btnDown.store(false);
-            undo.store(false);
-            role->movePiece();
-        }
-    }
-    if (index == plies) {
-        // The slides framed the plies taken back; the frames now mark the move last on the
-        // board, or nothing when none is left.
-        clearSelFrames();
-        if (plies != 1 && !undoStack.empty()) btnDown.store(false);
-        showUndoLaatSelFrame();
-        savePlayInfo();
-    }
+    // The slides framed the plies taken back; the frames now mark the move last on the board, or
+    // nothing when none is left.
+    clearSelFrames();
+    if (plies != 1 && !undoStack.empty()) btnDown.store(false);
+    showUndoLaatSelFrame();
+    savePlayInfo();
 }
 
 void PlayUIWs::showUndoSelFrame(int mv, int side) {
@@ -1047,7 +1035,7 @@ void PlayUIWs::resumeTurn() {
 
 int PlayUIWs::getSettledSideToMove() const {
     // Undo slides run newest ply first; the oldest one taken back names the side to move after.
-    return pendingUndo.empty() ? sideToMove.load() : pendingUndo.back().side;
+    return undoSlides.settledSide(sideToMove.load());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1073,44 +1061,39 @@ void PlayUIWs::GameOver(int result) {
 }
 
 void PlayUIWs::RoleGameOver(int result) {
-    auto* saves = SaveFileManager::getInstance();
-    saves->deleteFileFD();
+    SaveFileManager::getInstance()->deleteFileFD();
     gameResult = result;
     SoundManager::getInstance()->stopBackgroundSound();
     saveHeroRankInfo(result);
-    if (chanllenge && (result == 1 || result == 2)) saves->saveInfoToDataFile(result);
-    if (chanllenge) {
-        saves->removeChessDataFile(saves->getPuzzleInfoFile(strFile));
-    } else {
-        saves->removeChessDataFile(saves->getDataFileSrc());
-    }
-    if (firstStatis) {
-        std::string name = getModelName();
-        std::string wl = getWinOrLose(result);
-        if (chanllenge) {
-            Stat_GameOverTimes_chanllege(name);
-            if (!wl.empty()) Stat_GameOverTimes_chanllege_win_lose(wl);
-        } else {
-            Stat_GameOverTimes(name);
-            if (!wl.empty()) Stat_GameOverTimes_win_lose(wl);
-        }
-    }
-    playEffect(result == 1   ? "sound/effect/gamewin.mp3"
-               : result == 2 ? "sound/effect/gamedraw.mp3"
-                             : "sound/effect/gameover.mp3");
+    removeFinishedGame(result);
+    countGameOver(result);
+    playEffect(GameOutcome::resultSound(result));
     int kind = chanllenge ? 1 : 0;
-    if (kind != s_finishedKind) {
-        s_finishedKind = kind;
-        s_finishedGames = 0;
-    }
-    s_finishedGames += 1;
-    bool rated = false;
-    if (s_finishedGames % 2 == 0)
-        rated =
-            custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
+    bool rated =
+        GameOutcome::countFinished(kind, s_finishedKind, s_finishedGames) &&
+        custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
     if (rated) g_bCommentGameOver = true;
     else gameOverAfterComment();
     KestrinAd::showInterstitial(1);
+}
+
+void PlayUIWs::removeFinishedGame(int result) {
+    auto* saves = SaveFileManager::getInstance();
+    if (chanllenge && (result == 1 || result == 2)) saves->saveInfoToDataFile(result);
+    saves->removeChessDataFile(chanllenge ? saves->getPuzzleInfoFile(strFile) : saves->getDataFileSrc());
+}
+
+void PlayUIWs::countGameOver(int result) {
+    if (!firstStatis) return;
+    std::string name = getModelName();
+    std::string wl = getWinOrLose(result);
+    if (chanllenge) {
+        Stat_GameOverTimes_chanllege(name);
+        if (!wl.empty()) Stat_GameOverTimes_chanllege_win_lose(wl);
+    } else {
+        Stat_GameOverTimes(name);
+        if (!wl.empty()) Stat_GameOverTimes_win_lose(wl);
+    }
 }
 
 std::string PlayUIWs::getModelNameForFile() const {
@@ -1122,13 +1105,10 @@ std::string PlayUIWs::getModelNameForFile() const {
 }
 
 void PlayUIWs::gameOverAfterComment() {
-    const char* layout = gameResult == 1   ? "gameover/gameover_canju_win.json"
-                         : gameResult == 2 ? "gameover/gameover_draw.json"
-                                           : "gameover/gameover_lose.json";
     if (getChildByTag(tags::kResultPanel)) return;
-    GameOverLayer* panel = GameOverLayer::create(layout, this, gameResult, 0);
+    GameOverLayer* panel = GameOverLayer::create(GameOutcome::resultLayout(gameResult), this, gameResult, 0);
     if (!panel) return;
-    int steps = curRole()->getCurStep() + ((gameResult == 1 || gameResult == 2) ? 1 : 0);
+    int steps = GameOutcome::shownSteps(curRole()->getCurStep(), gameResult);
     panel->setStepAndTimeTextLabel(getStringTime(static_cast<int>(clock.seconds())), steps);
     addChild(panel, 20, tags::kResultPanel);
     if (endReason == 1) panel->showEndReason("长将判负 / Perpetual check loses");
@@ -1136,17 +1116,13 @@ void PlayUIWs::gameOverAfterComment() {
 }
 
 std::string PlayUIWs::getWinOrLose(int result) const {
-    bool oneHuman = redChessRole->isHuman() != blkChessRole->isHuman();
-    if (!oneHuman) return "";
-    if (result == 0) return getModelName() + "_lose";
-    if (result == 1) return getModelName() + "_win";
-    return "";
+    return GameOutcome::winOrLose(getModelName(), redChessRole->isHuman() != blkChessRole->isHuman(), result);
 }
 
 void PlayUIWs::saveHeroRankInfo(int result) {
     bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
-    int slot = (chanllenge || bothHuman) ? g_nHeroRank : g_nLevel.load() - 1;
-    SaveFileManager::getInstance()->saveHeroRankInfo(slot, result);
+    int row = GameOutcome::statisticsRow(chanllenge, bothHuman, g_nHeroRank, g_nLevel.load());
+    SaveFileManager::getInstance()->saveHeroRankInfo(row, result);
 }
 
 void PlayUIWs::ScreenShotSave() {

@@ -16,6 +16,8 @@
 #include "chess_ui/PieceSprites.h"
 #include "chess_ui/PlayClock.h"
 #include "chess_ui/PropAllowance.h"
+#include "chess_ui/UndoGate.h"
+#include "chess_ui/UndoSlides.h"
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "persistence/ChessRecords.h"
@@ -135,7 +137,7 @@ public:
     bool getFirstStatis() const { return firstStatis; }
     bool isComputerThinking() const;
     // Nothing in flight: no search, no move or undo sliding.
-    bool isSettled() const { return !movingNode && pendingUndo.empty() && !undo.load() && !isComputerThinking(); }
+    bool isSettled() const { return !movingNode && undoSlides.empty() && !undo.load() && !isComputerThinking(); }
     const std::deque<_move_pccapture>& getUndoStack() const { return undoStack; }
     qe::ui::Widget* getPlayBkWidget() const { return playBkWidget; }
     qe::Node* getPieceLayer() const { return bkChessLayOut; }
@@ -241,6 +243,15 @@ private:
     void openPropShare(int kind);
     void completePendingMoves(bool keepHinted);
     void leaveToStartMenu();
+    // One ply of an undo: its piece slides back (the i-th of plies) and a captured piece returns.
+    void slideBack(const _move_pccapture& rec, int i, int plies);
+    // The last slide of an undo ended: the turn goes on from the position taken back.
+    void finishUndo(int plies);
+    // The finished game's saved position is removed (a won or drawn puzzle is marked solved
+    // first).
+    void removeFinishedGame(int result);
+    // The game-over statistics of a game that was counted as started.
+    void countGameOver(int result);
     qe::Vec2 squarePoint(int sq) const { return chessboard::indexToPos(sq); }
     bool hasPanelOpen() const;
     void clearSelFrames();
@@ -296,11 +307,10 @@ private:
     std::string gameOverSpot;
     bool successSpot = false;
 
-    int64_t lastUndoPressMs = -1;
+    UndoGate undoGate;
     PieceSprites pieces;
     // The clock's two labels.
     qe::ui::Text* minutesText = nullptr;
     qe::ui::Text* secondsText = nullptr;
-    // Plies whose undo slide is still running, newest first.
-    std::deque<_move_pccapture> pendingUndo;
+    UndoSlides undoSlides;
 };

@@ -12,6 +12,14 @@ void PropAllowance::reset(qe::SettingsStore& store, int hintProp, int undoProp) 
     save(store);
 }
 
+bool PropAllowance::chargeUndo() {
+    undoLimit -= 1;
+    undoedLimit += 1;
+    if (undoLimit >= 0 || noLimit) return true;
+    undoLimit = 0;
+    return false;
+}
+
 void PropAllowance::save(qe::SettingsStore& store) const {
     store.setIntegerForKey(kHintLimitKey, hintLimit);
     store.setIntegerForKey(kUndoLimitKey, undoLimit);

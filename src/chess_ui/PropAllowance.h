@@ -20,6 +20,9 @@ public:
     void load(qe::SettingsStore& store, int today, int hintProp, int undoProp);
     // A fresh allowance: everything left, nothing used; the four counters are stored.
     void reset(qe::SettingsStore& store, int hintProp, int undoProp);
+    // Charges one undo. False when none is left and the limits are not lifted: the counter
+    // shown stays at zero (the refused press still counts as used today).
+    bool chargeUndo();
     // Stores the four counters (the caller commits).
     void save(qe::SettingsStore& store) const;
 
