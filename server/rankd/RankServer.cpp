@@ -132,7 +132,7 @@ RankServer::~RankServer() { stop(); }
 namespace {
 
 // SO_REUSEPORT would let a second rankd silently share a port already in use; a plain bind
-// first finds that out.
+// first finds that out, unless sharing is what was asked for.
 bool portFree(const std::string& address, uint16_t port) {
     if (port == 0) return true;
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -152,7 +152,8 @@ bool portFree(const std::string& address, uint16_t port) {
 }  // namespace
 
 bool RankServer::start() {
-    if (!portFree(m_opt.listen, m_opt.port) || !portFree(m_opt.listen, m_opt.appInfoPort)) return false;
+    if (!m_opt.reusePort && (!portFree(m_opt.listen, m_opt.port) || !portFree(m_opt.listen, m_opt.appInfoPort)))
+        return false;
     int threads = m_opt.threads;
     if (threads <= 0) {
         threads = static_cast<int>(std::thread::hardware_concurrency());

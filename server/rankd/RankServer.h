@@ -27,6 +27,9 @@ struct ServerOptions {
     // the limit is lowered to what the descriptor limit leaves room for.
     int maxConnections = 10000;
     int backlog = 1024;
+    // Join ports other rankd processes of this user already listen on (SO_REUSEPORT: the
+    // kernel spreads new connections over all of them); otherwise a port in use is refused.
+    bool reusePort = false;
 };
 
 class RankServer {

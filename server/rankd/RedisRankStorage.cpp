@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "server/rankd/RedisReplyText.h"
@@ -76,6 +78,7 @@ enum ScriptId {
     kFixReferee,
     kSearchReferee,
     kAddApp,
+    kAddChapter,
     kScriptCount
 };
 
@@ -237,6 +240,13 @@ redis.call('HSET', KEYS[3], 'n', ARGV[2], 's', ARGV[3], 'd', ARGV[4], 'p', ARGV[
 return 1
 )LUA",
                   ""};
+    // KEYS: numbers chapter. ARGV: number f v a b c.
+    s[kAddChapter] = {"add-chapter", R"LUA(
+redis.call('ZADD', KEYS[1], ARGV[1], ARGV[1])
+redis.call('HSET', KEYS[2], 'f', ARGV[2], 'v', ARGV[3], 'a', ARGV[4], 'b', ARGV[5], 'c', ARGV[6])
+return 1
+)LUA",
+                      ""};
     return s;
 }
 
@@ -275,50 +285,88 @@ void RedisRankStorage::ContextFree::operator()(redisContext* c) const {
     if (c) redisFree(c);
 }
 
-// A connection for one call, taken from the pool and handed back unless it failed.
+// The connections of one call, one per node it talks to, taken from the pool and handed back
+// unless they failed.
 class RedisRankStorage::Lease {
 public:
-    explicit Lease(RedisRankStorage& s) : m_s(s) {
+    explicit Lease(RedisRankStorage& s) : m_s(s) {}
+    ~Lease() {
+        std::lock_guard<std::mutex> lock(m_s.m_poolMutex);
+        for (Held& h : m_held)
+            if (h.ctx) m_s.m_idle[h.node].push_back(std::move(h.ctx));
+    }
+    // The connection to `node`: held, idle or new; null when it cannot be made.
+    redisContext* to(const RedisNode& node) {
+        const std::string name = node.name();
+        for (Held& h : m_held)
+            if (h.node == name && h.ctx) return h.ctx.get();
+        Context c;
         {
-            std::lock_guard<std::mutex> lock(s.m_poolMutex);
-            if (!s.m_idle.empty()) {
-                m_ctx = std::move(s.m_idle.back());
-                s.m_idle.pop_back();
+            std::lock_guard<std::mutex> lock(m_s.m_poolMutex);
+            auto it = m_s.m_idle.find(name);
+            if (it != m_s.m_idle.end() && !it->second.empty()) {
+                c = std::move(it->second.back());
+                it->second.pop_back();
             }
         }
-        if (!m_ctx) m_ctx = s.connect();
+        if (!c) c = m_s.connect(node);
+        if (!c) return nullptr;
+        m_held.push_back({name, std::move(c)});
+        return m_held.back().ctx.get();
     }
-    ~Lease() {
-        if (!m_ctx) return;
-        std::lock_guard<std::mutex> lock(m_s.m_poolMutex);
-        m_s.m_idle.push_back(std::move(m_ctx));
+    void drop(const RedisNode& node) {
+        const std::string name = node.name();
+        for (Held& h : m_held)
+            if (h.node == name) h.ctx.reset();
     }
-    explicit operator bool() const { return m_ctx != nullptr; }
-    redisContext* get() { return m_ctx.get(); }
-    void drop() { m_ctx.reset(); }
 
 private:
+    struct Held {
+        std::string node;
+        Context ctx;
+    };
     RedisRankStorage& m_s;
-    Context m_ctx;
+    std::vector<Held> m_held;
 };
 
-RedisRankStorage::RedisRankStorage(const RedisOptions& options) : m_options(options), m_scripts(makeScripts()) {
+RedisRankStorage::RedisRankStorage(const RedisOptions& options)
+    : m_options(options), m_seed{options.host, options.port}, m_scripts(makeScripts()) {
     Lease lease(*this);
-    if (!lease) return;
-    std::vector<Args> load;
-    for (const Script& s : m_scripts) load.push_back({"SCRIPT", "LOAD", s.body});
-    std::vector<Reply> shas;
-    if (!run(lease, load, shas)) return;
-    for (size_t i = 0; i < m_scripts.size(); ++i) {
-        if (!isText(shas[i].get())) {
-            QE_LOGE("rankd redis: cannot load script %s", m_scripts[i].name);
+    std::vector<Reply> info;
+    if (!exchange(lease, m_seed, {{"INFO", "cluster"}}, {0}, false, info)) return;
+    if (info[0]->type == REDIS_REPLY_STRING)
+        m_cluster = str(info[0].get()).find("cluster_enabled:1") != std::string::npos;
+    std::vector<RedisNode> nodes{m_seed};
+    if (m_cluster) {
+        if (m_options.db != 0) {
+            QE_LOGE("rankd redis: %s is a Redis Cluster, which has only database 0", m_seed.name().c_str());
             return;
         }
-        m_scripts[i].sha = str(shas[i].get());
+        if (!refreshSlots(lease)) return;
+        nodes = m_slots.masters();
+    }
+    // Every master gets the scripts, so EVALSHA finds them wherever a key lives.
+    std::vector<Args> load;
+    std::vector<size_t> all;
+    for (const Script& s : m_scripts) {
+        all.push_back(load.size());
+        load.push_back({"SCRIPT", "LOAD", s.body});
+    }
+    for (const RedisNode& node : nodes) {
+        std::vector<Reply> shas;
+        if (!exchange(lease, node, load, all, false, shas)) return;
+        for (size_t i = 0; i < m_scripts.size(); ++i) {
+            if (!isText(shas[i].get())) {
+                QE_LOGE("rankd redis: cannot load script %s on %s", m_scripts[i].name, node.name().c_str());
+                return;
+            }
+            m_scripts[i].sha = str(shas[i].get());
+        }
     }
     t_failed = false;
     m_ready = true;
-    QE_LOGI("rankd: redis store at %s:%u db %d", m_options.host.c_str(), m_options.port, m_options.db);
+    if (m_cluster) QE_LOGI("rankd: redis cluster store through %s, %zu masters", m_seed.name().c_str(), nodes.size());
+    else QE_LOGI("rankd: redis store at %s db %d", m_seed.name().c_str(), m_options.db);
 }
 
 RedisRankStorage::~RedisRankStorage() = default;
@@ -329,12 +377,11 @@ bool RedisRankStorage::takeFailure() {
     return f;
 }
 
-RedisRankStorage::Context RedisRankStorage::connect() {
+RedisRankStorage::Context RedisRankStorage::connect(const RedisNode& node) {
     timeval ct{m_options.connectTimeoutMs / 1000, (m_options.connectTimeoutMs % 1000) * 1000};
-    Context c(redisConnectWithTimeout(m_options.host.c_str(), m_options.port, ct));
+    Context c(redisConnectWithTimeout(node.host.c_str(), node.port, ct));
     if (!c || c->err) {
-        QE_LOGE("rankd redis: cannot connect to %s:%u: %s", m_options.host.c_str(), m_options.port,
-                c ? c->errstr : "no memory");
+        QE_LOGE("rankd redis: cannot connect to %s: %s", node.name().c_str(), c ? c->errstr : "no memory");
         t_failed = true;
         return nullptr;
     }
@@ -344,7 +391,7 @@ RedisRankStorage::Context RedisRankStorage::connect() {
         return nullptr;
     }
     redisEnableKeepAlive(c.get());
-    if (m_options.db != 0) {
+    if (m_options.db != 0 && !m_cluster) {
         std::string db = std::to_string(m_options.db);
         const char* argv[] = {"SELECT", db.c_str()};
         size_t len[] = {6, db.size()};
@@ -357,46 +404,129 @@ RedisRankStorage::Context RedisRankStorage::connect() {
     return c;
 }
 
-bool RedisRankStorage::run(Lease& lease, const std::vector<Args>& commands, std::vector<Reply>& replies) {
+bool RedisRankStorage::exchange(Lease& lease, const RedisNode& node, const std::vector<Args>& commands,
+                                const std::vector<size_t>& which, bool asking, std::vector<Reply>& replies) {
     replies.clear();
-    if (!lease) return fail("no connection");
-    redisContext* c = lease.get();
+    redisContext* c = lease.to(node);
+    if (!c) {
+        if (m_cluster) m_slotsStale = true;
+        return fail("no connection");
+    }
+    auto lost = [&](const char* what) {
+        QE_LOGE("rankd redis: %s %s: %s", what, node.name().c_str(), c->errstr);
+        lease.drop(node);
+        dropIdle(node);
+        // A master that went away may have been replaced: ask the cluster again.
+        if (m_cluster) m_slotsStale = true;
+        replies.clear();
+        t_failed = true;
+        return false;
+    };
     std::vector<const char*> argv;
     std::vector<size_t> len;
-    for (const Args& cmd : commands) {
+    for (size_t i : which) {
+        if (asking && redisAppendCommand(c, "ASKING") != REDIS_OK) return lost("cannot queue a command to");
         argv.clear();
         len.clear();
-        for (const std::string& a : cmd) {
+        for (const std::string& a : commands[i]) {
             argv.push_back(a.data());
             len.push_back(a.size());
         }
-        if (redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(), len.data()) != REDIS_OK) {
-            lease.drop();
-            dropIdle();
-            return fail("cannot queue a command");
-        }
+        if (redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(), len.data()) != REDIS_OK)
+            return lost("cannot queue a command to");
     }
-    for (size_t i = 0; i < commands.size(); ++i) {
+    for (size_t k = 0; k < which.size() * (asking ? 2 : 1); ++k) {
         void* r = nullptr;
-        if (redisGetReply(c, &r) != REDIS_OK || !r) {
-            QE_LOGE("rankd redis: connection lost or timed out: %s", c->errstr);
-            lease.drop();
-            dropIdle();
-            replies.clear();
-            t_failed = true;
-            return false;
-        }
-        replies.emplace_back(static_cast<redisReply*>(r));
+        if (redisGetReply(c, &r) != REDIS_OK || !r) return lost("connection lost or timed out:");
+        Reply reply(static_cast<redisReply*>(r));
+        if (asking && k % 2 == 0) continue;  // ASKING's OK
+        replies.push_back(std::move(reply));
     }
     return true;
 }
 
-void RedisRankStorage::dropIdle() {
-    // A lost connection usually means Redis went away: the idle ones went with it, and each
+RedisNode RedisRankStorage::nodeFor(const Args& command) const {
+    if (!m_cluster || command.size() < 2) return m_seed;
+    const bool script = command[0] == "EVALSHA" || command[0] == "EVAL";
+    if (script && (command.size() < 4 || command[2] == "0")) return m_seed;
+    RedisNode node;
+    return m_slots.nodeOf(redisKeySlot(command[script ? 3 : 1]), node) ? node : m_seed;
+}
+
+bool RedisRankStorage::refreshSlots(Lease& lease) {
+    std::vector<RedisNode> tried = m_slots.masters();
+    tried.insert(tried.begin(), m_seed);
+    for (const RedisNode& node : tried) {
+        std::vector<Reply> r;
+        if (!exchange(lease, node, {{"CLUSTER", "SLOTS"}}, {0}, false, r)) continue;
+        if (m_slots.load(r[0].get(), node.host)) return true;
+        QE_LOGE("rankd redis: %s answered CLUSTER SLOTS with something else", node.name().c_str());
+    }
+    m_slotsStale = true;
+    return fail("no cluster slot map");
+}
+
+bool RedisRankStorage::run(Lease& lease, const std::vector<Args>& commands, std::vector<Reply>& replies) {
+    replies.clear();
+    if (m_cluster && m_slotsStale.exchange(false) && !refreshSlots(lease)) return false;
+    // One pipeline per node, in the order the commands were given.
+    std::vector<RedisNode> nodes;
+    std::vector<std::vector<size_t>> groups;
+    std::vector<RedisNode> sentTo;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        RedisNode n = nodeFor(commands[i]);
+        auto it = std::find(nodes.begin(), nodes.end(), n);
+        if (it == nodes.end()) {
+            nodes.push_back(n);
+            groups.emplace_back();
+            it = nodes.end() - 1;
+        }
+        groups[static_cast<size_t>(it - nodes.begin())].push_back(i);
+        sentTo.push_back(std::move(n));
+    }
+    std::vector<Reply> all(commands.size());
+    for (size_t g = 0; g < nodes.size(); ++g) {
+        std::vector<Reply> got;
+        if (!exchange(lease, nodes[g], commands, groups[g], false, got)) return false;
+        for (size_t k = 0; k < got.size(); ++k) all[groups[g][k]] = std::move(got[k]);
+    }
+    if (m_cluster) {
+        constexpr int kMaxRedirections = 5;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            for (int hop = 0; hop < kMaxRedirections && all[i]->type == REDIS_REPLY_ERROR; ++hop) {
+                const redisReply* e = all[i].get();
+                RedisRedirect to;
+                bool asking = false;
+                if (parseRedisRedirect(e->str, e->len, sentTo[i].host, to)) {
+                    if (!to.ask) {
+                        m_slots.set(to.slot, to.node);
+                        m_slotsStale = true;
+                    }
+                    asking = to.ask;
+                    sentTo[i] = to.node;
+                } else if (e->len >= 8 && std::strncmp(e->str, "TRYAGAIN", 8) == 0) {
+                    // The keys of one slot are split between two nodes while it migrates.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10 * (hop + 1)));
+                } else {
+                    break;
+                }
+                std::vector<Reply> got;
+                if (!exchange(lease, sentTo[i], commands, {i}, asking, got)) return false;
+                all[i] = std::move(got[0]);
+            }
+        }
+    }
+    replies = std::move(all);
+    return true;
+}
+
+void RedisRankStorage::dropIdle(const RedisNode& node) {
+    // A lost connection usually means that Redis went away: the idle ones went with it, and each
     // would otherwise fail one more request after Redis is back.
     std::vector<Context> idle;
     std::lock_guard<std::mutex> lock(m_poolMutex);
-    idle.swap(m_idle);
+    auto it = m_idle.find(node.name());
+    if (it != m_idle.end()) idle.swap(it->second);
 }
 
 RedisRankStorage::Args RedisRankStorage::evalArgs(const Script& script, const Args& keys, const Args& args) const {
@@ -406,17 +536,34 @@ RedisRankStorage::Args RedisRankStorage::evalArgs(const Script& script, const Ar
     return a;
 }
 
+bool RedisRankStorage::evalAll(Lease& lease, const Script& script, const std::vector<Call>& calls,
+                               std::vector<Reply>& out) {
+    std::vector<Args> cmds;
+    for (const Call& c : calls) cmds.push_back(evalArgs(script, c.keys, c.args));
+    if (!run(lease, cmds, out)) return false;
+    // A server that lost its script cache (restart, SCRIPT FLUSH, a new master) gets the body.
+    std::vector<Args> again;
+    std::vector<size_t> where;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i]->type == REDIS_REPLY_ERROR && std::strncmp(out[i]->str, "NOSCRIPT", 8) == 0) {
+            again.push_back(cmds[i]);
+            again.back()[0] = "EVAL";
+            again.back()[1] = script.body;
+            where.push_back(i);
+        }
+    if (!again.empty()) {
+        std::vector<Reply> r;
+        if (!run(lease, again, r)) return false;
+        for (size_t k = 0; k < where.size(); ++k) out[where[k]] = std::move(r[k]);
+    }
+    for (const Reply& r : out)
+        if (isError(r.get(), script.name)) return false;
+    return true;
+}
+
 RedisRankStorage::Reply RedisRankStorage::eval(Lease& lease, const Script& script, const Args& keys, const Args& args) {
     std::vector<Reply> r;
-    if (!run(lease, {evalArgs(script, keys, args)}, r)) return nullptr;
-    if (r[0]->type == REDIS_REPLY_ERROR && std::strncmp(r[0]->str, "NOSCRIPT", 8) == 0) {
-        // The server lost its script cache (restart, SCRIPT FLUSH): EVAL loads it again.
-        Args a = evalArgs(script, keys, args);
-        a[0] = "EVAL";
-        a[1] = script.body;
-        if (!run(lease, {a}, r)) return nullptr;
-    }
-    if (isError(r[0].get(), script.name)) return nullptr;
+    if (!evalAll(lease, script, {Call{keys, args}}, r)) return nullptr;
     return std::move(r[0]);
 }
 
@@ -476,21 +623,32 @@ bool RedisRankStorage::setUserName(int32_t flag, const std::string& name) {
 
 bool RedisRankStorage::setPoints(int32_t flag, const std::vector<PointIn>& points, std::vector<int>& codes) {
     std::vector<int> got;
-    Args keys, args{std::to_string(flag)};
+    // One script over every ranking of the request; on a cluster one per slot, since a script
+    // may only touch keys of one slot.
+    std::vector<Call> calls;
+    std::vector<uint16_t> slots;
     for (const PointIn& p : points) {
         if (p.key.empty() || (p.order != '0' && p.order != '1')) {
             got.push_back(kPointInvalid);
             continue;
         }
         got.push_back(kPointStored);
-        keys.insert(keys.end(), {rankKey(p.key, "h"), rankKey(p.key, "m"), rankKey(p.key, "z")});
-        args.insert(args.end(), {std::to_string(p.value), std::string(1, p.order)});
+        const std::string h = rankKey(p.key, "h");
+        const uint16_t slot = m_cluster ? redisKeySlot(h) : 0;
+        size_t c = static_cast<size_t>(std::find(slots.begin(), slots.end(), slot) - slots.begin());
+        if (c == slots.size()) {
+            slots.push_back(slot);
+            calls.push_back(Call{{}, {std::to_string(flag)}});
+        }
+        calls[c].keys.insert(calls[c].keys.end(), {h, rankKey(p.key, "m"), rankKey(p.key, "z")});
+        calls[c].args.insert(calls[c].args.end(), {std::to_string(p.value), std::string(1, p.order)});
     }
-    if (!keys.empty()) {
+    if (!calls.empty()) {
         Lease lease(*this);
-        Reply r = eval(lease, m_scripts[kSetPoints], keys, args);
-        if (!r) return false;
-        if (r->type != REDIS_REPLY_INTEGER) return fail("set points: unexpected answer");
+        std::vector<Reply> r;
+        if (!evalAll(lease, m_scripts[kSetPoints], calls, r)) return false;
+        for (const Reply& one : r)
+            if (one->type != REDIS_REPLY_INTEGER) return fail("set points: unexpected answer");
     }
     codes.insert(codes.end(), got.begin(), got.end());
     return true;
@@ -752,17 +910,10 @@ bool RedisRankStorage::addGift(const std::string& code, int32_t value, int32_t u
 
 bool RedisRankStorage::addChapter(int32_t first, int32_t number, const ChapterRow& row) {
     Lease lease(*this);
-    std::vector<Reply> r;
-    const std::string n = std::to_string(number);
-    if (!run(lease,
-             {{"MULTI"},
-              {"ZADD", chapterSet(first), n, n},
-              {"HSET", chapterKey(first, number), "f", std::to_string(row.flag), "v", std::to_string(row.value), "a",
-               row.text1, "b", row.text2, "c", row.text3},
-              {"EXEC"}},
-             r))
-        return false;
-    return isArray(r.back().get(), 2) || fail("add chapter: not applied");
+    Reply r = eval(
+        lease, m_scripts[kAddChapter], {chapterSet(first), chapterKey(first, number)},
+        {std::to_string(number), std::to_string(row.flag), std::to_string(row.value), row.text1, row.text2, row.text3});
+    return r != nullptr;
 }
 
 bool RedisRankStorage::addApp(const AppRow& a) {

@@ -12,16 +12,27 @@
 // lower-is-better keys, its negation otherwise). Ascending order is rank order and ties fall to
 // the lower SEQ, the first to reach the value, so ZRANK gives a position in O(log n).
 //
+// On a Redis Cluster (found at start: INFO cluster says cluster_enabled:1) every command goes to
+// the master of its key's slot, from a slot map loaded with CLUSTER SLOTS. A MOVED answer corrects
+// the map and the command is sent again to the named master (the whole map is reloaded before the
+// next call); ASK sends it once to the named node after ASKING, leaving the map; TRYAGAIN (keys of
+// one slot split by a migration) waits briefly and retries. A set-points request over rankings in
+// different slots runs one script per slot: each ranking is applied whole, but a failed request
+// may have stored some of its rankings (a retry is harmless, a value only replaces a worse one).
+//
 // A failed or timed-out command, a lost connection or an answer of an unexpected type fails
 // that call (the connection is dropped and made again for the next one); takeFailure() then
 // tells the request handler to answer "failed" rather than "invalid".
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "server/rankd/RankStorage.h"
+#include "server/rankd/RedisSlotMap.h"
 
 struct redisContext;
 struct redisReply;
@@ -44,6 +55,8 @@ public:
     ~RedisRankStorage() override;
 
     bool ok() const override { return m_ready; }
+    // Whether the server named is a Redis Cluster (known once constructed).
+    bool cluster() const { return m_cluster; }
     bool takeFailure() override;
     int32_t createUser(int32_t gameId, const std::string& devId) override;
     bool checkUser(int32_t gameId, const std::string& devId, int32_t flag) override;
@@ -86,23 +99,39 @@ private:
     };
     using Context = std::unique_ptr<redisContext, ContextFree>;
 
-    Context connect();
-    void dropIdle();
-    // Sends the commands in one pipeline and reads one reply each. False (logged, connection
-    // dropped) when the connection fails or times out; error replies are returned as replies.
+    struct Call {
+        Args keys, args;
+    };
+
+    Context connect(const RedisNode& node);
+    void dropIdle(const RedisNode& node);
+    // Sends the commands in one pipeline per node and reads one reply each, following cluster
+    // redirections. False (logged, connection dropped) when a connection fails or times out;
+    // error replies are returned as replies.
     bool run(Lease& lease, const std::vector<Args>& commands, std::vector<Reply>& replies);
+    // The commands `which` of `commands` to one node, with ASKING before each when `asking`.
+    bool exchange(Lease& lease, const RedisNode& node, const std::vector<Args>& commands,
+                  const std::vector<size_t>& which, bool asking, std::vector<Reply>& replies);
+    RedisNode nodeFor(const Args& command) const;
+    bool refreshSlots(Lease& lease);
     // One script call; NOSCRIPT is answered by sending the body.
     Reply eval(Lease& lease, const Script& script, const Args& keys, const Args& args);
+    // Several calls of one script in one pipeline (each to its slot's node).
+    bool evalAll(Lease& lease, const Script& script, const std::vector<Call>& calls, std::vector<Reply>& out);
     Args evalArgs(const Script& script, const Args& keys, const Args& args) const;
     // Rows of a standings script answer, with their names.
     bool readRows(Lease& lease, const redisReply* answer, std::vector<RankRow>& out);
     bool fillNames(Lease& lease, std::vector<RankRow>& rows, size_t from);
 
     RedisOptions m_options;
+    RedisNode m_seed;  // the server named in the options
     bool m_ready = false;
+    bool m_cluster = false;  // set by the constructor only
+    RedisSlotMap m_slots;
+    std::atomic<bool> m_slotsStale{false};
     std::vector<Script> m_scripts;
     std::mutex m_poolMutex;
-    std::vector<Context> m_idle;  // under m_poolMutex
+    std::map<std::string, std::vector<Context>> m_idle;  // by node name; under m_poolMutex
 };
 
 }  // namespace rankd

@@ -25,8 +25,11 @@ void usage() {
         "  --port N             ranking port (default 6600; 0 picks a free one)\n"
         "  --appinfo-port N     app-information port (default 6505; 0 picks a free one)\n"
         "  --store URL          sqlite:PATH (default sqlite:rankd.db; WAL mode) or\n"
-        "                       redis://HOST:PORT[/DB][?timeout=MS] (shared by several rankd)\n"
+        "                       redis://HOST:PORT[/DB][?timeout=MS] (shared by several rankd; a\n"
+        "                       Redis Cluster is found and followed through any of its masters)\n"
         "  --db PATH            same as --store sqlite:PATH\n"
+        "  --reuse-port         share the ports with other rankd processes already on them\n"
+        "                       (SO_REUSEPORT; for several rankd over one Redis)\n"
         "  --scramble-key K     body scramble key word, decimal or 0x hex (default 0x%08X)\n"
         "  --seed FILE          load gift codes, chapters and apps from FILE (tab-separated)\n"
         "  --threads N          worker threads (default: one per core, at most 8)\n"
@@ -82,6 +85,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "rankd: --store: %s\n", err.c_str());
                 return 2;
             }
+        } else if (a == "--reuse-port") {
+            opt.reusePort = true;
         } else if (a == "--scramble-key" && parseU32(value(), v, 0xFFFFFFFFu)) {
             opt.scrambleKey = v;
         } else if (a == "--seed") {

@@ -21,31 +21,45 @@ using rankd::RankRow;
 
 namespace {
 
-// The storage table runs on every backend: SQLite in a scratch file, and Redis on a private
-// redis-server (one for the suite, emptied before each case).
-enum class Backend { Sqlite, Redis };
+// The storage table runs on every backend: SQLite in a scratch file, Redis on a private
+// redis-server, and a private Redis Cluster of three masters (one of each for the suite,
+// emptied before each case).
+enum class Backend { Sqlite, Redis, Cluster };
 
 struct StorageFixture : ::testing::TestWithParam<Backend> {
     static inline std::unique_ptr<RedisServer> redis;
-    static void TearDownTestSuite() { redis.reset(); }
+    static inline std::unique_ptr<RedisCluster> cluster;
+    static void TearDownTestSuite() {
+        redis.reset();
+        cluster.reset();
+    }
 
     TempDir dir;
     std::unique_ptr<rankd::RankStorage> store = open(true);
     rankd::RankStorage& s = *store;
 
     void SetUp() override {
-        if (GetParam() == Backend::Redis && !redis->running())
-            GTEST_SKIP() << "redis-server is not installed (scripts/deps.sh installs redis-server)";
+        if ((GetParam() == Backend::Redis && !redis->running()) ||
+            (GetParam() == Backend::Cluster && !cluster->running()))
+            GTEST_SKIP() << "redis-server or redis-cli is not installed (scripts/deps.sh installs redis-server and "
+                            "redis-tools)";
         ASSERT_TRUE(s.ok());
     }
     // A new store on the same data (a restarted or a second rankd).
     std::unique_ptr<rankd::RankStorage> open(bool empty = false) {
         if (GetParam() == Backend::Sqlite) return std::make_unique<rankd::SqliteRankStorage>(dir.file("s.db"));
-        if (!redis) redis = std::make_unique<RedisServer>();
-        if (!redis->running()) return std::make_unique<rankd::SqliteRankStorage>(":memory:");
-        if (empty) redis->command({"FLUSHALL"});
         rankd::RedisOptions o;
-        o.port = redis->port();
+        if (GetParam() == Backend::Cluster) {
+            if (!cluster) cluster = std::make_unique<RedisCluster>();
+            if (!cluster->running()) return std::make_unique<rankd::SqliteRankStorage>(":memory:");
+            if (empty) cluster->flushAll();
+            o.port = cluster->port();
+        } else {
+            if (!redis) redis = std::make_unique<RedisServer>();
+            if (!redis->running()) return std::make_unique<rankd::SqliteRankStorage>(":memory:");
+            if (empty) redis->command({"FLUSHALL"});
+            o.port = redis->port();
+        }
         return std::make_unique<rankd::RedisRankStorage>(o);
     }
     int32_t user(const char* dev) { return s.createUser(19, dev); }
@@ -63,12 +77,14 @@ struct StorageFixture : ::testing::TestWithParam<Backend> {
 };
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::Sqlite ? "Sqlite" : "Redis";
+    const char* names[] = {"Sqlite", "Redis", "Cluster"};
+    return names[static_cast<int>(info.param)];
 }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Backends, StorageFixture, ::testing::Values(Backend::Sqlite, Backend::Redis), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, StorageFixture, ::testing::Values(Backend::Sqlite, Backend::Redis, Backend::Cluster),
+                         backendName);
 
 TEST_P(StorageFixture, OrderKeepsOnlyBetterValuesAndTiesGoToTheFirst) {
     int32_t a = user("a"), b = user("b"), c = user("c");
