@@ -16,7 +16,8 @@ uint16_t crc16(const char* s, size_t n) {
     uint16_t crc = 0;
     for (size_t i = 0; i < n; ++i) {
         crc ^= static_cast<uint16_t>(static_cast<uint8_t>(s[i]) << 8);
-        for (int b = 0; b < 8; ++b) crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
     }
     return crc;
 }
@@ -51,8 +52,8 @@ bool parseRedisRedirect(const char* s, size_t n, const std::string& defaultHost,
         return false;
     const std::string endpoint = text.substr(space2 + 1);
     size_t colon = endpoint.rfind(':');
-    if (colon == std::string::npos ||
-        !parseRedisInt(endpoint.data() + colon + 1, endpoint.size() - colon - 1, port) || port < 1 || port > 65535)
+    if (colon == std::string::npos || !parseRedisInt(endpoint.data() + colon + 1, endpoint.size() - colon - 1, port) ||
+        port < 1 || port > 65535)
         return false;
     std::string host = endpoint.substr(0, colon);
     if (host.find_first_of(" \r\n") != std::string::npos) return false;

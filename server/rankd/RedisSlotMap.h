@@ -50,7 +50,7 @@ private:
     int16_t indexOf(const RedisNode& node);  // under m_mutex (exclusive)
 
     mutable std::shared_mutex m_mutex;
-    std::vector<RedisNode> m_nodes;             // under m_mutex
+    std::vector<RedisNode> m_nodes;            // under m_mutex
     std::array<int16_t, kRedisSlots> m_slots;  // under m_mutex; -1 unknown
 };
 

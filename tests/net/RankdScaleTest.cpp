@@ -170,8 +170,8 @@ protected:
     }
     // A rankd process on the store; its ranking port (0 when it did not start).
     unsigned start(unsigned port, bool reuse) {
-        std::vector<std::string> args = {"--port",  std::to_string(port), "--appinfo-port", "0", "--store", url,
-                                         "--threads", "2"};
+        std::vector<std::string> args = {
+            "--port", std::to_string(port), "--appinfo-port", "0", "--store", url, "--threads", "2"};
         if (reuse) args.push_back("--reuse-port");
         RankdProcess p = startRankd(RANKD_BINARY, args);
         if (p.pid > 0) pids.push_back(p.pid);
