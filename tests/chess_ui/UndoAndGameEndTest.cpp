@@ -152,8 +152,8 @@ TEST(GameOutcomeTest, ByResult) {
 TEST(GameOutcomeTest, StatisticsNamesAndRows) {
     EXPECT_EQ(GameOutcome::winOrLose("level3", true, 1), "level3_win");
     EXPECT_EQ(GameOutcome::winOrLose("level3", true, 0), "level3_lose");
-    EXPECT_EQ(GameOutcome::winOrLose("level3", true, 2), "");   // a draw is neither
-    EXPECT_EQ(GameOutcome::winOrLose("level3", false, 1), "");  // two players or two computers
+    EXPECT_EQ(GameOutcome::winOrLose("level3", true, 2), "");      // a draw is neither
+    EXPECT_EQ(GameOutcome::winOrLose("level3", false, 1), "");     // two players or two computers
     EXPECT_EQ(GameOutcome::statisticsRow(false, false, 7, 3), 2);  // level 3's row
     EXPECT_EQ(GameOutcome::statisticsRow(true, false, 8, 3), 8);   // a challenge: the hero row
     EXPECT_EQ(GameOutcome::statisticsRow(false, true, 7, 3), 7);   // two players: the hero row
