@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/SoundManager.h"
 #include "challenge/ChallengeTags.h"
 #include "challenge/GameReputationLayer.h"
 #include "challenge/NewGameOrContine.h"
 #include "challenge/logic/ChallengeCatalog.h"
 #include "chess_ui/PlayUIWs.h"
+#include "common/ScreenServices.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
@@ -131,7 +131,7 @@ int ChallengeModel::getChessSmallKindByClickItem(const int* counts, int groupCou
 
 void ChallengeModel::touchLayoutEvent(ui::Widget* tile, int eventType) {
     if (eventType == int(ui::Widget::TouchEventType::BEGAN)) {
-        SoundManager::getInstance()->playEffectBtn1();
+        screenServices().playButtonSound();
         return;
     }
     if (eventType != int(ui::Widget::TouchEventType::ENDED) || !tile) return;

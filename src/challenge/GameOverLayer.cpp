@@ -4,6 +4,7 @@
 #include "challenge/GameOverTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "common/PubUtil.h"
+#include "common/ScreenServices.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
@@ -26,7 +27,7 @@ bool GameOverLayer::setup(const std::string& layout, PlayUIWs* layer, int result
 }
 
 bool GameOverLayer::initPanel(ui::Widget*) {
-    wireButton(tags::kStartMenu, [] { Director::getInstance()->replaceScene(StartUI::createScene()); });
+    wireButton(tags::kStartMenu, [] { screenServices().goToStartMenu(); });
     wireButton(tags::kPlayAgain, [this] {
         closeNextFrame();
         if (play) play->replayGame();

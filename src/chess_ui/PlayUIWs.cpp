@@ -6,8 +6,6 @@
 
 #include "app/ButtonClick.h"
 #include "app/ScreenCreate.h"
-#include "app/SoundManager.h"
-#include "app/StartUI.h"
 #include "challenge/ChessPanels.h"
 #include "chess_ui/BoardGeometry.h"
 #include "chess_ui/ChessSaveAdapter.h"
@@ -16,6 +14,7 @@
 #include "chess_ui/RepetitionRule.h"
 #include "chess_ui/SoundLayer.h"
 #include "common/PubUtil.h"
+#include "common/ScreenServices.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionManager.h"
@@ -219,7 +218,7 @@ bool PlayUIWs::initCommon() {
     setClockAnimation();
     curRole()->movePiece();
     schedule([this](float dt) { checkCmputerMoveSprite(dt); }, "checkCmputerMoveSprite");
-    SoundManager::getInstance()->PlayDefaultBackGround();
+    screenServices().playGameMusic();
     return true;
 }
 
@@ -242,7 +241,7 @@ void PlayUIWs::initButton() {
     }
     boardSprite = playBkWidget;
     addChild(playBkWidget);
-    fullScrennSprt = StartUI::createSpriteIPAD(this, "playui/playbk.jpg");
+    fullScrennSprt = screenServices().addBackground(this, "playui/playbk.jpg");
 
     ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kPlayPanel);
     if (!panel) panel = playBkWidget;
@@ -549,7 +548,7 @@ void PlayUIWs::leaveToStartMenu() {
     if (g_nPlayModel == 2) {
         Director::getInstance()->popScene();
     } else {
-        Director::getInstance()->replaceScene(StartUI::createScene());
+        screenServices().goToStartMenu();
     }
 }
 
@@ -685,7 +684,7 @@ void PlayUIWs::refuseMove(int sq, bool selfCheck) {
     if (selfCheck) playEffect("sound/effect/danger.mp3");
 }
 
-void PlayUIWs::playEffect(const char* path) { SoundManager::getInstance()->playEffect(path); }
+void PlayUIWs::playEffect(const char* path) { screenServices().playSound(path); }
 
 void PlayUIWs::checkCmputerMoveSprite(float dt) {
     ChessRole* role = curRole();
@@ -1063,7 +1062,7 @@ void PlayUIWs::GameOver(int result) {
 void PlayUIWs::RoleGameOver(int result) {
     SaveFileManager::getInstance()->deleteFileFD();
     gameResult = result;
-    SoundManager::getInstance()->stopBackgroundSound();
+    screenServices().stopMusic();
     saveHeroRankInfo(result);
     removeFinishedGame(result);
     countGameOver(result);

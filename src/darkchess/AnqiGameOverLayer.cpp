@@ -2,6 +2,7 @@
 
 #include "app/StartUI.h"
 #include "challenge/GameOverTags.h"
+#include "common/ScreenServices.h"
 #include "darkchess/PlayUI.h"
 #include "darkchess/PlayUIDarkTags.h"
 #include "engine/event/EventDispatcher.h"
@@ -26,7 +27,7 @@ AnqiGameOverLayer* AnqiGameOverLayer::create(const std::string& layout, PlayUI* 
 }
 
 bool AnqiGameOverLayer::initPanel(ui::Widget*) {
-    wireButton(tags::kStartMenu, [] { Director::getInstance()->replaceScene(StartUI::createScene()); });
+    wireButton(tags::kStartMenu, [] { screenServices().goToStartMenu(); });
     wireButton(tags::kPlayAgain, [this] {
         if (dark) dark->replay();  // which closes this panel
         else closeNextFrame();

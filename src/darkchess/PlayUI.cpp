@@ -4,12 +4,12 @@
 #include <ctime>
 
 #include "app/AppLang.h"
-#include "app/SoundManager.h"
 #include "app/StartUI.h"
 #include "challenge/GuideLayer.h"
 #include "chess_ui/PlayUIWs.h"
 #include "chess_ui/SoundLayer.h"
 #include "common/PubUtil.h"
+#include "common/ScreenServices.h"
 #include "darkchess/AnqiGameOverLayer.h"
 #include "darkchess/PlayUIDarkTags.h"
 #include "darkchess/logic/DarkRecord.h"
@@ -125,7 +125,7 @@ bool PlayUI::init() {
     saves->setOperator(false);
     saves->setFileRD(false);
     readAnqiDataFile();
-    SoundManager::getInstance()->PlayDefaultBackGround();
+    screenServices().playGameMusic();
 
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) { onKeyReleased(int(code)); };
@@ -140,7 +140,7 @@ void PlayUI::initButtons() {
         return;
     }
     addChild(root);
-    StartUI::createSpriteIPAD(this, "playui/playbk.jpg");
+    screenServices().addBackground(this, "playui/playbk.jpg");
     ui::Widget* panel = ui::Helper::seekWidgetByTag(root, tags::kPanel);
     if (!panel) panel = root;
     bkLayerout = ui::Helper::seekWidgetByTag(panel, tags::kBoard);
@@ -153,7 +153,7 @@ void PlayUI::initButtons() {
         ui::Widget* btn = ui::Helper::seekWidgetByTag(panel, tag);
         if (!btn) continue;
         btn->addTouchEventListener([this, tag](Ref*, ui::Widget::TouchEventType type) {
-            if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
+            if (type == ui::Widget::TouchEventType::BEGAN) screenServices().playButtonSound();
             if (type == ui::Widget::TouchEventType::ENDED) touchPauseBtn(tag);
         });
     }
@@ -306,7 +306,7 @@ void PlayUI::setSoundPanelShown(bool shown) {
 void PlayUI::leaveToStartMenu() {
     if (leaving) return;
     leaving = true;
-    Director::getInstance()->replaceScene(StartUI::createScene());
+    screenServices().goToStartMenu();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,7 +356,7 @@ void PlayUI::showOutcome(const DarkAction& action, const DarkOutcome& out) {
         case DarkAction::kCapture: {
             if (action.kind == DarkAction::kCapture) {
                 bkLayerout->removeChildByTag(action.to);
-                SoundManager::getInstance()->playEffect("sound/effect/eat.mp3");
+                screenServices().playSound("sound/effect/eat.mp3");
             }
             // The game has already moved the piece; the sprite slides there so the eye can follow.
             if (Node* piece = bkLayerout->getChildByTag(action.from)) {
@@ -382,7 +382,7 @@ void PlayUI::afterFlipChess(Node* piece) {
 }
 
 void PlayUI::changeRole() {
-    SoundManager::getInstance()->playEffect("sound/effect/go.wav");
+    screenServices().playSound("sound/effect/go.wav");
     showTurnMarker();
 }
 
@@ -528,7 +528,7 @@ void PlayUI::gameOver() {
     saves->deleteFileFD();
     SaveFileManager::removeChessDataFile(saves->getCurAnqiFile());
     if (selSprt) selSprt->setVisible(false);
-    SoundManager::getInstance()->playEffect(won ? "sound/effect/gamewin.mp3" : "sound/effect/gameover.mp3");
+    screenServices().playSound(won ? "sound/effect/gamewin.mp3" : "sound/effect/gameover.mp3");
     if (!getChildByName(kGameOverName)) {
         const char* layout = won ? "gameover/gameover_dark_win.json" : "gameover/gameover_dark_lose.json";
         if (AnqiGameOverLayer* panel = AnqiGameOverLayer::create(layout, this, won ? 1 : 0)) {

@@ -1,9 +1,9 @@
 #include "darkchess/TempAnqiUILayer.h"
 
-#include "app/StartUI.h"
 #include "challenge/GuideLayer.h"
 #include "challenge/NewGameTags.h"
 #include "chess_ui/PlayUIWs.h"
+#include "common/ScreenServices.h"
 #include "darkchess/PlayUI.h"
 #include "darkchess/PlayUIDarkTags.h"
 #include "darkchess/logic/DarkGame.h"
@@ -88,7 +88,7 @@ bool TempAnqiUILayer::initPreview(const std::string& layout) {
     if (ui::Widget* art = ui::LayoutReader::createFromFile(layout)) {
         addChild(art, 0);
         // The play screen as it will look, over the menu: its background, no sound panel.
-        StartUI::createSpriteIPAD(this, "playui/playbk.jpg");
+        screenServices().addBackground(this, "playui/playbk.jpg");
         if (ui::Widget* sound = ui::Helper::seekWidgetByTag(art, playui_dark_tags::kSoundPanel))
             sound->setVisible(false);
         // The saved pieces, face up or face down as they lie, under the question.

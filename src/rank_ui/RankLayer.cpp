@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "app/AppLang.h"
-#include "app/SoundManager.h"
+#include "common/ScreenServices.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -152,7 +152,7 @@ void RankLayer::wireButtons() {
         auto* button = dynamic_cast<ui::Button*>(ui::Helper::seekWidgetByName(root_, w.name));
         if (!button) continue;
         button->addTouchEventListener([this, action = w.action](Ref*, ui::Widget::TouchEventType type) {
-            if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
+            if (type == ui::Widget::TouchEventType::BEGAN) screenServices().playButtonSound();
             if (type == ui::Widget::TouchEventType::ENDED) (this->*action)();
         });
     }

@@ -1,6 +1,6 @@
 #include "games/common/CasualPopup.h"
 
-#include "app/SoundManager.h"
+#include "common/ScreenServices.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -45,7 +45,7 @@ void CasualPopup::wireButton(int tag, std::function<void()> action) {
     w->setTouchEnabled(true);
     w->addTouchEventListener([this, action = std::move(action)](Ref*, ui::Widget::TouchEventType type) {
         if (finished_) return;
-        if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
+        if (type == ui::Widget::TouchEventType::BEGAN) screenServices().playButtonSound();
         if (type == ui::Widget::TouchEventType::ENDED) action();
     });
 }

@@ -1,7 +1,7 @@
 #include "games/common/GameItemUI.h"
 
-#include "app/SoundManager.h"
 #include "common/PubUtil.h"
+#include "common/ScreenServices.h"
 #include "economy/MyUserHelper.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -49,7 +49,7 @@ bool GameItemUI::initDialog() {
         w->setTouchEnabled(true);
         w->addTouchEventListener([this, fn](Ref*, ui::Widget::TouchEventType type) {
             if (!isVisible()) return;
-            if (type == ui::Widget::TouchEventType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
+            if (type == ui::Widget::TouchEventType::BEGAN) screenServices().playButtonSound();
             if (type == ui::Widget::TouchEventType::ENDED) (this->*fn)();
         });
     };

@@ -1,8 +1,8 @@
 #include "games/hall/StartScene.h"
 
-#include "app/SoundManager.h"
 #include "app/StartUI.h"
 #include "common/PubUtil.h"
+#include "common/ScreenServices.h"
 #include "economy/CommentReward.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -110,7 +110,7 @@ void StartScene::initUI() {
         button->setPressedActionEnabled(true);
         button->setPosition(vo + Vec2{vs.width / 2, b.y});
         button->addTouchEventListener([this, handler = b.handler](Ref* sender, TouchType type) {
-            if (type == TouchType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
+            if (type == TouchType::BEGAN) screenServices().playButtonSound();
             (this->*handler)(sender, type);
         });
         addChild(button, kButtonDepth, b.tag);
@@ -119,7 +119,7 @@ void StartScene::initUI() {
         back->setPressedActionEnabled(true);
         back->setPosition(vo + Vec2{back->getContentSize().width / 2, vs.height / 2});
         back->addTouchEventListener([this](Ref* sender, TouchType type) {
-            if (type == TouchType::BEGAN) SoundManager::getInstance()->playEffectBtn1();
+            if (type == TouchType::BEGAN) screenServices().playButtonSound();
             feedbackCallBack(sender, type);
         });
         addChild(back, kButtonDepth, hall_tags::kBack);
@@ -175,9 +175,7 @@ void StartScene::openGame(Scene* scene, Entry entry) {
     }
 }
 
-void StartScene::backToStartMenu() {
-    if (Scene* menu = StartUI::createScene()) Director::getInstance()->replaceScene(menu);
-}
+void StartScene::backToStartMenu() { screenServices().goToStartMenu(); }
 
 // Each game's line below opens its scene; a game not built yet passes null ("Coming soon").
 // The helper who builds a game replaces only that game's marked line.
