@@ -824,9 +824,16 @@ void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
         openPropShare(1);
         return;
     }
+    ChessRole* role = curRole();
+    stopTurnForUndo(role);
+    if (undoStack.empty()) return;
+    takeBack(UndoGate::pliesToTake(plies, static_cast<int>(undoStack.size())));
+    role->subCurStep();
+}
+
+void PlayUIWs::stopTurnForUndo(ChessRole* role) {
     setUnSelectTexture();
     searchEngineWs->setGameOver(false);
-    ChessRole* role = curRole();
     if (!role->getFinishSearch()) {
         btnDown.store(true);
         role->moveDone();
@@ -834,8 +841,9 @@ void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
     // The position is about to change on this thread: the search must have returned first.
     waitForWorkers();
     cmputerMove.store(false);
-    plies = UndoGate::pliesToTake(plies, static_cast<int>(undoStack.size()));
-    if (undoStack.empty()) return;
+}
+
+void PlayUIWs::takeBack(int plies) {
     undo.store(true);
     updateHintUndoPorpNumber();
     clearSelFrames();
@@ -845,7 +853,6 @@ void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
         if (posStruct->moveNum > 1) posStruct->moveNum -= 1;
         if (posStruct->distance > 0) posStruct->distance -= 1;
     }
-    role->subCurStep();
 }
 
 void PlayUIWs::slideBack(const _move_pccapture& rec, int i, int plies) {

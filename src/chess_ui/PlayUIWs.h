@@ -243,6 +243,11 @@ private:
     void openPropShare(int kind);
     void completePendingMoves(bool keepHinted);
     void leaveToStartMenu();
+    // An undo stops the turn in flight: the raised piece is put down, a search is stopped and
+    // waited for, a found move is dropped.
+    void stopTurnForUndo(ChessRole* role);
+    // The newest plies (as many as are on record) slide back, one after the other.
+    void takeBack(int plies);
     // One ply of an undo: its piece slides back (the i-th of plies) and a captured piece returns.
     void slideBack(const _move_pccapture& rec, int i, int plies);
     // The last slide of an undo ended: the turn goes on from the position taken back.
