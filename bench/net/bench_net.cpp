@@ -160,7 +160,7 @@ void report(const char* name, const Result& r) {
 // private redis-server on the next cpu, this process (the clients, redis-benchmark) on the rest.
 struct Cpus {
     bool pin = false;
-    int rankdThreads = 2;
+    int rankdThreads = 0;  // 0: rankd's own default (one per core, at most 8)
     std::string rankd(int k) const {
         return std::to_string(k * rankdThreads) + "-" + std::to_string(k * rankdThreads + rankdThreads - 1);
     }
@@ -207,8 +207,8 @@ bool startRankds(const std::string& binary, int count, bool sharePort, const std
     const std::string shared = std::to_string(freePort());
     for (int k = 0; k < count; ++k) {
         std::vector<std::string> args = cpus.prefix(cpus.rankd(k));
-        args.insert(args.end(), {binary, "--port", sharePort ? shared : "0", "--appinfo-port", "0", "--store", store,
-                                 "--threads", std::to_string(cpus.rankdThreads)});
+        args.insert(args.end(), {binary, "--port", sharePort ? shared : "0", "--appinfo-port", "0", "--store", store});
+        if (cpus.rankdThreads > 0) args.insert(args.end(), {"--threads", std::to_string(cpus.rankdThreads)});
         if (sharePort) args.push_back("--reuse-port");
         out.push_back(spawn(args));
         unsigned port = 0, app = 0;
@@ -272,6 +272,8 @@ int main(int argc, char** argv) {
     };
     const bool haveRedis =
         std::system("command -v redis-server >/dev/null && command -v redis-benchmark >/dev/null") == 0;
+    // Pinned or compared, each rankd gets a known number of threads (2 unless told).
+    if ((cpus.pin || scale) && cpus.rankdThreads == 0) cpus.rankdThreads = 2;
     if (cpus.pin && static_cast<int>(std::thread::hardware_concurrency()) <= cpus.firstClient()) {
         std::fprintf(stderr, "bench_net: --taskset needs more than %d cpus\n", cpus.firstClient());
         return 2;
@@ -288,10 +290,18 @@ int main(int argc, char** argv) {
         store = "redis://127.0.0.1:" + std::to_string(redisPort);
     }
     if (store.empty()) store = "sqlite:" + dir + "/bench.db";
+    // A SQLite store belongs to one rankd (its order index lives in that process).
+    if (store.rfind("sqlite:", 0) == 0 && (rankds > 1 || scale)) {
+        std::fprintf(stderr, "bench_net: several rankd processes need a Redis store (--store redis)\n");
+        if (redisPort) stopRedis(redisPort, privateRedis);
+        cleanup();
+        return 2;
+    }
     std::printf("%d clients, one connection per request (SetMissionPoints + SearchRankOnce alternating), %u cores%s\n",
                 clients, std::thread::hardware_concurrency(),
                 cpus.pin ? ", each process pinned to its own cores (taskset)" : "");
-    std::printf("store %s, %d rankd threads each\n", store.c_str(), cpus.rankdThreads);
+    if (cpus.rankdThreads > 0) std::printf("store %s, %d rankd threads each\n", store.c_str(), cpus.rankdThreads);
+    else std::printf("store %s\n", store.c_str());
 
     if (scale) {
         // One rankd, then two over the same Redis, then redis-benchmark on that Redis: one run.
