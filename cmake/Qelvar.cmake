@@ -80,23 +80,43 @@ function(qelvar_needs_resources target)
   endif()
 endfunction()
 
-# qelvar_test(name SOURCES ... DEPS ... [LABELS l1 l2] [TIMEOUT s])
-# One executable per area or concept; ctest runs it whole (gtest prints each case).
+# qelvar_test(name SOURCES ... DEPS ... [LABELS l1 l2] [TIMEOUT s] [SPLIT CASES|SUITES|WHOLE])
+# One executable per area or concept. ctest sees each of its cases as "<name>:<Suite>.<Case>"
+# (listed when ctest starts, see QelvarTestCases.cmake), each in its own process with the
+# program's labels, time-out and environment, so the cases spread over the cores; a case must
+# therefore keep its files, folders and ports to itself. SPLIT SUITES runs each suite in one
+# process (for suites whose shared set-up is dear), WHOLE the whole program.
+set(QELVAR_TEST_CASES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QelvarTestCases.cmake)
 function(qelvar_test name)
-  cmake_parse_arguments(Q "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(Q "" "TIMEOUT;SPLIT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${Q_SOURCES})
   target_include_directories(${name} PRIVATE ${QELVAR_TREE_INCLUDE})
   target_link_libraries(${name} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qelvar_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   if(NOT Q_TIMEOUT)
     set(Q_TIMEOUT 600)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${Q_TIMEOUT}
-    ENVIRONMENT "QELVAR_RESOURCES=${QELVAR_RESOURCE_DIR};QELVAR_BINARY_DIR=${CMAKE_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-  if(Q_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${Q_LABELS}")
+  if(NOT Q_SPLIT)
+    set(Q_SPLIT CASES)
+  elseif(NOT Q_SPLIT MATCHES "^(CASES|SUITES|WHOLE)$")
+    message(FATAL_ERROR "qelvar_test(${name}): SPLIT is CASES, SUITES or WHOLE, not '${Q_SPLIT}'")
   endif()
+  set(env "QELVAR_RESOURCES=${QELVAR_RESOURCE_DIR};QELVAR_BINARY_DIR=${CMAKE_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_cases_include.cmake)
+  file(GENERATE OUTPUT ${include} CONTENT
+"set(QC_INCLUDE [==[${include}]==])
+set(QC_PROGRAM [==[${name}]==])
+set(QC_EXE [==[$<TARGET_FILE:${name}>]==])
+set(QC_WORKDIR [==[${CMAKE_BINARY_DIR}]==])
+set(QC_CMAKE [==[${CMAKE_COMMAND}]==])
+set(QC_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake]==])
+set(QC_SPLIT ${Q_SPLIT})
+set(QC_ENV [==[${env}]==])
+set(QC_LABELS [==[${Q_LABELS}]==])
+set(QC_TIMEOUT ${Q_TIMEOUT})
+include([==[${QELVAR_TEST_CASES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
   # Label "sanitize": also run in the ASan+UBSan build; label "threads": also in the TSan build.
   if("sanitize" IN_LIST Q_LABELS)
     add_dependencies(sanitize_tests ${name})

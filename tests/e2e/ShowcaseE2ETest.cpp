@@ -5,6 +5,7 @@
 
 #include "app/AppOptions.h"
 #include "tests/e2e/QelvarRun.h"
+#include "tests/support/TempFolder.h"
 
 using namespace e2e;
 
@@ -138,10 +139,9 @@ TEST(AppOptionsParse, Table) {
 TEST(AppOptionsParse, ResourcesBesideTheBinaryElseTheEnvironment) {
     const char* saved = std::getenv("QELVAR_RESOURCES");
     std::string keep = saved ? saved : "";
-    std::string exeDir = ::testing::TempDir() + "qelvar_opts_exe";
-    qe::FileUtils::makeDirectories(exeDir);
+    qelvar_test::TempFolder exeFolder("qelvar-opts-exe");
+    std::string exeDir = exeFolder.path();
     std::string besides = exeDir + "/resources";
-    std::system(("rm -rf '" + besides + "'").c_str());
     const char* argv[] = {"qelvar"};
     AppOptions o;
     std::string err;

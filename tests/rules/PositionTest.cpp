@@ -8,6 +8,7 @@
 
 #include "TestBoards.h"
 #include "rules/PositionTables.h"
+#include "tests/support/TempFolder.h"
 
 using rulestest::generates;
 using rulestest::load;
@@ -427,8 +428,8 @@ TEST(PositionLoad, IrregularBishopAndAdvisor) {
 }
 
 TEST(PositionLoad, BoardFiles) {
-    const std::string dir = ::testing::TempDir();
-    const std::string full = dir + "/rules_board_full.bin", shortFile = dir + "/rules_board_short.bin";
+    qelvar_test::TempFolder dir("qelvar-boards");
+    const std::string full = dir.file("rules_board_full.bin"), shortFile = dir.file("rules_board_short.bin");
     unsigned char board[256] = {};
     std::memcpy(board, rules::kStartupBoard.data(), 256);
     FILE* f = std::fopen(full.c_str(), "wb");
@@ -449,7 +450,7 @@ TEST(PositionLoad, BoardFiles) {
     pos.Startup(nullptr, shortFile.c_str());
     EXPECT_EQ(rules::toFen(pos), "rnbakabnr/9/1c5c1/9/9/9/9/9/9/9 w - - 0 1");
 
-    pos.Startup(nullptr, (dir + "/no_such_board.bin").c_str());
+    pos.Startup(nullptr, dir.file("no_such_board.bin").c_str());
     EXPECT_EQ(rules::toFen(pos), "9/9/9/9/9/9/9/9/9/9 w - - 0 1");
     int mvs[rules::kMoveBufferSize];
     EXPECT_EQ(pos.GenerateMoves(mvs, 0), 0);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -228,13 +230,11 @@ TEST_F(AssetgenTest, TwoRunsWriteIdenticalBytes) {
 }
 
 TEST(AssetgenArgs, MissingFontIsAnErrorNotACrash) {
+    qelvar_test::TempFolder out("qelvar-assetgen-nofont");
     int st = -1;
-    std::string log =
-        run(std::string(ASSETGEN_BINARY) + " /tmp/qelvar-assetgen-nofont --sans /nonexistent.ttc 2>&1", &st);
+    std::string log = run(std::string(ASSETGEN_BINARY) + " " + out.file("art") + " --sans /nonexistent.ttc 2>&1", &st);
     EXPECT_NE(st, 0);
     EXPECT_NE(log.find("cannot load font"), std::string::npos) << log;
-    std::error_code ec;
-    fs::remove_all("/tmp/qelvar-assetgen-nofont", ec);
 }
 
 }  // namespace

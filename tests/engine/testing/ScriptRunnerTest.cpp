@@ -18,6 +18,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "tests/support/DiskFaults.h"
+#include "tests/support/TempFolder.h"
 
 using namespace qe;
 using qe::testing::Driver;
@@ -114,8 +115,8 @@ private:
 class ScriptRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir = ::testing::TempDir() + "qelvar_script_test/";
-        FileUtils::makeDirectories(dataDir);
+        ASSERT_TRUE(folder.made());
+        dataDir = folder.path() + "/";
         FileUtils::getInstance().setWritablePath(dataDir);
         ASSERT_TRUE(driver.start(app));
     }
@@ -135,6 +136,7 @@ protected:
         return code;
     }
 
+    qelvar_test::TempFolder folder{"qelvar-script"};
     TestApp app;
     Driver driver;
     std::string dataDir;

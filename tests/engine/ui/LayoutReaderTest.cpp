@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "engine/ui/TextField.h"
+#include "tests/support/TempFolder.h"
 
 using namespace qe;
 using qe::ui::Helper;
@@ -257,7 +258,8 @@ TEST_F(LayoutReaderTest, FilesAreFoundThroughTheSearchPaths) {
     EXPECT_EQ(LayoutReader::createFromFile("no/such/layout.json"), nullptr);
     EXPECT_TRUE(logged("no/such/layout.json: file not found"));
 
-    std::string dir = ::testing::TempDir() + "qelvar_layout_test/";
+    qelvar_test::TempFolder folder("qelvar-layout");
+    std::string dir = folder.path() + "/";
     FileUtils::makeDirectories(dir + "startui");
     {
         std::ofstream f(dir + "startui/startui_1.json");
