@@ -66,12 +66,14 @@ bool Driver::start(ApplicationDelegate& delegate, const Options& options) {
     config.frameHeight = options.frameHeight;
     config.vsync = false;
     frames_ = 0;
-    realtimeStart_ = wallSeconds();
     if (!app_->start(delegate, *backend_, config)) {
         app_.reset();
         backend_.reset();
         return false;
     }
+    // Paced from here: the time the start took (a fresh process loads everything first) is no
+    // time the frames had.
+    realtimeStart_ = wallSeconds();
     return true;
 }
 
