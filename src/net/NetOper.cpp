@@ -262,14 +262,17 @@ void CNetOper::SetBestValue(const _cmd_set_bestvalue& c) {
     int reported = r;
     for (size_t i = 0; reported == ERR_SUCCESS && i < param.points.size(); ++i)
         if (i >= codes.size() || codes[i] != ERR_SUCCESS) reported = i < codes.size() ? codes[i] : ERR_FAILED;
-    RecordSet(NET_CMD_SET_BEST, reported, static_cast<int>(param.points.size()));
-    if (r != ERR_SUCCESS) return;  // the cache stays as it was, so the next game over sends again
-    for (const Pending& p : pending) {
-        // A refused record keeps its old cache row, so it is sent again next time.
-        if (p.point >= codes.size() || codes[p.point] != ERR_SUCCESS) continue;
-        if (p.insert) db.insert(p.key, p.prop, p.value);
-        else db.update(p.key, p.prop, p.value);
+    // On failure the cache stays as it was, so the next game over sends again. The cache is
+    // written before the result is published: whoever reads the result reads the cache with it.
+    if (r == ERR_SUCCESS) {
+        for (const Pending& p : pending) {
+            // A refused record keeps its old cache row, so it is sent again next time.
+            if (p.point >= codes.size() || codes[p.point] != ERR_SUCCESS) continue;
+            if (p.insert) db.insert(p.key, p.prop, p.value);
+            else db.update(p.key, p.prop, p.value);
+        }
     }
+    RecordSet(NET_CMD_SET_BEST, reported, static_cast<int>(param.points.size()));
 }
 
 void CNetOper::SetDareValue(const _cmd_set_bestvalue& c) {
