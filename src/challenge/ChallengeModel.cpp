@@ -6,6 +6,7 @@
 #include "challenge/ChallengeTags.h"
 #include "challenge/GameReputationLayer.h"
 #include "challenge/NewGameOrContine.h"
+#include "challenge/TempPlayUILayer.h"
 #include "challenge/logic/ChallengeCatalog.h"
 #include "chess_ui/PlayUIWs.h"
 #include "common/ScreenServices.h"
@@ -49,12 +50,7 @@ bool ChallengeModel::initPanel(ui::Widget*) {
         return false;
     }
     wireButton(kBackButton, [this] { touchPauseBtn(); });
-    if (slider) {
-        slider->addEventListener([this](Ref*, ui::Slider::EventType type) {
-            if (type == ui::Slider::EventType::ON_PERCENTAGE_CHANGED)
-                sliderPercentChangeEvent(float(slider->getPercent()));
-        });
-    }
+    sliderLink = ListSlider(listView, slider);
     initElement();
     return true;
 }
@@ -212,22 +208,16 @@ void ChallengeModel::applyLock() {
 void ChallengeModel::touchPauseBtn() { close(); }
 
 void ChallengeModel::sliderPercentChangeEvent(float p) {
-    if (!listView) return;
-    const float d = listView->getContentSize().height - listView->getInnerContainerSize().height;
-    if (d >= 0.f) return;
-    const Vec2 at = listView->getInnerContainerPosition();
-    listView->setInnerContainerPosition(Vec2{at.x, d * (1.f - p / 100.f)});
+    if (listView) ListSlider::scrollTo(listView, p);
 }
 
 void ChallengeModel::update(float) {
     if (!listView) return;
-    const float d = listView->getContentSize().height - listView->getInnerContainerSize().height;
     const Vec2 at = listView->getInnerContainerPosition();
     innerX = at.x;
     innerY = at.y;
     scrollKnown = true;
-    percent = d < 0.f ? std::clamp((at.y - d) / -d * 100.f, 0.f, 100.f) : 0.f;
-    if (slider) slider->setPercent(int(std::lround(percent)));
+    percent = sliderLink.follow();
     applyLock();
 }
 

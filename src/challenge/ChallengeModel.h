@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "challenge/BaseModelLayer.h"
+#include "challenge/ListSlider.h"
 #include "engine/scene/Label.h"
 
 namespace qe::ui {
@@ -62,6 +63,7 @@ protected:
 
     qe::ui::ListView* listView = nullptr;
     qe::ui::Slider* slider = nullptr;
+    ListSlider sliderLink;
     std::vector<qe::ui::Widget*> tiles;
     int selected = -1;
     float innerX = 0.f, innerY = 0.f;

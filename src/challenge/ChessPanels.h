@@ -13,3 +13,4 @@
 #include "challenge/MenuLayer.h"
 #include "challenge/NewGameOrContine.h"
 #include "challenge/SetUpLayer.h"
+#include "challenge/TempPlayUILayer.h"

@@ -1,8 +1,5 @@
 #include "challenge/HeroRank.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "challenge/HeroRankTags.h"
 #include "common/PubUtil.h"
 #include "engine/scene/Sprite.h"
@@ -10,6 +7,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
 #include "persistence/SaveFileManager.h"
 
@@ -21,27 +19,55 @@ const char* kRowPictures[12] = {"herorank/zhanji.png",  "herorank/ccml.png",    
                                 "herorank/degnfzj.png", "herorank/tianrhy.png",   "herorank/shafdq.png",
                                 "herorank/lubiant.png", "herorank/xiangqimp.png", "herorank/anqi.png"};
 
-ui::TextAtlas* number(int value) {
-    return ui::TextAtlas::create(PUB_strformat("%d", value), "herorank/number.png", 42, 65, "0");
+// A row of 610 x 145: the row's name over its wins, losses and draws (under the list's column
+// heads), the win rate large on the right, the separator along the bottom edge.
+constexpr Size kRowSize{610.f, 145.f};
+constexpr Vec2 kNamePoint{150.f, 105.f};
+constexpr float kNameScale = 0.8f;
+constexpr float kCountX[3] = {86.f, 197.f, 319.f};
+constexpr float kCountY = 40.f;
+constexpr float kCountScale = 0.8f;
+// A count never grows into its neighbour's column.
+constexpr float kCountWidth = 100.f;
+constexpr Vec2 kRatePoint{490.f, 72.f};
+constexpr float kRateWidth = 150.f;
+constexpr const char* kCountNames[3] = {herorank_tags::kWins, herorank_tags::kLosses, herorank_tags::kDraws};
+
+// A number in the picture font, as large as `scale` allows within `width`.
+ui::TextAtlas* number(int value, const char* name, const Vec2& at, float scale, float width) {
+    auto* n = ui::TextAtlas::create(PUB_strformat("%d", value), "herorank/number.png", 42, 65, "0");
+    n->setName(name);
+    const float w = n->getContentSize().width;
+    n->setScale(w * scale > width ? width / w : scale);
+    n->setPosition(at);
+    return n;
 }
 }  // namespace
 
-void HeroRank::wireSlider(ui::ListView* list) {
-    auto* slider = dynamic_cast<ui::Slider*>(ui::Helper::seekWidgetByName(root, herorank_tags::kSlider));
-    if (!slider) return;
-    slider->setPercent(0);
-    // The slider drives the list (0 the top row, 100 the last) and follows it when it is dragged.
-    slider->addEventListener([list](Ref* sender, ui::Slider::EventType type) {
-        if (type == ui::Slider::EventType::ON_PERCENTAGE_CHANGED)
-            list->jumpToPercentVertical(float(static_cast<ui::Slider*>(sender)->getPercent()));
-    });
-    list->addEventListener([list, slider](Ref*, ui::ScrollView::EventType type) {
-        if (type != ui::ScrollView::EventType::SCROLLING) return;
-        float range = list->getInnerContainerSize().height - list->getContentSize().height;
-        if (range <= 0) return;
-        float fromTop = list->getInnerContainerPosition().y + range;  // 0 at the top
-        slider->setPercent(int(std::lround(std::clamp(fromTop / range, 0.f, 1.f) * 100.f)));
-    });
+ui::Widget* HeroRank::createRow(const char* picture, const int counts[3]) {
+    ui::Layout* row = ui::Layout::create();
+    row->setContentSize(kRowSize);
+    Sprite* name = Sprite::create(picture);
+    name->setName(herorank_tags::kRowName);
+    name->setScale(kNameScale);
+    name->setPosition(kNamePoint);
+    row->addChild(name, 0);
+    for (int c = 0; c < 3; ++c)
+        row->addChild(number(counts[c], kCountNames[c], Vec2{kCountX[c], kCountY}, kCountScale, kCountWidth), 1);
+    ui::TextAtlas* rate =
+        number(winRate(counts[0], counts[1], counts[2]), herorank_tags::kRate, kRatePoint, 1.f, kRateWidth);
+    row->addChild(rate, 1);
+    ui::Text* percent = ui::Text::create("%", "", 34.f);
+    percent->setName(herorank_tags::kPercentSign);
+    percent->setColor(Color3B(232, 194, 106));
+    percent->setAnchorPoint(Vec2{0.f, 0.5f});
+    const float rateRight = kRatePoint.x + rate->getContentSize().width * rate->getScaleX() / 2;
+    percent->setPosition(rateRight + 6.f, kRatePoint.y - 8.f);
+    row->addChild(percent, 1);
+    Sprite* line = Sprite::create("herorank/tiao.png");
+    line->setPosition(kRowSize.width / 2, 0.f);
+    row->addChild(line, 1);
+    return row;
 }
 
 int HeroRank::winRate(int wins, int losses, int draws) {
@@ -62,26 +88,11 @@ bool HeroRank::initPanel(ui::Widget*) {
     sumWin = rows[0][0];
     auto* list = dynamic_cast<ui::ListView*>(ui::Helper::seekWidgetByName(root, herorank_tags::kList));
     if (!list) return true;
-    for (int r = 0; r < 12; ++r) {
-        ui::Layout* row = ui::Layout::create();
-        row->setContentSize(Size{610.f, 145.f});
-        Sprite* pic = Sprite::create(kRowPictures[r]);
-        pic->setPosition(305.f, 72.f);
-        row->addChild(pic, 0);
-        const float xs[3] = {86.f, 197.f, 319.f};
-        for (int c = 0; c < 3; ++c) {
-            ui::TextAtlas* n = number(rows[r][c]);
-            n->setPosition(xs[c], 40.f);
-            row->addChild(n, 1);
-        }
-        ui::TextAtlas* rate = number(winRate(rows[r][0], rows[r][1], rows[r][2]));
-        rate->setPosition(95.f, 129.f);
-        row->addChild(rate, 1);
-        Sprite* line = Sprite::create("herorank/tiao.png");
-        line->setPosition(305.f, 0.f);
-        row->addChild(line, 1);
-        list->pushBackCustomItem(row);
-    }
-    wireSlider(list);
+    for (int r = 0; r < 12; ++r) list->pushBackCustomItem(createRow(kRowPictures[r], rows[r]));
+    sliderLink =
+        ListSlider(list, dynamic_cast<ui::Slider*>(ui::Helper::seekWidgetByName(root, herorank_tags::kSlider)));
+    scheduleUpdate();
     return true;
 }
+
+void HeroRank::update(float) { sliderLink.follow(); }

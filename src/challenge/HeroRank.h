@@ -1,9 +1,6 @@
 #pragma once
 #include "challenge/BaseModelLayer.h"
-
-namespace qe::ui {
-class ListView;
-}
+#include "challenge/ListSlider.h"
 
 // The win/loss statistics: a list of 12 rows (the total, then the 11 rows of "herorank.dat"),
 // each with wins, losses, draws and the win rate in the picture font "herorank/number.png".
@@ -17,6 +14,10 @@ public:
 
 protected:
     bool initPanel(qe::ui::Widget* root) override;
-    void wireSlider(qe::ui::ListView* list);
+    // One row: its name picture and its wins, losses and draws (named as in HeroRankTags.h).
+    static qe::ui::Widget* createRow(const char* picture, const int counts[3]);
+    // The slider beside the list follows it every frame.
+    void update(float dt) override;
+    ListSlider sliderLink;
     int sumWin = 0;
 };

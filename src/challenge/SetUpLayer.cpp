@@ -1,8 +1,10 @@
 #include "challenge/SetUpLayer.h"
 
 #include "challenge/SetUpTags.h"
+#include "chess_ui/LevelPictures.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "search/LevelTable.h"
@@ -12,18 +14,15 @@ using namespace qe;
 namespace tags = setup_tags;
 
 namespace {
-const char* kLevelPictures[8] = {"",
-                                 "setup/sellevel/ccml.png",
-                                 "setup/sellevel/dtrs.png",
-                                 "setup/sellevel/rhcq.png",
-                                 "setup/sellevel/csrh.png",
-                                 "setup/sellevel/asqx.png",
-                                 "setup/sellevel/dfzj.png",
-                                 "setup/sellevel/trhy.png"};
+constexpr const char* kLevelMarkerPicture = "setup/sellevel/sel.png";
+// The marker sits right of its level's button, clear of the level's name.
+constexpr float kMarkerGap = 40.f;
 
-void showPicture(ui::Widget* w, const char* file) {
+void showPicture(ui::Widget* w, const std::string& file) {
     if (auto* b = dynamic_cast<ui::Button*>(w)) b->loadTextures(file, file, file);
 }
+
+std::string levelButtonPicture(int level) { return levelPicture("setup/sellevel", level); }
 }  // namespace
 
 bool SetUpLayer::setup(const std::string& layout, PlayUIWs* layer) {
@@ -59,7 +58,8 @@ bool SetUpLayer::initPanel(ui::Widget*) {
     for (int lv = MIN_LEVEL; lv <= MAX_LEVEL; ++lv)
         wireButton(tags::kLevelButtons[lv], [this, lv] { chooseLevel(lv); });
     showSides();
-    if (isValidLevel(level)) showPicture(widget(tags::kOpenLevels), kLevelPictures[level]);
+    if (isValidLevel(level)) showPicture(widget(tags::kOpenLevels), levelButtonPicture(level));
+    markLevel();
     if (ui::Widget* p = widget(tags::kLevelPanel)) p->setVisible(false);
     if (ui::Widget* p = widget(tags::kSidePanel)) p->setVisible(false);
     return true;
@@ -78,7 +78,8 @@ bool SetUpLayer::toggleSide(bool red) {
 void SetUpLayer::chooseLevel(int newLevel) {
     if (!isValidLevel(newLevel)) return;
     level = newLevel;
-    showPicture(widget(tags::kOpenLevels), kLevelPictures[level]);
+    showPicture(widget(tags::kOpenLevels), levelButtonPicture(level));
+    markLevel();
     if (play) play->setLoadTextureForModel(level);
     if (ui::Widget* p = widget(tags::kLevelPanel)) p->setVisible(false);
     if (levelsOnly) closeNextFrame();
@@ -92,6 +93,21 @@ void SetUpLayer::openOnLevels() {
         list->setOpacity(0);
         list->runAction(FadeIn::create(2.0f));
     }
+}
+
+void SetUpLayer::markLevel() {
+    ui::Widget* panel = widget(tags::kLevelPanel);
+    ui::Widget* button = isValidLevel(level) ? widget(tags::kLevelButtons[level]) : nullptr;
+    if (!panel) return;
+    Node* marker = panel->getChildByTag(tags::kLevelMarker);
+    if (!marker) {
+        marker = Sprite::create(kLevelMarkerPicture);
+        panel->addChild(marker, 5, tags::kLevelMarker);
+    }
+    marker->setVisible(button != nullptr);
+    if (!button) return;
+    const float right = button->getPosition().x + button->getContentSize().width * (1.f - button->getAnchorPoint().x);
+    marker->setPosition(right + kMarkerGap, button->getPosition().y);
 }
 
 void SetUpLayer::showSides() {

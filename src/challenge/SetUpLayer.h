@@ -26,6 +26,8 @@ public:
 protected:
     bool initPanel(qe::ui::Widget* root) override;
     void showSides();
+    // The marker beside the current level in the level list.
+    void markLevel();
     PlayUIWs* play = nullptr;
     int level = 3;
     int redKind = 1;

@@ -14,4 +14,6 @@ inline constexpr int kHideSides = 123;
 inline constexpr int kSetupBody = 116;
 // Level buttons in kLevelPanel, by level 1..7 (index 0 unused).
 inline constexpr int kLevelButtons[8] = {0, 90, 88, 95, 94, 93, 92, 91};
+// Added by the panel: the marker ("setup/sellevel/sel.png") beside the current level's button.
+inline constexpr int kLevelMarker = 89;
 }  // namespace setup_tags

@@ -56,6 +56,22 @@ void PieceSprites::lower(Sprite* sprite, bool turned) {
     sprite->setScale(1.0f);
 }
 
+void PieceSprites::turn(float angle) {
+    if (!layer) return;
+    layer->setRotation(angle);
+    for (Node* child : layer->getChildren())
+        if (codeOf(child) != 0) child->setRotation(angle);
+}
+
+Sprite* PieceSprites::frame(int side, const Vec2& point, bool turned) {
+    if (!layer) return nullptr;
+    Sprite* sprite = Sprite::create(side == 0 ? "playui/piece/redk.png" : "playui/piece/blackk.png");
+    sprite->setPosition(point + frameOffset(turned));
+    sprite->setTag(-1);
+    layer->addChild(sprite, 0);
+    return sprite;
+}
+
 void PieceSprites::releaseAll() {
     if (!layer) return;
     for (Node* child : layer->getChildren()) {

@@ -39,6 +39,12 @@ public:
     // Raised: the selected picture, moved by the raise offset, a little smaller.
     static void raise(qe::Sprite* sprite, bool turned);
     static void lower(qe::Sprite* sprite, bool turned);
+    // Turns the board by angle (180 when the human plays black): the layer turns and each piece
+    // turns back with it, so the pictures stay upright.
+    void turn(float angle);
+    // A frame marking a point of side's last move (its picture in side's colour), added to the
+    // layer under the pieces.
+    qe::Sprite* frame(int side, const qe::Vec2& point, bool turned);
     // Frees the user data of every sprite (the layer is going away).
     void releaseAll();
 

@@ -10,6 +10,7 @@
 #include "chess_ui/BoardGeometry.h"
 #include "chess_ui/ChessSaveAdapter.h"
 #include "chess_ui/GameOutcome.h"
+#include "chess_ui/PlayReadouts.h"
 #include "chess_ui/PlayUITags.h"
 #include "chess_ui/RepetitionRule.h"
 #include "chess_ui/SoundLayer.h"
@@ -64,23 +65,6 @@ namespace {
 constexpr float kMoveSeconds = 0.5f;
 constexpr int kMoveActionTag = 9100;
 constexpr int kRefuseActionTag = 9101;
-
-const char* kLevelLabels[8] = {"",
-                               "playui/levellabel/ccml.png",
-                               "playui/levellabel/dtrs.png",
-                               "playui/levellabel/rhcq.png",
-                               "playui/levellabel/csrh.png",
-                               "playui/levellabel/asqx.png",
-                               "playui/levellabel/dfzj.png",
-                               "playui/levellabel/trhy.png"};
-
-// Day of the month in local time, the unit of the daily prop limits.
-int getDay() { return Clock::get().localDate().day; }
-
-int onlinePropCount(const char* key) {
-    std::optional<int> v = host::onlineParamInt(key);
-    return v ? *v : 2;
-}
 
 }  // namespace
 
@@ -245,8 +229,6 @@ void PlayUIWs::initButton() {
 
     ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kPlayPanel);
     if (!panel) panel = playBkWidget;
-    minutesText = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, tags::kMinutesLabel));
-    secondsText = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, tags::kSecondsLabel));
     bkChessLayOut = ui::Helper::seekWidgetByTag(panel, tags::kPieceLayer);
     if (!bkChessLayOut) {
         QE_LOGE("PlayUIWs: piece layer %d missing", tags::kPieceLayer);
@@ -267,17 +249,15 @@ void PlayUIWs::initPlayChess() {
     redChessRole = std::make_unique<RedChessRole>(this, 1);
     blkChessRole = std::make_unique<BLKChessRole>(this, 0);
     SaveFileManager::getInstance()->setFileRD(chanllenge, strFile);
-    ui::Widget* levelPanel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kLevelPanel);
     if (chanllenge) {
-        if (levelPanel) levelPanel->setVisible(false);
+        PlayReadouts(playBkWidget).showLevelPanel(false);
         posStruct = std::make_unique<PositionStructMD>();
         createEngine(g_canjuLevel.load());
         ChessSaveAdapter::readChessDataFile(this);
         if (firstStatis && SaveFileManager::getInstance()->getNewGame()) Stat_GameStartTimes_chanllege(getModelName());
         SaveFileManager::getInstance()->saveInfoToDataFile(0);
     } else {
-        if (g_nLevel.load() == 0) g_nLevel.store(3);
-        int level = clampLevel(g_nLevel.load());
+        int level = chosenLevel(g_nLevel.load());
         g_nLevel.store(level);
         setLoadTextureForModel(level);
         if (playsOnSpPosition(level)) posStruct = std::make_unique<PositionStructSP>();
@@ -285,9 +265,7 @@ void PlayUIWs::initPlayChess() {
         createEngine(level);
         ChessSaveAdapter::readChessDataFile(this);
         if (firstStatis && SaveFileManager::getInstance()->getNewGame()) Stat_GameStartTimes(getModelName());
-        if (levelPanel) {
-            if (SaveFileManager::getInstance()->getPlayMode() == 1) levelPanel->setVisible(false);
-        }
+        if (SaveFileManager::getInstance()->getPlayMode() == 1) PlayReadouts(playBkWidget).showLevelPanel(false);
     }
     searchEngineWs->setPositionStruct(posStruct.get());
     searchEngineWs->setPlayWSLayer(this);
@@ -356,27 +334,16 @@ void PlayUIWs::createPiece(const Vec2& point, int pc, int sq) { pieces.create(po
 int PlayUIWs::removePiece(int sq) { return pieces.remove(sq); }
 
 void PlayUIWs::changeBlackAndRedChess(float angle) {
-    if (bkChessLayOut) {
-        bkChessLayOut->setRotation(angle);
-        for (Node* child : bkChessLayOut->getChildren()) {
-            if (PieceSprites::codeOf(child) != 0) child->setRotation(angle);
-        }
-    }
+    pieces.turn(angle);
     roateChess = angle != 0.f;
 }
 
 void PlayUIWs::changePlayIcon() {
     // The position's side belongs to a running search; every caller comes here between searches.
     sideToMove.store(posStruct ? posStruct->side : 0);
-    ui::Widget* icon = ui::Helper::seekWidgetByTag(playBkWidget, tags::kTurnIcon);
-    if (auto* image = dynamic_cast<ui::ImageView*>(icon))
-        image->loadTexture(sideToMove == 1 ? "playui/blackj.png" : "playui/reds.png");
     // Hint and undo wait for the player's turn: greyed while the computer is to move.
     ChessRole* role = curRole();
-    bool computerTurn = role && role->isComputer();
-    for (int tag : {tags::kHintButton, tags::kUndoButton})
-        if (ui::Widget* button = ui::Helper::seekWidgetByTag(playBkWidget, tag))
-            button->setColor(computerTurn ? Color3B(120, 120, 120) : Color3B(255, 255, 255));
+    PlayReadouts(playBkWidget).showTurn(sideToMove, role && role->isComputer());
 }
 
 void PlayUIWs::clearSelFrames() {
@@ -393,10 +360,7 @@ void PlayUIWs::clearSelFrames() {
 void PlayUIWs::showSelFrame(int side, const Vec2& point, int which) {
     Sprite*& slot = which == 0 ? preFrameSprite : frameSprite;
     if (slot) slot->removeFromParent();
-    slot = Sprite::create(side == 0 ? "playui/piece/redk.png" : "playui/piece/blackk.png");
-    slot->setPosition(point + PieceSprites::frameOffset(roateChess));
-    slot->setTag(-1);
-    bkChessLayOut->addChild(slot, 0);
+    slot = pieces.frame(side, point, roateChess);
 }
 
 void PlayUIWs::setSelectTexture(int sq) {
@@ -693,10 +657,7 @@ void PlayUIWs::checkCmputerMoveSprite(float dt) {
         role->setClock(true);
     }
     // The labels change once a second; rewriting them every frame would re-render their text.
-    if (startGame && clock.advance(dt)) {
-        if (minutesText) minutesText->setString(clock.minutesText());
-        if (secondsText) secondsText->setString(clock.secondsText());
-    }
+    if (startGame && clock.advance(dt)) PlayReadouts(playBkWidget).showClock(clock);
     if (cmputerMove.load()) {
         cmputerMove.store(false);
         movePieceSprite(searchEngineWs->getLastMove(), 0);
@@ -734,13 +695,9 @@ void PlayUIWs::stopClockAction() {
 // ---------------------------------------------------------------------------------------------
 // Hints and undo
 
-void PlayUIWs::resetRolePropLimit() {
-    props.reset(SettingsStore::getInstance(), onlinePropCount("hint_prop"), onlinePropCount("undo_prop"));
-}
+void PlayUIWs::resetRolePropLimit() { props.resetToday(SettingsStore::getInstance()); }
 
-void PlayUIWs::initHintUndoPropNum() {
-    props.load(SettingsStore::getInstance(), getDay(), onlinePropCount("hint_prop"), onlinePropCount("undo_prop"));
-}
+void PlayUIWs::initHintUndoPropNum() { props.loadToday(SettingsStore::getInstance()); }
 
 void PlayUIWs::exitHintUndoPropNum() {
     props.save(SettingsStore::getInstance());
@@ -748,21 +705,9 @@ void PlayUIWs::exitHintUndoPropNum() {
     SaveFileManager::getInstance()->setOperatorForKey();
 }
 
-void PlayUIWs::updateHintUndoPorpNumber() {
-    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, tags::kHintCount)))
-        t->setString(PUB_strformat("%d", props.hintLimit));
-    if (auto* t = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(playBkWidget, tags::kUndoCount)))
-        t->setString(PUB_strformat("%d", props.undoLimit));
-}
+void PlayUIWs::updateHintUndoPorpNumber() { PlayReadouts(playBkWidget).showProps(props); }
 
-void PlayUIWs::checkHintUndoLimit() {
-    if (!props.noLimit) {
-        updateHintUndoPorpNumber();
-        return;
-    }
-    for (int tag : {tags::kHintCounter, tags::kUndoCounter})
-        if (ui::Widget* w = ui::Helper::seekWidgetByTag(playBkWidget, tag)) w->setVisible(false);
-}
+void PlayUIWs::checkHintUndoLimit() { updateHintUndoPorpNumber(); }
 
 void PlayUIWs::openPropShare(int kind) {
     if (getChildByTag(tags::kPropShare)) return;
@@ -981,13 +926,7 @@ bool PlayUIWs::isLevelChange(int level) {
     return true;
 }
 
-void PlayUIWs::setLoadTextureForModel(int level) {
-    if (!isValidLevel(level)) return;
-    ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kLevelPanel);
-    if (!panel) return;
-    if (auto* btn = dynamic_cast<ui::Button*>(ui::Helper::seekWidgetByTag(panel, tags::kLevelButton)))
-        btn->loadTextures(kLevelLabels[level], kLevelLabels[level], kLevelLabels[level]);
-}
+void PlayUIWs::setLoadTextureForModel(int level) { PlayReadouts(playBkWidget).showLevel(level); }
 
 void PlayUIWs::isRoleChange(int redKind, int blackKind) {
     bool changed = redKind != redChessRole->getRoleKind() || blackKind != blkChessRole->getRoleKind();
@@ -1181,6 +1120,8 @@ void PlayUIWs::setPlayInfo(const _st_play_info& info) {
     cmputerMove.store(info.cmputerMove);
     startGame = info.startGame;
     clock.setSeconds(info.time);
+    // The saved time shows at once, also while the clock waits for the first move.
+    PlayReadouts(playBkWidget).showClock(clock);
     touched = info.touched;
     hintOnce = info.hintOnce;
     roateChess = info.roateChess;

@@ -314,8 +314,5 @@ private:
 
     UndoGate undoGate;
     PieceSprites pieces;
-    // The clock's two labels.
-    qe::ui::Text* minutesText = nullptr;
-    qe::ui::Text* secondsText = nullptr;
     UndoSlides undoSlides;
 };

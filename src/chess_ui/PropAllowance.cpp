@@ -1,8 +1,23 @@
 #include "chess_ui/PropAllowance.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "engine/core/Clock.h"
 #include "engine/platform/SettingsStore.h"
+#include "host/Kestrin.h"
+
+namespace {
+
+// Day of the month in local time, the unit of the daily limits.
+int today() { return qe::Clock::get().localDate().day; }
+
+int onlinePropCount(const char* key) {
+    std::optional<int> v = host::onlineParamInt(key);
+    return v ? *v : 2;
+}
+
+}  // namespace
 
 void PropAllowance::reset(qe::SettingsStore& store, int hintProp, int undoProp) {
     hintLimit = hintProp;
@@ -45,4 +60,12 @@ void PropAllowance::load(qe::SettingsStore& store, int today, int hintProp, int 
     // The very first day has no lifted limit to forget.
     if (stored != 0) store.setBoolForKey(kNoLimitKey, false);
     store.flush();
+}
+
+void PropAllowance::loadToday(qe::SettingsStore& store) {
+    load(store, today(), onlinePropCount("hint_prop"), onlinePropCount("undo_prop"));
+}
+
+void PropAllowance::resetToday(qe::SettingsStore& store) {
+    reset(store, onlinePropCount("hint_prop"), onlinePropCount("undo_prop"));
 }

@@ -23,6 +23,10 @@ public:
     // Charges one undo. False when none is left and the limits are not lifted: the counter
     // shown stays at zero (the refused press still counts as used today).
     bool chargeUndo();
+    // load and reset with today's date and today's remote allowance (2 each when the remote
+    // parameters "hint_prop" / "undo_prop" are not known).
+    void loadToday(qe::SettingsStore& store);
+    void resetToday(qe::SettingsStore& store);
     // Stores the four counters (the caller commits).
     void save(qe::SettingsStore& store) const;
 

@@ -197,8 +197,7 @@ bool SaveFileManager::readAnqiRecord(AnqiSaveRecord& out) {
     return true;
 }
 
-std::optional<std::array<uint8_t, 256>> SaveFileManager::getChessData(bool forChallenge,
-                                                                      const std::string& puzzlePath) {
+std::optional<ChessSaveRecord> SaveFileManager::getChessRecord(bool forChallenge, const std::string& puzzlePath) {
     const std::string name = forChallenge ? puzzleInfoFileName(puzzlePath) : getDataFileSrc_v2();
     if (name.empty() || !isFileExist(writable(name))) return std::nullopt;
     CFileRD store(name);
@@ -210,7 +209,14 @@ std::optional<std::array<uint8_t, 256>> SaveFileManager::getChessData(bool forCh
         QE_LOGW("no saved game in %s: %s", store.path().c_str(), why.c_str());
         return std::nullopt;
     }
-    return rec.board;
+    return rec;
+}
+
+std::optional<std::array<uint8_t, 256>> SaveFileManager::getChessData(bool forChallenge,
+                                                                      const std::string& puzzlePath) {
+    std::optional<ChessSaveRecord> rec = getChessRecord(forChallenge, puzzlePath);
+    if (!rec) return std::nullopt;
+    return rec->board;
 }
 
 std::optional<std::array<_st_Piece_flip_, 32>> SaveFileManager::getAnqiData() {

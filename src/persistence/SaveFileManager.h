@@ -77,6 +77,9 @@ public:
     // Preview of a saved game without touching the current store: the board of the file that
     // setFileRD would open, or the dark-chess piece slots. Empty when there is no usable record.
     std::optional<std::array<uint8_t, 256>> getChessData(bool forChallenge, const std::string& puzzlePath = "");
+    // The whole saved record of that file (board, clock, sides, moves), for a preview that shows
+    // the game as it will continue.
+    std::optional<persistence::ChessSaveRecord> getChessRecord(bool forChallenge, const std::string& puzzlePath = "");
     std::optional<std::array<_st_Piece_flip_, 32>> getAnqiData();
 
     void getPlayedInfoFromDataFile();

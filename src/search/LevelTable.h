@@ -33,6 +33,8 @@ constexpr int PLAIN_SHALLOW_DEPTH = 2;
 inline bool isValidLevel(int level) { return level >= MIN_LEVEL && level <= MAX_LEVEL; }
 // The nearest level of the table (a stored or chosen level outside 1..7 plays as its bound).
 inline int clampLevel(int level) { return level < MIN_LEVEL ? MIN_LEVEL : level > MAX_LEVEL ? MAX_LEVEL : level; }
+// The level a game against the computer plays at: the stored choice, 3 before any was made.
+inline int chosenLevel(int stored) { return stored == 0 ? 3 : clampLevel(stored); }
 // The principal-variation engines play on the position class that keeps their extra tables.
 inline bool playsOnSpPosition(int level) { return kLevelTable[clampLevel(level)].kind == SearchKind::Pvs; }
 

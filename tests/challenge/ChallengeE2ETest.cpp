@@ -25,6 +25,7 @@
 #include "challenge/KillOkOrUndoTags.h"
 #include "challenge/NewGameOrContine.h"
 #include "challenge/NewGameTags.h"
+#include "challenge/TempPlayUILayer.h"
 #include "challenge/logic/ChallengeCatalog.h"
 #include "chess_ui/BoardGeometry.h"
 #include "chess_ui/PlayUITags.h"

@@ -86,6 +86,7 @@ protected:
         ns_common::MyUserHelper::resetInstance();
         SoundManager::getInstance()->reload();
         g_nPlayModel = 0;
+        g_bGoodComment = false;  // a long game offers the rating dialog on the next start menu
     }
 
     void launch() {

@@ -9,13 +9,13 @@
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"
 
-inline bool writeSavedGame(const std::string& fen, int maxDepth, std::string* error, bool twoPlayers = false) {
+// The record writeSavedGame writes, for a caller that changes more of it (the clock, the sides,
+// the moves) before writing it with writeSavedRecord.
+inline bool savedRecordOf(const std::string& fen, int maxDepth, persistence::ChessSaveRecord& rec, std::string* error,
+                          bool twoPlayers = false) {
     PositionStructMD pos;
     if (!rules::loadFen(pos, fen, error)) return false;
-    auto* saves = SaveFileManager::getInstance();
-    saves->setPlayMode(twoPlayers ? SaveFileManager::kModePlayers : SaveFileManager::kModeComputer);
-    saves->setFileRD(false);
-    persistence::ChessSaveRecord rec;
+    rec = persistence::ChessSaveRecord{};
     for (int sq = 0; sq < 256; ++sq) rec.board[sq] = pos.ucpcSquares[sq];
     rec.side = pos.side;
     rec.playInfo.touched = true;
@@ -26,8 +26,20 @@ inline bool writeSavedGame(const std::string& fen, int maxDepth, std::string* er
     rec.playInfo.players = twoPlayers;
     rec.blackRole.moveDone = true;
     rec.searchInfo.maxDepth = maxDepth;
+    return true;
+}
+
+inline bool writeSavedRecord(const persistence::ChessSaveRecord& rec, std::string* error, bool twoPlayers = false) {
+    auto* saves = SaveFileManager::getInstance();
+    saves->setPlayMode(twoPlayers ? SaveFileManager::kModePlayers : SaveFileManager::kModeComputer);
+    saves->setFileRD(false);
     bool ok = saves->saveChessRecord(rec);
     saves->deleteFileFD();
     if (!ok && error) *error = "the save manager refused the record";
     return ok;
+}
+
+inline bool writeSavedGame(const std::string& fen, int maxDepth, std::string* error, bool twoPlayers = false) {
+    persistence::ChessSaveRecord rec;
+    return savedRecordOf(fen, maxDepth, rec, error, twoPlayers) && writeSavedRecord(rec, error, twoPlayers);
 }
