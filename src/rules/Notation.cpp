@@ -1,6 +1,8 @@
 #include "rules/Notation.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "rules/PositionTables.h"
 
@@ -139,12 +141,12 @@ bool loadFen(PositionStructMD& pos, std::string_view fen, std::string* error) {
     return true;
 }
 
-std::string toFen(const PositionStruct& pos) {
+std::string toFen(const FenBoard& board) {
     std::string s;
     for (int row = kRankTop; row <= kRankBottom; ++row) {
         int empty = 0;
         for (int col = kFileLeft; col <= kFileRight; ++col) {
-            int pc = pos.ucpcSquares[squareOf(row, col)];
+            int pc = board.squares[squareOf(row, col)];
             if (pc == 0 || !validPieceCode(pc)) {
                 ++empty;
                 continue;
@@ -156,8 +158,15 @@ std::string toFen(const PositionStruct& pos) {
         if (empty) s += static_cast<char>('0' + empty);
         if (row != kRankBottom) s += '/';
     }
-    s += pos.side == 0 ? " w - - 0 1" : " b - - 0 1";
+    s += board.side == 0 ? " w - - 0 1" : " b - - 0 1";
     return s;
+}
+
+std::string toFen(const PositionStruct& pos) {
+    FenBoard board{};
+    std::copy(std::begin(pos.ucpcSquares), std::end(pos.ucpcSquares), board.squares);
+    board.side = pos.side;
+    return toFen(board);
 }
 
 int parseIccs(std::string_view text) {

@@ -28,6 +28,7 @@ bool pointReachable(int pc, int sq);
 bool loadFen(PositionStructMD& pos, std::string_view fen, std::string* error);
 // The board field plus side, followed by "- - 0 1".
 std::string toFen(const PositionStruct& pos);
+std::string toFen(const FenBoard& board);
 
 // "h2e2" -> move, 0 if the text is not a pair of on-board coordinates.
 int parseIccs(std::string_view text);
