@@ -193,7 +193,8 @@ const std::set<std::string>& Builder::typeFields(const std::string& type) {
     static const std::set<std::string> button = {"normal", "pressed",  "disabled",   "title",
                                                  "font",   "fontSize", "titleColor", "pressedZoom"};
     static const std::set<std::string> image = {"image", "flipX", "flipY"};
-    static const std::set<std::string> text = {"text", "font", "fontSize", "hAlign", "vAlign", "areaSize"};
+    static const std::set<std::string> text = {"text",   "font",     "fontSize", "hAlign",
+                                               "vAlign", "areaSize", "outline",  "outlineSize"};
     static const std::set<std::string> atlas = {"text", "charMap", "itemWidth", "itemHeight", "startChar"};
     static const std::set<std::string> scroll = [] {
         std::set<std::string> f = layoutFields();
@@ -288,6 +289,10 @@ void Builder::applyTypeFields(Widget* w, const std::string& type, const Value& v
         if (va >= 0) t->setTextVerticalAlignment(TextVAlignment(va));
         Size area;
         if (getSize(v, "areaSize", area, path)) t->setTextAreaSize(area);
+        Color4B outline;
+        int outlineSize = 2;
+        getInt(v, "outlineSize", 1, 16, outlineSize, path);
+        if (getColor(v, "outline", outline, path)) t->enableOutline(outline, outlineSize);
         if (getString(v, "text", s, path)) t->setString(s);
     } else if (type == "TextAtlas") {
         std::string text, map, start = "0";

@@ -5,7 +5,9 @@
 #include "app/SoundManager.h"
 #include "app/StartUI.h"
 #include "challenge/MenuTags.h"
+#include "challenge/MovesPage.h"
 #include "chess_ui/PlayUIWs.h"
+#include "engine/action/ActionInstant.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/Director.h"
 #include "engine/ui/Button.h"
@@ -56,6 +58,14 @@ bool MenuLayer::initPanel(ui::Widget*) {
                 onClick(b, [] { StartUI::shareMyGame(Ln_Share_Content); });
             }
         }
+    });
+    wireButton(tags::kMoves, [this] {
+        if (getChildByTag(tags::kMovesPage)) return;
+        ui::Widget* page = MovesPage::create(MovesPage::recordOf(*play), [this] {
+            // Removed on the next frame: the release that asked for it is still being delivered.
+            if (Node* p = getChildByTag(tags::kMovesPage)) p->runAction(RemoveSelf::create());
+        });
+        if (page) addChild(page, 10, tags::kMovesPage);
     });
     wireButton(tags::kMusic, [this] {
         SoundManager* s = SoundManager::getInstance();

@@ -110,18 +110,26 @@ GameRecord::GameRecord(const uint8_t squares[256], int sideNow, const std::vecto
     }
 }
 
+std::vector<GameRecord::Row> GameRecord::rows() const {
+    std::vector<Row> out;
+    size_t i = 0;
+    if (start_.side == 1 && !plies_.empty()) {
+        out.push_back({"1.", "…", plies_[0]});
+        i = 1;
+    }
+    for (; i < plies_.size(); i += 2) {
+        Row row{std::to_string(out.size() + 1) + ".", plies_[i], {}};
+        if (i + 1 < plies_.size()) row.black = plies_[i + 1];
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 std::vector<std::string> GameRecord::lines() const {
     std::vector<std::string> out;
-    size_t i = 0;
-    int n = 1;
-    if (start_.side == 1 && !plies_.empty()) {
-        out.push_back("1. … " + plies_[0]);
-        i = 1;
-        n = 2;
-    }
-    for (; i < plies_.size(); i += 2, ++n) {
-        std::string line = std::to_string(n) + ". " + plies_[i];
-        if (i + 1 < plies_.size()) line += " " + plies_[i + 1];
+    for (const Row& row : rows()) {
+        std::string line = row.number + " " + row.red;
+        if (!row.black.empty()) line += " " + row.black;
         out.push_back(std::move(line));
     }
     return out;

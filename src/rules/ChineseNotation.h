@@ -38,7 +38,13 @@ public:
     const FenBoard& start() const { return start_; }
     // One text per ply, in order.
     const std::vector<std::string>& plies() const { return plies_; }
-    // "1. 炮二平五 马８进７" per move number; a game black opened starts "1. … 马８进７".
+    // One row per move number: "1.", red's ply, black's ply (empty while black has not
+    // answered). In a game black opened the first row's red ply is "…".
+    struct Row {
+        std::string number, red, black;
+    };
+    std::vector<Row> rows() const;
+    // The rows as text: "1. 炮二平五 马８进７", "1. … 马８进７".
     std::vector<std::string> lines() const;
     // The start position's FEN, then " moves " and the moves in ICCS ("h2e2 h9g7"), as an
     // engine's position command takes it; the FEN alone when nothing was played.

@@ -40,6 +40,7 @@ void addStarsPictures(std::vector<Picture>& out);
 void addChallengePictures(std::vector<Picture>& out);
 // After the casual pictures: it copies some of them under "rank/".
 void addRankPictures(std::vector<Picture>& out);
+void addSidePanelPictures(std::vector<Picture>& out);
 void addCoinPictures(std::vector<Picture>& out);
 void addSounds(std::vector<Sound>& out);
 
@@ -55,6 +56,14 @@ enum class ButtonState { Normal, Pressed, Disabled };
 void button(Canvas& c, const Rgba& base, ButtonState state, double radius);
 // A button with a centred label.
 void labelButton(Canvas& c, const std::string& label, const Rgba& base, ButtonState state, Font font = Font::Sans);
+// A button's words in both languages, and the button drawn with the language's words (Kai for
+// Chinese, sans for English).
+struct Words {
+    const char* file;
+    const char* zh;
+    const char* en;
+};
+void wordButton(Canvas& c, const Words& w, const Lang& lang, const Rgba& base);
 // A round xiangqi piece face centred at (cx, cy).
 void pieceFace(Canvas& c, double cx, double cy, double r, const std::string& glyph, bool red);
 // Gold-edged dark panel filling the canvas.

@@ -46,6 +46,10 @@ void button(Canvas& c, const Rgba& baseIn, ButtonState state, double radius) {
     cairo_fill(cr);
 }
 
+void wordButton(Canvas& c, const Words& w, const Lang& lang, const Rgba& base) {
+    labelButton(c, lang.pick(w.zh, w.en), base, ButtonState::Normal, lang.zh ? Font::Kai : Font::Sans);
+}
+
 void labelButton(Canvas& c, const std::string& label, const Rgba& base, ButtonState state, Font font) {
     button(c, base, state, c.h() * 0.32);
     double press = state == ButtonState::Pressed ? 3 : 0;

@@ -1,6 +1,7 @@
 // Panels over the chess games and the start menu: result, setup, menu, statistics, draw offer,
 // rating dialog; and the generic buttons and panels the layout files use.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "tools/assetgen/Assets.h"
@@ -10,12 +11,6 @@ namespace {
 
 using namespace look;
 
-struct Words {
-    const char* file;
-    const char* zh;
-    const char* en;
-};
-
 // Text on a transparent ground: gold Kai for Chinese, bold-looking sans for English.
 void title(Canvas& c, const std::string& text, bool kai, double size, double cx, double cy, const Rgba& fill) {
     Rgba outline = hex(0x3A1A0A);
@@ -23,10 +18,6 @@ void title(Canvas& c, const std::string& text, bool kai, double size, double cx,
     size = c.fitSize(text, f, size, c.w() - 20);
     c.text(text, f, size, cx, cy, fill, &outline, std::max(3.0, size * 0.09));
     if (kai) c.text(text, f, size, cx, cy, fill, &fill, size * 0.025);
-}
-
-void wordButton(Canvas& c, const Words& w, const Lang& lang, const Rgba& base) {
-    labelButton(c, lang.pick(w.zh, w.en), base, ButtonState::Normal, lang.zh ? Font::Kai : Font::Sans);
 }
 
 // A side chip for the menu and setup: a small piece face and the side's name.
@@ -289,26 +280,32 @@ void addPanelPictures(std::vector<Picture>& out) {
         messagePanel(c, l.pick("局面重复", "Repeated Position"), l.pick("是否同意和棋？", "Agree to a draw?"), l);
     });
 
-    // Rating dialog fallback (the language is in the file name)
+    // Rating dialog. The fallback dialog names its language in the file name; the layout files
+    // use the same pictures under plain names that the language's search path resolves.
     for (bool zh : {true, false}) {
         Lang l{zh};
         std::string sfx = zh ? "_zh.png" : "_en.png";
-        out.push_back({"reputation/pass_barrier_reputation_bg" + sfx, 600, 440, [l](Canvas& c) {
-                           messagePanel(c, l.pick("喜欢这个游戏吗？", "Enjoying the game?"),
-                                        l.pick("给我们一个好评吧！", "Please rate it in the store!"), l);
-                       }});
-        out.push_back({"reputation/pass_barrier_reputation_yes" + sfx, 260, 88, [l](Canvas& c) {
-                           labelButton(c, l.pick("去评价", "Rate Now"), hex(0xC8322A), ButtonState::Normal,
-                                       l.zh ? Font::Kai : Font::Sans);
-                       }});
-        out.push_back({"reputation/pass_barrier_reputation_yes2" + sfx, 260, 88, [l](Canvas& c) {
-                           labelButton(c, l.pick("再去看看", "Open Store"), hex(0xC8322A), ButtonState::Normal,
-                                       l.zh ? Font::Kai : Font::Sans);
-                       }});
-        out.push_back({"reputation/pass_barrier_reputation_no" + sfx, 260, 88, [l](Canvas& c) {
-                           labelButton(c, l.pick("以后再说", "Later"), hex(0x6A6A6A), ButtonState::Normal,
-                                       l.zh ? Font::Kai : Font::Sans);
-                       }});
+        std::string dir = zh ? "PublicRes/zh/reputation/" : "PublicRes/en/reputation/";
+        auto both = [&](const std::string& name, const char* plain, int w, int h, std::function<void(Canvas&)> draw) {
+            out.push_back({"reputation/" + name + sfx, w, h, draw});
+            if (plain) out.push_back({dir + plain, w, h, draw});
+        };
+        both("pass_barrier_reputation_bg", "rate_bg.png", 600, 440, [l](Canvas& c) {
+            messagePanel(c, l.pick("喜欢这个游戏吗？", "Enjoying the game?"),
+                         l.pick("给我们一个好评吧！", "Please rate it in the store!"), l);
+        });
+        both("pass_barrier_reputation_yes", "rate_yes.png", 260, 88, [l](Canvas& c) {
+            labelButton(c, l.pick("去评价", "Rate Now"), hex(0xC8322A), ButtonState::Normal,
+                        l.zh ? Font::Kai : Font::Sans);
+        });
+        both("pass_barrier_reputation_yes2", nullptr, 260, 88, [l](Canvas& c) {
+            labelButton(c, l.pick("再去看看", "Open Store"), hex(0xC8322A), ButtonState::Normal,
+                        l.zh ? Font::Kai : Font::Sans);
+        });
+        both("pass_barrier_reputation_no", "rate_no.png", 260, 88, [l](Canvas& c) {
+            labelButton(c, l.pick("以后再说", "Later"), hex(0x6A6A6A), ButtonState::Normal,
+                        l.zh ? Font::Kai : Font::Sans);
+        });
     }
 
     // Generic pieces for the layout files: buttons with words, panels, a close button.

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     addChallengePictures(pictures);
     addRankPictures(pictures);
     addCoinPictures(pictures);
+    addSidePanelPictures(pictures);
     std::vector<Sound> sounds;
     addSounds(sounds);
     auto keep = [&](const std::string& path) { return only.empty() || path.find(only) != std::string::npos; };
