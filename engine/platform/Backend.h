@@ -37,6 +37,8 @@ public:
     // Sleeps as needed to keep `interval` seconds per frame (no-op headless).
     virtual void waitForNextFrame(float interval) = 0;
     virtual void setTextInputActive(bool /*on*/) {}
+    // Puts UTF-8 text on the system clipboard (no-op where there is none, e.g. headless).
+    virtual void setClipboardText(const std::string& /*text*/) {}
     virtual bool isHeadless() const = 0;
     virtual std::string name() const = 0;
 };

@@ -180,8 +180,11 @@ void DesktopHost::openUrl(const std::string& url) {
 
 void DesktopHost::copyMsgToClipboard(const std::string& text) {
     QE_LOGI("host: clipboard <- \"%s\"", sanitizeUtf8(text).c_str());
-    std::lock_guard<std::mutex> lock(mutex_);
-    clipboard_ = text;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        clipboard_ = text;
+    }
+    if (auto p = presenter()) p->setClipboardText(text);
 }
 
 std::optional<std::string> DesktopHost::getClipboardMsg() {

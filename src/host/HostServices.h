@@ -132,6 +132,8 @@ public:
     virtual void showDialog(const std::string& title, const std::string& text) = 0;
     // The host's exit dialog (confirming ends the application).
     virtual void showExitGame() {}
+    // The system clipboard, where the running engine has one (the desktop window).
+    virtual void setClipboardText(const std::string& /*text*/) {}
 };
 void setPresenter(std::shared_ptr<HostPresenter> presenter);
 std::shared_ptr<HostPresenter> presenter();

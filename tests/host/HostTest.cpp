@@ -539,6 +539,7 @@ struct RecordingPresenter : host::HostPresenter {
     void showToast(const std::string& t) override { seen.push_back("toast:" + t); }
     void showDialog(const std::string& a, const std::string& b) override { seen.push_back("dialog:" + a + "/" + b); }
     void showExitGame() override { seen.push_back("exit"); }
+    void setClipboardText(const std::string& t) override { seen.push_back("clipboard:" + t); }
 };
 
 TEST_F(Pages, ToastsDialogsAndExitReachThePresenter) {
@@ -547,7 +548,9 @@ TEST_F(Pages, ToastsDialogsAndExitReachThePresenter) {
     kestrin::common::showToast("金币不足");
     kestrin::common::showDialog("T", "body");
     kestrin::common::showExitGame();
-    EXPECT_EQ(p->seen, (std::vector<std::string>{"toast:金币不足", "dialog:T/body", "exit"}));
+    kestrin::common::copyMsgToClipboard("h2e2");
+    EXPECT_EQ(p->seen, (std::vector<std::string>{"toast:金币不足", "dialog:T/body", "exit", "clipboard:h2e2"}));
+    EXPECT_EQ(kestrin::common::getClipboardMsg(), "h2e2");
     host::setPresenter(nullptr);
     kestrin::common::showToast("only logged");
     auto s = desktop_->snapshot();

@@ -1,6 +1,7 @@
 // The desktop host's toasts and dialogs drawn in a running scene, and host events delivered on
 // the interface thread through the engine's scheduler.
 #include "HostFixture.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -53,6 +54,23 @@ protected:
 
     qe::Scene* scene_ = nullptr;
 };
+
+// A window's clipboard, as the desktop window backend offers it.
+struct ClipboardBackend : qe::HeadlessBackend {
+    std::vector<std::string> texts;
+    void setClipboardText(const std::string& t) override { texts.push_back(t); }
+};
+
+TEST_F(ScenePresenterTest, ClipboardTextReachesTheWindowOnTheNextFrame) {
+    ClipboardBackend backend;
+    qe::Director::getInstance()->setBackend(&backend);
+    kestrin::common::copyMsgToClipboard("棋谱 h2e2");
+    EXPECT_TRUE(backend.texts.empty());
+    frame();
+    EXPECT_EQ(backend.texts, std::vector<std::string>{"棋谱 h2e2"});
+    EXPECT_EQ(kestrin::common::getClipboardMsg(), "棋谱 h2e2");
+    qe::Director::getInstance()->setBackend(nullptr);
+}
 
 TEST_F(ScenePresenterTest, ToastShowsOnTheNextFrameAndGoes) {
     kestrin::common::showToast("金币不足");

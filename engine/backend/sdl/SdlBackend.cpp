@@ -209,6 +209,10 @@ void SdlBackend::waitForNextFrame(float interval) {
     if (left > 0.0005) SDL_Delay(Uint32(left * 1000.0));
 }
 
+void SdlBackend::setClipboardText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) QE_LOGW("clipboard: %s", SDL_GetError());
+}
+
 void SdlBackend::setTextInputActive(bool on) {
     if (on) SDL_StartTextInput();
     else SDL_StopTextInput();

@@ -26,6 +26,7 @@ public:
     float nextFrameDelta(float interval) override;
     void waitForNextFrame(float interval) override;
     void setTextInputActive(bool on) override;
+    void setClipboardText(const std::string& text) override;
     bool isHeadless() const override { return false; }
     std::string name() const override { return "sdl"; }
 

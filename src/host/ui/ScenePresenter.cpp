@@ -5,6 +5,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Backend.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/scene/Label.h"
@@ -64,6 +65,12 @@ qe::LayerColor* makeModalLayer(const char* name, std::function<void(const qe::Ve
 }
 
 }  // namespace
+
+void ScenePresenter::setClipboardText(const std::string& text) {
+    onMainThread([text] {
+        if (qe::Backend* backend = qe::Director::getInstance()->getBackend()) backend->setClipboardText(text);
+    });
+}
 
 void ScenePresenter::showToast(const std::string& text) {
     onMainThread([text] {

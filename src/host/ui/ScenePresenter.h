@@ -27,6 +27,8 @@ public:
     void showDialog(const std::string& title, const std::string& text) override;
     // "Exit" ends the application (director end), anything else closes the dialog.
     void showExitGame() override;
+    // The window's system clipboard (on the interface thread); nothing in a headless run.
+    void setClipboardText(const std::string& text) override;
 };
 
 // Connects the host to the running engine: the scene presenter, host events delivered on the
