@@ -50,7 +50,9 @@ protected:
         driver.advance(0.1f);
     }
 
-    qe::ui::ScrollView* list() const { return dynamic_cast<qe::ui::ScrollView*>(driver.findNode(tagRef(moves::kList))); }
+    qe::ui::ScrollView* list() const {
+        return dynamic_cast<qe::ui::ScrollView*>(driver.findNode(tagRef(moves::kList)));
+    }
 
     std::string cell(const char* prefix, int row) const {
         return driver.labelText(nameRef(prefix + std::to_string(row))).value_or("<missing>");
@@ -104,8 +106,8 @@ TEST_F(MoveList, ShowsAKnownGameAndCopiesIt) {
 TEST_F(MoveList, ALongGameScrollsAndComesBackAfterARelaunch) {
     launchFast();
     openGame(startui_tags::kTwoPlayers);
-    playMoves({"h2e2", "h7e7", "b2d2", "b7d7", "h0g2", "h9g7", "b0c2", "b9c7", "i0h0", "i9h9", "a0b0", "a9b9",
-               "g3g4", "g6g5", "c3c4", "c6c5", "e3e4", "e6e5", "a3a4", "a6a5", "i3i4", "i6i5"});
+    playMoves({"h2e2", "h7e7", "b2d2", "b7d7", "h0g2", "h9g7", "b0c2", "b9c7", "i0h0", "i9h9", "a0b0",
+               "a9b9", "g3g4", "g6g5", "c3c4", "c6c5", "e3e4", "e6e5", "a3a4", "a6a5", "i3i4", "i6i5"});
     openMoves();
     EXPECT_EQ(rowText(0), "1.|炮二平五|炮８平５");
     EXPECT_EQ(rowText(10), "11.|兵一进一|卒９进１");
