@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/ButtonClick.h"
-#include "app/StartUI.h"
 #include "challenge/MenuTags.h"
 #include "chess_ui/PlayUIWs.h"
 #include "engine/ui/Helper.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "host/Kestrin.h"
+#include "host/Language.h"
 #include "rules/PositionStructMD.h"
 
 using namespace qe;
@@ -68,7 +68,7 @@ ui::Widget* MovesPage::create(const rules::GameRecord& record, std::function<voi
         copy->setTouchEnabled(true);
         onClick(copy, [text = record.copyText()] {
             kestrin::common::copyMsgToClipboard(text);
-            kestrin::common::showToast(StartUI::isChineseSystem() ? "棋谱已复制" : "Moves copied");
+            kestrin::common::showToast(host::isChineseLanguage() ? "棋谱已复制" : "Moves copied");
         });
     }
     if (ui::Widget* back = ui::Helper::seekWidgetByTag(page, tags::kBack)) {
