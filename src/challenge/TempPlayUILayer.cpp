@@ -30,20 +30,6 @@ std::optional<std::array<uint8_t, 256>> TempPlayUILayer::puzzleBoard(const std::
     return board;
 }
 
-void TempPlayUILayer::showChallengeButtons() {
-    // The two buttons at the bottom left (new game, undo) have no meaning over a puzzle; the
-    // first place shows the way back instead.
-    ui::Widget* first = ui::Helper::seekWidgetByTag(art, tags::kNewGameButton);
-    ui::Widget* second = ui::Helper::seekWidgetByTag(art, tags::kUndoButton);
-    if (second) second->setVisible(false);
-    if (ui::Widget* badge = ui::Helper::seekWidgetByTag(art, tags::kUndoCounter)) badge->setVisible(false);
-    if (!first) return;
-    first->setVisible(false);
-    Sprite* back = Sprite::create("challenge/back.png");
-    back->setPosition(first->getPosition());
-    if (first->getParent()) first->getParent()->addChild(back, first->getLocalZOrder());
-}
-
 TempPlayUILayer* TempPlayUILayer::create(const std::string& layout, int mode, const std::string& puzzle) {
     return createWith(new TempPlayUILayer(), [&](TempPlayUILayer& l) { return l.init(layout, mode, puzzle); });
 }
@@ -94,7 +80,6 @@ bool TempPlayUILayer::init(const std::string& layout, int mode, const std::strin
             readouts.showLevelPanel(!puzzleMode && !twoPlayers);
             readouts.showLevel(chosenLevel(g_nLevel.load()));
         }
-        if (puzzleMode) showChallengeButtons();
     }
     if (NewGameOrContine* question = NewGameOrContine::create("newgame/newgame_1.json", this, mode, puzzle))
         addChild(question, 10);

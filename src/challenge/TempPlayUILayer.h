@@ -29,7 +29,6 @@ public:
     qe::Node* getPieceLayer() const { return pieces.getLayer(); }
 
 private:
-    void showChallengeButtons();
     qe::ui::Widget* art = nullptr;
     PieceSprites pieces;
 };
