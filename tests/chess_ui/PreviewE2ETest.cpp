@@ -178,5 +178,41 @@ TEST_F(Preview, ShowsTheSavedGameAsItWillContinue) {
     }
 }
 
+// A player who taps at the preview's board and buttons, sends the game to the background and
+// comes back still has the question; New Game then opens a fresh game, not the saved one.
+TEST_F(Preview, TouchesAndTheBackgroundLeaveTheQuestionAndNewGameStartsFresh) {
+    persistence::ChessSaveRecord rec;
+    std::string error;
+    ASSERT_TRUE(savedRecordOf(kBlackToMove, 3, rec, &error)) << error;
+    rec.playInfo.time = 125.f;
+    rec.moves.push_back({rules::moveOf(square("h2"), square("e2")), 0, 0});
+    qe::SettingsStore::getInstance().setBoolForKey(SaveFileManager::kOperatedKeys[0], true);
+    qe::SettingsStore::getInstance().flush();
+    ASSERT_TRUE(writeSavedRecord(rec, &error)) << error;
+    launchOnFixedStep();
+    tapTag(startui_tags::kComputerGame);
+    ASSERT_TRUE(waitFrames([&] { return preview() != nullptr; }, 60));
+    TempPlayUILayer* p = preview();
+    for (qe::Vec2 at : {qe::Vec2{360.f, 66.f}, qe::Vec2{600.f, 337.f}, qe::Vec2{628.f, 1232.f}, qe::Vec2{92.f, 1232.f}})
+        tapAt(at);  // hint, the board, sound, back: all under the question
+    driver.enterBackground();
+    frame();
+    driver.enterForeground();
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_EQ(preview(), p) << "the preview went away";
+    EXPECT_EQ(sceneTag(), startui_tags::kStartScene);
+    EXPECT_FALSE(Readouts::of(p->getArt(), p->getPieceLayer()).soundPanelShown);
+    EXPECT_EQ(Readouts::of(p->getArt(), p->getPieceLayer()).minutes, "02");
+
+    tapTag(newgame_tags::kNewGame);
+    ASSERT_TRUE(waitFrames([&] { return play() != nullptr; }, 60));
+    frame();
+    EXPECT_TRUE(play()->getUndoStack().empty()) << "a new game";
+    const Readouts fresh = Readouts::of(play()->getPlayBkWidget(), play()->getPieceLayer());
+    EXPECT_EQ(fresh.minutes, "00");
+    EXPECT_EQ(fresh.seconds, "00");
+    EXPECT_EQ(fresh.turnIcon, "playui/reds.png");
+}
+
 }  // namespace
 }  // namespace chessgame
