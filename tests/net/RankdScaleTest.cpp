@@ -87,6 +87,28 @@ TEST_F(ClusterFixture, StoreFollowsASlotThatMovesUnderIt) {
     EXPECT_EQ(bestOf(fresh, flag, "moving"), 30);
 }
 
+// A migration caught half-way splits a ranking's keys over two nodes: its scripts are refused
+// (TRYAGAIN) and retried a few times, then the request fails whole within its time budget, and
+// nothing of it was applied; once the migration is over it goes through.
+TEST_F(ClusterFixture, RankingSplitByAMigrationFailsCleanlyUntilItEnds) {
+    rankd::RedisRankStorage s(options());
+    ASSERT_TRUE(s.ok());
+    const int32_t flag = s.createUser(19, "dev");
+    submit(s, flag, "split", 10);
+    const uint16_t slot = rankd::redisKeySlot(slotKey("split"));
+    const int from = cluster->ownerOf(slotKey("split"));
+    const int to = (from + 2) % RedisCluster::kMasters;
+    ASSERT_TRUE(cluster->migrate(slot, from, to, {slotKey("split")}));
+    std::vector<int> codes;
+    EXPECT_FALSE(s.setPoints(flag, {{"split", 20, '1'}}, codes));
+    EXPECT_TRUE(s.takeFailure());
+    ASSERT_TRUE(cluster->migrate(slot, from, to));
+    ASSERT_TRUE(cluster->handOver(slot, from, to));
+    EXPECT_EQ(bestOf(s, flag, "split"), 10);
+    submit(s, flag, "split", 20);
+    EXPECT_EQ(bestOf(s, flag, "split"), 20);
+}
+
 // One submission over rankings in several slots: a script cannot span slots, so the store runs
 // one per slot. Rankings that share a slot stay one change (a broken one refuses its slot-mates
 // too); rankings in other slots are applied even when the request as a whole fails.

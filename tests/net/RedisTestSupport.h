@@ -186,13 +186,15 @@ public:
     }
     // Starts moving a slot from node `from` to node `to` and moves its keys: until handOver(),
     // the source answers ASK for the keys that left.
-    bool migrate(int slot, int from, int to) {
+    // `only` moves just those keys (a migration caught half-way).
+    bool migrate(int slot, int from, int to, const std::vector<std::string>& only = {}) {
         const std::string s = std::to_string(slot);
         if (node(to).command({"CLUSTER", "SETSLOT", s, "IMPORTING", idOf(from)}) != "OK" ||
             node(from).command({"CLUSTER", "SETSLOT", s, "MIGRATING", idOf(to)}) != "OK")
             return false;
-        std::string keys = node(from).command({"CLUSTER", "GETKEYSINSLOT", s, "1000"});
         std::vector<std::string> migrate = {"MIGRATE", "127.0.0.1", std::to_string(port(to)), "", "0", "5000", "KEYS"};
+        migrate.insert(migrate.end(), only.begin(), only.end());
+        std::string keys = only.empty() ? node(from).command({"CLUSTER", "GETKEYSINSLOT", s, "1000"}) : "";
         for (size_t start = 0, end; (end = keys.find('\n', start)) != std::string::npos; start = end + 1)
             migrate.push_back(keys.substr(start, end - start));
         return migrate.size() == 7 || node(from).command(migrate) == "OK";
