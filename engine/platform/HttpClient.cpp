@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Director.h"
@@ -36,6 +37,8 @@ std::unique_ptr<HttpClient>& instanceSlot() {
     return slot;
 }
 
+constexpr size_t kMaxHeaderBytes = 64u << 10;
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* job = static_cast<HttpClient::Job*>(user);
     size_t n = size * count;
@@ -45,6 +48,20 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         return 0;  // makes curl stop the transfer with a write error
     }
     body.append(data, n);
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<HttpClient::Job*>(user);
+    size_t n = size * count;
+    std::string& headers = job->response.headers;
+    // A status line starts the headers of a new answer (a redirect or an interim 100).
+    if (n >= 5 && std::string_view(data, 5) == "HTTP/") headers.clear();
+    if (headers.size() + n > kMaxHeaderBytes) {
+        job->tooLarge = true;
+        return 0;
+    }
+    headers.append(data, n);
     return n;
 }
 
@@ -63,13 +80,15 @@ bool configure(HttpClient::Job& job) {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);  // signals are not safe on a worker thread
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
     // The addresses come from settings and remote parameters: never let them reach file://,
     // or other schemes, directly or through a redirect.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    if (rq.decompress) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     if (rq.timeoutMs > 0) {
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, rq.timeoutMs);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, rq.timeoutMs);
@@ -98,6 +117,7 @@ void finish(HttpClient::Job& job, CURLcode rc) {
     if (job.tooLarge) {
         job.response.error = "response too large";
         job.response.body.clear();
+        job.response.headers.clear();
     } else if (rc != CURLE_OK) {
         job.response.error = job.errbuf[0] ? job.errbuf : curl_easy_strerror(rc);
     }

@@ -25,12 +25,16 @@ public:
         std::vector<std::string> headers;  // "Name: value" lines
         std::string body;                  // sent with POST
         long timeoutMs = 10000;            // whole transfer, connect included; <= 0: no limit
+        // Asks for and decodes compressed answers. Off, the body arrives as sent, so its length
+        // can be checked against the answer's Content-Length.
+        bool decompress = true;
     };
 
     struct Response {
         long code = 0;  // HTTP status; 0 when no answer arrived
         std::string body;
-        std::string error;  // empty when an HTTP answer arrived (whatever its status)
+        std::string headers;  // the final answer's header lines (after any redirect), as received
+        std::string error;    // empty when an HTTP answer arrived (whatever its status)
         bool ok() const { return error.empty() && code >= 200 && code < 300; }
     };
 

@@ -29,6 +29,7 @@
 #include "net/GameBaseInfo.h"
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
+#include "rewards/RemoteParams.h"
 #include "search/SearchState.h"
 
 using namespace qe;
@@ -59,6 +60,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     CGameBaseInfo::SetDevIdProvider([] { return kestrin::common::getDevId(); });
     CGameBaseInfo::SetPackageNameProvider([] { return kestrin::common::getAppPkgName(); });
     CGameBaseInfo::Start(host::rankingServerHost(), static_cast<uint16_t>(host::rankingServerPort()), kGameNumber);
+    if (!options.settings.empty()) {
+        SettingsStore& store = SettingsStore::getInstance();
+        for (const auto& [key, text] : options.settings) store.setStringForKey(key.c_str(), text);
+        store.flush();
+    }
+    ns_common::startRemoteParams();
 
     Director* director = Director::getInstance();
     if (View* view = director->getView()) {

@@ -27,7 +27,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 std::string appUsage() {
     return "usage: qelvar [--headless] [--script FILE] [--realtime] [--data-dir DIR]\n"
            "              [--resources DIR] [--host-config FILE] [--lang zh|en] [--size WxH]\n"
-           "              [--showcase]\n";
+           "              [--showcase] [--setting KEY=TEXT]...\n";
 }
 
 AppOptionsResult parseAppOptions(int argc, const char* const* argv, const std::string& exeDir, AppOptions& out,
@@ -84,6 +84,15 @@ AppOptionsResult parseAppOptions(int argc, const char* const* argv, const std::s
                 error = "--lang takes zh or en\n" + appUsage();
                 return AppOptionsResult::Error;
             }
+        } else if (a == "--setting") {
+            std::string s;
+            if (!takeValue(s)) return AppOptionsResult::Error;
+            size_t eq = s.find('=');
+            if (eq == 0 || eq == std::string::npos) {
+                error = "--setting takes KEY=TEXT\n" + appUsage();
+                return AppOptionsResult::Error;
+            }
+            out.settings.emplace_back(s.substr(0, eq), s.substr(eq + 1));
         } else if (a == "--size") {
             std::string s;
             if (!takeValue(s)) return AppOptionsResult::Error;

@@ -3,6 +3,8 @@
 // the application delegate (the host services read hostConfigPath, the language code picks the
 // text tables).
 #include <string>
+#include <utility>
+#include <vector>
 
 struct AppOptions {
     bool headless = false;
@@ -15,6 +17,8 @@ struct AppOptions {
     std::string lang;            // "zh", "en", or empty for the system language
     int windowWidth = 0;         // --size WxH; 0 lets the backend choose
     int windowHeight = 0;
+    // --setting KEY=TEXT (repeatable): text settings stored before the game starts.
+    std::vector<std::pair<std::string, std::string>> settings;
 };
 
 enum class AppOptionsResult { Ok, Help, Error };

@@ -27,7 +27,10 @@
 #include "games/hall/StartScene.h"
 #include "host/Kestrin.h"
 #include "persistence/SaveFileManager.h"
+#include "rewards/CMoreExcitingScene.h"
 #include "rewards/CNewChooseScene.h"
+#include "rewards/ComMoreGameBtnCreate.h"
+#include "rewards/ComWeixin.h"
 
 using namespace qe;
 namespace tags = startui_tags;
@@ -112,7 +115,6 @@ bool StartUI::init() {
     hall->setTag(tags::kHallButton);
     onClick(hall, [this] { touchButton(tags::kHallButton, int(ui::Widget::TouchEventType::ENDED)); });
     addChild(hall, 9, tags::kHallButton);
-    // The follow-us, more-games and gift buttons lead to reward pages that come later.
     struct Extra {
         const char* picture;
         const char* name;
@@ -125,11 +127,14 @@ bool StartUI::init() {
         b->setPressedActionEnabled(true);
         b->setName(e.name);
         b->setPosition(vo + e.pos);
-        onClick(b, [gift = std::string(e.name) == "btn_gift"] {
-            gift ? ns_common::CNewChooseScene::open() : comingSoon();
+        onClick(b, [this, gift = std::string(e.name) == "btn_gift"] {
+            if (gift) ns_common::CNewChooseScene::open();
+            else ns_common::ComWeixin::open(this, 100, tags::kFollowPage);
         });
         addChild(b, 9);
     }
+    ns_common::ComMoreGameBtnCreate::create(this, vo + Vec2{210.f, 1180.f}, 9, tags::kGameCentreButton,
+                                            tags::kGameCentrePopup);
     SoundManager::getInstance()->randomPlayBackGround();
     return true;
 }
@@ -180,7 +185,7 @@ void StartUI::touchButton(int tag, int eventType) {
             break;
         case tags::kShare: shareMyGame(Ln_Share_Content); break;
         case tags::kFeedback: kestrin::common::showFeedback(); break;
-        case tags::kMoreGames: comingSoon(); break;
+        case tags::kMoreGames: ns_common::CMoreExcitingScene::open(); break;
         case tags::kHallButton:
             if (Scene* hall = StartScene::createScene()) Director::getInstance()->replaceScene(hall);
             break;
@@ -223,6 +228,12 @@ void StartUI::onBackKey() {
         }
         challenge->removeFromParent();
         return;
+    }
+    for (int tag : {tags::kFollowPage, tags::kGameCentrePopup}) {
+        if (auto* popup = dynamic_cast<CasualPopup*>(getChildByTag(tag)); popup && !popup->isFinished()) {
+            popup->close();
+            return;
+        }
     }
     for (int tag : {tags::kFirstGameGuide, tags::kStatisticsPanel, tags::kHelpGuide}) {
         if (Node* panel = getChildByTag(tag)) {

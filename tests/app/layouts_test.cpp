@@ -44,6 +44,7 @@
 #include "games/falling/TetrisTags.h"
 #include "games/hexagon/HexagonTags.h"
 #include "rank_ui/RankLayoutNames.h"
+#include "rewards/MoreGameTags.h"
 #include "rules/PositionTables.h"
 #include "tests/engine/ui/UiTestFixture.h"
 
@@ -268,6 +269,22 @@ const std::vector<LayoutCase>& cases() {
           {-1, killerlaw_tags::kListView, Kind::Any},
           {-1, killerlaw_tags::kBackButton, Kind::Button}}},
         {"ranking/ComRankScene.json", {}},
+        {"moregame/CMoreGameLayer.json",
+         {{-1, more_game_tags::kClose, Kind::Button},
+          {-1, more_game_tags::kTitle, Kind::Text},
+          {-1, more_game_tags::kList, Kind::Any},
+          {-1, more_game_tags::kEmpty, Kind::Text}}},
+        {"moregame/ComWeixin.json",
+         {{-1, weixin_tags::kClose, Kind::Button},
+          {-1, weixin_tags::kTitle, Kind::Text},
+          {-1, weixin_tags::kName, Kind::Text},
+          {-1, weixin_tags::kPicture, Kind::ImageView},
+          {-1, weixin_tags::kHint, Kind::Text}}},
+        {"moregame/CMoreExcitingLayer.json",
+         {{-1, more_exciting_tags::kBack, Kind::Button},
+          {-1, more_exciting_tags::kTitle, Kind::Text},
+          {-1, more_exciting_tags::kList, Kind::Any},
+          {-1, more_exciting_tags::kEmpty, Kind::Text}}},
     };
     return all;
 }

@@ -110,6 +110,16 @@ TEST(AppOptionsParse, Table) {
              EXPECT_TRUE(o.headless) << "a script always runs headless";
          },
          ""},
+        {{"--setting", "ParamFollowAccountUrl=http://h/f.txt?a=b", "--setting=K=", "--setting", "K2=v"},
+         AppOptionsResult::Ok,
+         [](const AppOptions& o) {
+             using Setting = std::pair<std::string, std::string>;
+             EXPECT_EQ(o.settings,
+                       (std::vector<Setting>{{"ParamFollowAccountUrl", "http://h/f.txt?a=b"}, {"K", ""}, {"K2", "v"}}));
+         },
+         ""},
+        {{"--setting", "=v"}, AppOptionsResult::Error, nullptr, "--setting takes KEY=TEXT"},
+        {{"--setting", "novalue"}, AppOptionsResult::Error, nullptr, "--setting takes KEY=TEXT"},
         {{"--lang", "fr"}, AppOptionsResult::Error, nullptr, "--lang takes zh or en"},
         {{"--size", "450"}, AppOptionsResult::Error, nullptr, "--size takes WxH"},
         {{"--size", "10x10"}, AppOptionsResult::Error, nullptr, "--size takes WxH"},

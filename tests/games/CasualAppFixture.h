@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppEntry.h"
@@ -93,6 +96,17 @@ protected:
 
     bool waitScene(int tag, float seconds = 5.f) {
         return driver.waitUntil([&] { return sceneTag() == tag; }, seconds);
+    }
+
+    // Frames with real time between them, for answers that come from other threads or servers.
+    bool waitReal(const std::function<bool()>& cond, double seconds = 10.0) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (cond()) return true;
+            driver.step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return cond();
     }
 
     std::vector<std::string> toasts() const { return desktop->snapshot().toasts; }

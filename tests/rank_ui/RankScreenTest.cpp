@@ -89,17 +89,6 @@ protected:
                   std::string::npos);
     }
 
-    // Frames with real time between them: the net worker needs it to reach rankd.
-    bool waitReal(const std::function<bool()>& cond, double seconds = 10.0) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (cond()) return true;
-            driver.step(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return cond();
-    }
-
     // QELVAR_RANK_SHOTS=DIR keeps the screenshots for a person to look at.
     void shot(const std::string& name) {
         const char* keep = std::getenv("QELVAR_RANK_SHOTS");

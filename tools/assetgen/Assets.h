@@ -42,6 +42,7 @@ void addChallengePictures(std::vector<Picture>& out);
 void addRankPictures(std::vector<Picture>& out);
 void addSidePanelPictures(std::vector<Picture>& out);
 void addCoinPictures(std::vector<Picture>& out);
+void addMoreGamePictures(std::vector<Picture>& out);
 void addSounds(std::vector<Sound>& out);
 
 // Shared looks.

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     addRankPictures(pictures);
     addCoinPictures(pictures);
     addSidePanelPictures(pictures);
+    addMoreGamePictures(pictures);
     std::vector<Sound> sounds;
     addSounds(sounds);
     auto keep = [&](const std::string& path) { return only.empty() || path.find(only) != std::string::npos; };

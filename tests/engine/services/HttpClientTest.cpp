@@ -18,113 +18,33 @@
 
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 using qe::HttpClient;
 
 namespace {
 
-// A tiny HTTP/1.0-style server on 127.0.0.1: one request per connection, answers by path.
+// Answers by path:
 //   /hello   200 "hello world"
 //   /missing 404
 //   /echo    200, body "<method> <request body> <X-Test header>"
 //   /slow    never answers (until the server stops)
 //   /big     200 with a body longer than the client accepts
-class LoopbackServer {
+class LoopbackServer : public testsupport::LoopbackHttpServer {
 public:
-    LoopbackServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        acceptor_.join();
-        for (auto& t : handlers_) t.join();
-        ::close(fd_);
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    LoopbackServer() : LoopbackHttpServer([this](const testsupport::HttpRequest& r) { return answer(r); }) {}
 
 private:
-    void acceptLoop() {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) continue;
-            handlers_.emplace_back([this, c] { handle(c); });
+    std::string answer(const testsupport::HttpRequest& r) {
+        if (r.path == "/hello") return testsupport::httpAnswer(200, "hello world");
+        if (r.path == "/echo") return testsupport::httpAnswer(200, r.method + " " + r.body + " " + r.header("X-Test"));
+        if (r.path == "/big") return testsupport::httpAnswer(200, std::string(HttpClient::kMaxBodyBytes + 1000, 'z'));
+        if (r.path == "/slow") {
+            while (!stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return "";
         }
+        return testsupport::httpAnswer(404, "not here");
     }
-    bool readRequest(int c, std::string& req) {
-        size_t headerEnd = std::string::npos;
-        size_t need = 0;
-        char buf[4096];
-        while (!stop_) {
-            if (headerEnd != std::string::npos && req.size() >= headerEnd + 4 + need) return true;
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            ssize_t n = ::read(c, buf, sizeof buf);
-            if (n <= 0) return false;
-            req.append(buf, static_cast<size_t>(n));
-            if (headerEnd == std::string::npos && (headerEnd = req.find("\r\n\r\n")) != std::string::npos) {
-                auto cl = req.find("Content-Length: ");
-                if (cl != std::string::npos && cl < headerEnd) need = std::stoul(req.substr(cl + 16));
-            }
-        }
-        return false;
-    }
-    static std::string header(const std::string& req, const std::string& name) {
-        auto at = req.find("\r\n" + name + ": ");
-        if (at == std::string::npos) return "";
-        at += name.size() + 4;
-        return req.substr(at, req.find("\r\n", at) - at);
-    }
-    void handle(int c) {
-        std::string req;
-        if (readRequest(c, req)) {
-            std::string method = req.substr(0, req.find(' '));
-            size_t p0 = req.find(' ') + 1;
-            std::string path = req.substr(p0, req.find(' ', p0) - p0);
-            std::string body = req.substr(req.find("\r\n\r\n") + 4);
-            int status = 200;
-            std::string out;
-            if (path == "/hello") {
-                out = "hello world";
-            } else if (path == "/echo") {
-                out = method + " " + body + " " + header(req, "X-Test");
-            } else if (path == "/big") {
-                out.assign(HttpClient::kMaxBodyBytes + 1000, 'z');
-            } else if (path == "/slow") {
-                while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            } else {
-                status = 404;
-                out = "not here";
-            }
-            std::string head = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
-                               "\r\nContent-Length: " + std::to_string(out.size()) + "\r\nConnection: close\r\n\r\n";
-            std::string all = head + out;
-            for (size_t sent = 0; sent < all.size() && !stop_;) {
-                ssize_t n = ::send(c, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
-            }
-        }
-        ::close(c);
-    }
-
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
-    std::vector<std::thread> handlers_;  // only the acceptor touches it until the destructor joins it
 };
 
 // A port nobody listens on: bound, then closed again.
@@ -206,6 +126,10 @@ TEST(HttpClientTest, AnswersAndFailures) {
         EXPECT_EQ(r->body, c.body);
         EXPECT_EQ(!r->error.empty(), c.expectError) << r->error;
         EXPECT_EQ(r->ok(), c.code == 200 && !c.expectError);
+        if (c.code == 200 && !c.expectError) {
+            EXPECT_NE(r->headers.find("Content-Length: " + std::to_string(c.body.size())), std::string::npos)
+                << r->headers;
+        }
     }
     EXPECT_EQ(client.pendingCount(), 0u);
 }
