@@ -55,7 +55,9 @@ std::string chineseMove(const uint8_t squares[256], int mv) {
     if (type == PIECE_KNIGHT || type == PIECE_ROOK || type == PIECE_CANNON || type == PIECE_PAWN) {
         int rows[10];
         int count = rowsOnFile(squares, pc, col, side, rows);
-        if (count >= 2) {
+        // A file holds at most five pawns in a real game; a damaged save may stack ten pieces on
+        // one, past what place words can count, and those keep the plain form.
+        if (count >= 2 && count <= 9) {
             int index = static_cast<int>(std::find(rows, rows + count, rowOf(src)) - rows);
             text = placeWord(index, count);
             int crowdedFiles = 0;

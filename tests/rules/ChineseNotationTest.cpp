@@ -90,6 +90,10 @@ TEST(ChineseNotation, RefusesEmptyAndOffBoardSources) {
     EXPECT_EQ(rules::chineseMove(board.squares, rules::moveOf(0, 255)), "");
     board.squares[0] = 12;  // a rook off the board
     EXPECT_EQ(rules::chineseMove(board.squares, rules::moveOf(0, sq("a0"))), "");
+    // A damaged save stacking ten pawns on a file: beyond place words, the plain form.
+    Board stacked{"e0K", "e9k"};
+    for (int rank = 0; rank <= 9; ++rank) stacked.squares[sq(("a" + std::to_string(rank)).c_str())] = 14;
+    EXPECT_EQ(rules::chineseMove(stacked.squares, mv("a9b9")), "兵九平八");
 }
 
 // Plays the moves on a FEN's board, then builds the record from the board that results.
