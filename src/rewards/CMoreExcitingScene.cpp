@@ -114,35 +114,33 @@ void CMoreExcitingLayer::onExit() {
 }
 
 void CMoreExcitingLayer::poll() {
-    if (pending_) {
-        std::vector<app_info> served;
-        int result = -1;
-        {
-            std::lock_guard<std::mutex> lock(pending_->mutex);
-            if (pending_->done) {
-                served = std::move(pending_->apps);
-                result = pending_->result;
-            }
-        }
-        if (result != -1 || pending_->done) {
-            pending_.reset();
-            answered_ = true;
-            if (result != 0) {
-                QE_LOGW("recommended apps: the server did not answer (%d), showing the saved list", result);
-            } else {
-                std::vector<RecommendApp> apps;
-                for (const app_info& a : served) {
-                    RecommendApp app = fromServer(a);
-                    if (app.name.empty()) continue;
-                    db_->save(app);
-                    if (!app.localPic.empty() && VelCommonParamGet::storedPicture(app.localPic).empty())
-                        VelCommonParamGet::getInstance()->fetchPicture(app.picUrl, app.localPic);
-                    apps.push_back(std::move(app));
-                }
-                if (!apps.empty()) show(std::move(apps));
-            }
-        }
+    if (!pending_) return;
+    std::vector<app_info> served;
+    int result = -1;
+    {
+        std::lock_guard<std::mutex> lock(pending_->mutex);
+        if (!pending_->done) return;
+        served = std::move(pending_->apps);
+        result = pending_->result;
     }
+    pending_.reset();
+    answered_ = true;
+    if (result != 0) {
+        QE_LOGW("recommended apps: the server did not answer (%d), showing the saved list", result);
+        rebuild();
+        return;
+    }
+    std::vector<RecommendApp> apps;
+    for (const app_info& a : served) {
+        RecommendApp app = fromServer(a);
+        if (app.name.empty()) continue;
+        db_->save(app);
+        if (!app.localPic.empty() && VelCommonParamGet::storedPicture(app.localPic).empty())
+            VelCommonParamGet::getInstance()->fetchPicture(app.picUrl, app.localPic);
+        apps.push_back(std::move(app));
+    }
+    if (apps.empty()) rebuild();
+    else show(std::move(apps));
 }
 
 void CMoreExcitingLayer::show(std::vector<RecommendApp> apps) {

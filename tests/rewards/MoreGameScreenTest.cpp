@@ -38,7 +38,7 @@ std::string readFile(const std::string& path) {
 
 class MoreGameScreens : public CasualAppFixture {
 protected:
-    enum class Serve { Files, Status500, ShortBody };
+    enum class Serve { Files, Status500, ShortBody, HiddenCentre };
 
     void SetUp() override {
         CasualAppFixture::SetUp();
@@ -82,6 +82,9 @@ protected:
             case Serve::Status500: return testsupport::httpAnswer(500, body);
             case Serve::ShortBody:
                 return testsupport::httpAnswer(200, body.substr(0, body.size() / 2), long(body.size()));
+            case Serve::HiddenCentre:
+                if (r.path == "/gamecenter.txt") return testsupport::httpAnswer(200, "version:0;");
+                break;
             case Serve::Files: break;
         }
         return body.empty() ? testsupport::httpAnswer(404, "") : testsupport::httpAnswer(200, body);
@@ -207,6 +210,8 @@ TEST_F(MoreGameScreens, LeavingThePagesEarlyAndGoingToTheBackgroundIsHarmless) {
 }
 
 TEST_F(MoreGameScreens, BrokenAnswersLeaveThePagesEmptyButWorking) {
+    rankd.reset();
+    pointAt(nettest::refusedPort());
     for (Serve broken : {Serve::Status500, Serve::ShortBody}) {
         SCOPED_TRACE(int(broken));
         serve = broken;
@@ -230,7 +235,32 @@ TEST_F(MoreGameScreens, BrokenAnswersLeaveThePagesEmptyButWorking) {
         EXPECT_FALSE(follow->showsPicture());
         EXPECT_EQ(text(weixin_tags::kName), std::string("Account: ") + VelCommonParamGet::kPlaceholderFollowName);
         driver.pressBack();
+        driver.step(2);
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(startui_tags::kMoreGames)));
+        ASSERT_TRUE(waitScene(more_exciting_tags::kScene));
+        ASSERT_TRUE(waitReal([&] { return recommended() && recommended()->answered(); }));
+        EXPECT_TRUE(recommended()->shownApps().empty());
+        EXPECT_EQ(text(more_exciting_tags::kEmpty), "Nothing to recommend yet");
+        driver.pressBack();
+        ASSERT_TRUE(waitScene(startui_tags::kStartScene));
     }
+}
+
+TEST_F(MoreGameScreens, VersionZeroHidesTheGameCentreButtonWhileTheMenuIsOpen) {
+    ASSERT_TRUE(waitReal(allPicturesStored));
+    qe::Node* button = driver.findNode(NodeRef::ofTag(startui_tags::kGameCentreButton));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    serve = Serve::HiddenCentre;
+    clock->advanceDays(1);  // the next day's fetch brings version "0"
+    ASSERT_TRUE(waitReal([] { return VelCommonParamGet::getInstance()->isGameCenterHidden(); }));
+    driver.advance(1.f);
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(driver.tapWidget(NodeRef::ofTag(startui_tags::kGameCentreButton)));
+    relaunch();
+    button = startLayer() ? startLayer()->getChildByTag(startui_tags::kGameCentreButton) : nullptr;
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible()) << "hidden from the cache at the next start";
 }
 
 }  // namespace
