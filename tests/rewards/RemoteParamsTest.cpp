@@ -175,6 +175,14 @@ TEST_F(RemoteParams, ANewListDropsTheOldPicturesOfItsNumbers) {
     EXPECT_TRUE(has("1_s.png"));
 }
 
+TEST_F(RemoteParams, AHugeListStartsABoundedNumberOfDownloads) {
+    std::string text = "version:3;order:1;{";
+    for (int i = 0; i < 1200; ++i) text += "item:p" + std::to_string(i) + ",T,http://h/s.png,http://h/l.png;";
+    ASSERT_TRUE(answer(VelCommonParamGet::kDefaultGameCenterUrl, ok(text + "}")));
+    EXPECT_EQ(params->shownGames().size(), 1u);
+    EXPECT_EQ(urls().size(), 1 + 2 * VelCommonParamGet::kMaxPictureItems) << "the follow text and the pictures";
+}
+
 TEST_F(RemoteParams, FollowAccountPictureIsStoredThenTheNameCached) {
     ASSERT_TRUE(answer(VelCommonParamGet::kDefaultFollowUrl, ok(kFollow)));
     EXPECT_EQ(params->followName(), "") << "the name waits for its picture";

@@ -205,6 +205,10 @@ void VelCommonParamGet::requestMissingPictures() {
         std::lock_guard<std::mutex> lock(mutex_);
         items = items_;
     }
+    if (items.size() > kMaxPictureItems) {
+        QE_LOGW("game centre text with %zu items: pictures of the first %zu only", items.size(), kMaxPictureItems);
+        items.resize(kMaxPictureItems);
+    }
     for (const GameCenterInfo& item : items) {
         if (!item.smallUrl.empty() && storedPicture(smallPicture(item.number)).empty())
             fetchPicture(item.smallUrl, smallPicture(item.number));

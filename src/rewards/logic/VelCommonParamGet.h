@@ -45,6 +45,8 @@ public:
     static constexpr long kTextTimeoutMs = 10000;
     static constexpr long kPictureTimeoutMs = 20000;
     static constexpr size_t kMaxPictureBytes = 2u << 20;
+    // A text listing thousands of games must not start thousands of downloads.
+    static constexpr size_t kMaxPictureItems = 64;
 
     static VelCommonParamGet* getInstance();
     // Drops the instance (tests, relaunch); answers still on the way are then ignored.
