@@ -44,6 +44,8 @@
 #include "search/LevelTable.h"
 #include "search/SearchEngineWsMD.h"
 #include "tests/chess_ui/SavedGameFixture.h"
+#include "tests/support/ProcessReset.h"
+#include "tests/support/TempFolder.h"
 
 using qe::testing::Driver;
 using qe::testing::NodeRef;
@@ -106,13 +108,10 @@ bool g_draw = false;
 // One run of the whole application in a fresh writable directory, frames paced to the wall clock.
 class Session {
 public:
-    Session() {
-        char tmpl[] = "/tmp/qelvar-bench-chess-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        dir = made ? made : "/tmp";
+    Session() : dir(folder.path()) {
         qe::FileUtils::getInstance().setResourceRoot(QELVAR_RESOURCE_DIR);
         qe::FileUtils::getInstance().setWritablePath(dir);
-        resetProcessState();
+        qelvar_test::resetAppSingletons();
         // No first-game guide: the measured game starts at once.
         qe::SettingsStore::getInstance().setBoolForKey("firststart", true);
         qe::SettingsStore::getInstance().flush();
@@ -120,21 +119,10 @@ public:
     ~Session() {
         driver.shutdown();
         app.reset();
-        resetProcessState();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        qelvar_test::resetAppSingletons();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
-
-    static void resetProcessState() {
-        qe::SettingsStore::resetInstance();
-        SaveFileManager::resetInstance();
-        LockManager::resetInstance();
-        ns_common::MyUserHelper::resetInstance();
-        SoundManager::getInstance()->reload();
-        g_nPlayModel = 0;
-    }
 
     void setLevel(int level) {
         qe::SettingsStore::getInstance().setIntegerForKey("playMode", level);
@@ -223,6 +211,7 @@ public:
         return layer->convertToWorldSpace(chessboard::indexToPos(shown));
     }
 
+    qelvar_test::TempFolder folder{"qelvar-bench-chess"};
     std::string dir;
     std::unique_ptr<qe::ApplicationDelegate> app;
     Driver driver;

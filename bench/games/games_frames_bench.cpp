@@ -41,6 +41,8 @@
 #include "persistence/LockManager.h"
 #include "persistence/RecordCodec.h"
 #include "persistence/SaveFileManager.h"
+#include "tests/support/ProcessReset.h"
+#include "tests/support/TempFolder.h"
 
 using qe::testing::Driver;
 using qe::testing::NodeRef;
@@ -50,10 +52,7 @@ namespace {
 
 class Session {
 public:
-    Session() {
-        char tmpl[] = "/tmp/qelvar-bench-games-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        dir = made ? made : "/tmp";
+    Session() : dir(folder.path()) {
         qe::FileUtils::getInstance().setResourceRoot(QELVAR_RESOURCE_DIR);
         qe::FileUtils::getInstance().setWritablePath(dir);
         reset();
@@ -62,15 +61,9 @@ public:
         driver.shutdown();
         app.reset();
         reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     static void reset() {
-        qe::SettingsStore::resetInstance();
-        SaveFileManager::resetInstance();
-        LockManager::resetInstance();
-        ns_common::MyUserHelper::resetInstance();
-        SoundManager::getInstance()->reload();
+        qelvar_test::resetAppSingletons();
         TetrisConfig::resetInstance();
         PropConfig::resetInstance();
     }
@@ -109,6 +102,7 @@ public:
         f.Write(data, n, false);
     }
 
+    qelvar_test::TempFolder folder{"qelvar-bench-games"};
     std::string dir;
     Driver driver;
     std::unique_ptr<qe::ApplicationDelegate> app;

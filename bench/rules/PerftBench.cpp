@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineProcess.h"
+#include "tests/support/PerftPeer.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct Timing {
     double seconds = 0;
 };
 
-bool runPerft(rulestest::EngineProcess& engine, const BenchPosition& p, int depth, Timing& t) {
+bool runPerft(qelvar_test::PerftPeer& engine, const BenchPosition& p, int depth, Timing& t) {
     if (!engine.send(std::string("position fen ") + p.fen) || !engine.send("isready") ||
         !engine.waitFor("readyok", 30000)) {
         return false;
@@ -52,20 +52,11 @@ bool runPerft(rulestest::EngineProcess& engine, const BenchPosition& p, int dept
     return true;
 }
 
-bool startEngine(rulestest::EngineProcess& engine, const std::string& path, bool fairy) {
-    if (!engine.start(path) || !engine.send("uci") || !engine.waitFor("uciok", 10000)) return false;
-    if (fairy) {
-        engine.send("setoption name UCI_Variant value xiangqi");
-        engine.send("setoption name Threads value 1");
-    }
-    return engine.send("isready") && engine.waitFor("readyok", 10000);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string xq = XQENGINE_PATH;
-    std::string fairy = rulestest::findFairyStockfish();
+    std::string fairy = qelvar_test::findFairyStockfish();
     bool quick = false;
     int repeat = 3;
     for (int i = 1; i < argc; ++i) {
@@ -82,12 +73,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fairy-stockfish not found (scripts/deps.sh installs it)\n");
         return 2;
     }
-    rulestest::EngineProcess ours, theirs;
-    if (!startEngine(ours, xq, false)) {
+    qelvar_test::PerftPeer ours, theirs;
+    if (!ours.startEngine(xq, false)) {
         std::fprintf(stderr, "cannot start %s\n", xq.c_str());
         return 2;
     }
-    if (!startEngine(theirs, fairy, true)) {
+    if (!theirs.startEngine(fairy, true)) {
         std::fprintf(stderr, "cannot start %s\n", fairy.c_str());
         return 2;
     }

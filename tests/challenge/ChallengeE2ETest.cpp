@@ -44,6 +44,7 @@
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
 #include "rules/PositionTables.h"
+#include "tests/support/AppFixture.h"
 #include "tools/puzzlegen/MateSolver.h"
 #include "tools/puzzlegen/PuzzleRules.h"
 
@@ -61,31 +62,18 @@ NodeRef byName(const char* name) {
 constexpr int kCatalogueButtons[3] = {messmodel_tags::kKillerLawsButton, messmodel_tags::kRoadChessButton,
                                       messmodel_tags::kFamousGamesButton};
 
-class Challenge : public ::testing::Test {
+class Challenge : public qelvar_test::AppFixture {
 protected:
+    Challenge() : AppFixture("qelvar-challenge") {}
+
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-challenge-XXXXXX";
-        dir = mkdtemp(tmpl);
-        qe::FileUtils::getInstance().setWritablePath(dir);
-        resetProcessState();
+        AppFixture::SetUp();
         qe::SettingsStore::getInstance().setBoolForKey("firststart", true);
         qe::SettingsStore::getInstance().flush();
     }
 
-    void TearDown() override {
-        driver.shutdown();
-        app.reset();
-        resetProcessState();
-        std::filesystem::remove_all(dir);
-    }
-
-    static void resetProcessState() {
-        qe::SettingsStore::resetInstance();
-        SaveFileManager::resetInstance();
-        LockManager::resetInstance();
-        ns_common::MyUserHelper::resetInstance();
-        SoundManager::getInstance()->reload();
-        g_nPlayModel = 0;
+    void resetProcessState() override {
+        AppFixture::resetProcessState();
         g_bNextComment = false;
         g_bPopScene = false;
         PlayUIWs::s_finishedGames = 0;
@@ -97,19 +85,10 @@ protected:
     }
 
     void launch() {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir;
-        app = createAppDelegate(options);
         Driver::Options o;
         o.realtime = true;  // the computer defends on its worker thread
-        ASSERT_TRUE(driver.start(*app, o));
+        ASSERT_TRUE(startApp(appOptions(), o));
         ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == startui_tags::kStartScene; }, 2.f));
-    }
-
-    int sceneTag() const {
-        qe::Scene* s = driver.runningScene();
-        return s ? s->getTag() : -1;
     }
 
     PlayUIWs* play() const {
@@ -221,10 +200,6 @@ protected:
     void writeFile(const std::string& name, const std::string& bytes) {
         std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
     }
-
-    std::string dir;
-    std::unique_ptr<qe::ApplicationDelegate> app;
-    Driver driver;
 };
 
 class EachCatalogue : public Challenge, public ::testing::WithParamInterface<int> {};
@@ -268,9 +243,7 @@ TEST_P(EachCatalogue, SolvingTheFirstPuzzleMarksItOk) {
     EXPECT_EQ(marks, 1);
 
     // challenge.dat holds it after a relaunch.
-    driver.shutdown();
-    app.reset();
-    resetProcessState();
+    stopApp();
     launch();
     EXPECT_EQ(status(model, 0), 1);
 }

@@ -227,9 +227,7 @@ TEST_F(ChessGame, ResumesTheSavedGameAfterARelaunch) {
     playOpeningAndAnswer();
     uint8_t before[256];
     std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares), before);
-    driver.shutdown();
-    app.reset();
-    resetProcessState();
+    stopApp();
 
     launch();
     ASSERT_TRUE(driver.tapWidget(tagRef(startui_tags::kComputerGame)));

@@ -45,6 +45,7 @@
 #include "search/SearchEngineWsMD.h"
 #include "search/SearchState.h"
 #include "tests/chess_ui/SavedGameFixture.h"
+#include "tests/support/AppFixture.h"
 
 using qe::testing::Driver;
 using qe::testing::NodeRef;
@@ -59,50 +60,28 @@ inline int square(const char* iccs) {  // "h2" -> board square
     return row * 16 + col;
 }
 
-class ChessGame : public ::testing::Test {
+class ChessGame : public qelvar_test::AppFixture {
 protected:
+    ChessGame() : AppFixture("qelvar-chess") {}
+
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-chess-XXXXXX";
-        dir = mkdtemp(tmpl);
-        qe::FileUtils::getInstance().setWritablePath(dir);
-        resetProcessState();
+        AppFixture::SetUp();
         // Short budgets keep the suite fast; the weakest level answers in milliseconds.
         qe::SettingsStore::getInstance().setIntegerForKey("playMode", 1);
         qe::SettingsStore::getInstance().setBoolForKey("firststart", true);  // no first-game guide
         qe::SettingsStore::getInstance().flush();
     }
 
-    void TearDown() override {
-        driver.shutdown();
-        app.reset();
-        resetProcessState();
-        std::filesystem::remove_all(dir);
-    }
-
-    static void resetProcessState() {
-        qe::SettingsStore::resetInstance();
-        SaveFileManager::resetInstance();
-        LockManager::resetInstance();
-        ns_common::MyUserHelper::resetInstance();
-        SoundManager::getInstance()->reload();
-        g_nPlayModel = 0;
+    void resetProcessState() override {
+        AppFixture::resetProcessState();
         g_bGoodComment = false;  // a long game offers the rating dialog on the next start menu
     }
 
     void launch() {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir;
-        app = createAppDelegate(options);
         Driver::Options o;
         o.realtime = true;  // the computer thinks on a real thread
-        ASSERT_TRUE(driver.start(*app, o));
+        ASSERT_TRUE(startApp(appOptions(), o));
         ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == startui_tags::kStartScene; }, 2.f));
-    }
-
-    int sceneTag() const {
-        qe::Scene* s = driver.runningScene();
-        return s ? s->getTag() : -1;
     }
 
     PlayUIWs* play() const {
@@ -152,10 +131,6 @@ protected:
     }
 
     bool fileExists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
-
-    std::string dir;
-    std::unique_ptr<qe::ApplicationDelegate> app;
-    Driver driver;
 };
 
 class FixedStepGame : public ChessGame {
@@ -167,11 +142,7 @@ protected:
             while (!gateOpen.load() && !stopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
         ChessRole::resetSearchCount();
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir;
-        app = createAppDelegate(options);
-        ASSERT_TRUE(driver.start(*app));
+        ASSERT_TRUE(startApp(appOptions()));
         ASSERT_TRUE(waitFrames([&] { return sceneTag() == startui_tags::kStartScene; }, 120));
     }
     void TearDown() override {

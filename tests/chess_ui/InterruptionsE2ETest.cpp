@@ -154,9 +154,7 @@ protected:
                 // The process is killed mid-move: what was saved is all that is left.
                 driver.enterBackground();
                 gateOpen = true;
-                driver.shutdown();
-                app.reset();
-                resetProcessState();
+                stopApp();
                 launchOnFixedStep();
                 tapTag(startui_tags::kComputerGame);
                 waitFrames(

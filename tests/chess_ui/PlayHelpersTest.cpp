@@ -13,22 +13,21 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/ui/UiTestFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class PropAllowanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-props-XXXXXX";
-        dir = mkdtemp(tmpl);
+        ASSERT_TRUE(folder.made());
+        dir = folder.path();
         qe::FileUtils::getInstance().setWritablePath(dir);
         qe::SettingsStore::resetInstance();
     }
-    void TearDown() override {
-        qe::SettingsStore::resetInstance();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { qe::SettingsStore::resetInstance(); }
     qe::SettingsStore& store() { return qe::SettingsStore::getInstance(); }
+    qelvar_test::TempFolder folder{"qelvar-props"};
     std::string dir;
 };
 

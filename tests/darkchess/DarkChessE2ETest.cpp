@@ -30,6 +30,7 @@
 #include "persistence/CFileRD.h"
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
+#include "tests/support/AppFixture.h"
 
 using qe::testing::Driver;
 using qe::testing::NodeRef;
@@ -41,54 +42,26 @@ constexpr int kDarkButton = 275;
 constexpr int kContinueButton = newgame_tags::kContinue;
 constexpr int kNewGameButton = newgame_tags::kNewGame;
 
-class DarkChess : public ::testing::Test {
+class DarkChess : public qelvar_test::AppFixture {
 protected:
+    DarkChess() : AppFixture("qelvar-dark") {}
+
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-dark-XXXXXX";
-        dir = mkdtemp(tmpl);
-        qe::FileUtils::getInstance().setWritablePath(dir);
-        resetProcessState();
+        AppFixture::SetUp();
         auto& store = qe::SettingsStore::getInstance();
         store.setIntegerForKey(PlayUI::kSeedKey, 1225);
         store.setBoolForKey("anqifirststart", false);  // the guide has its own test
         store.flush();
     }
 
-    void TearDown() override {
-        driver.shutdown();
-        app.reset();
-        resetProcessState();
-        std::filesystem::remove_all(dir);
-    }
-
-    static void resetProcessState() {
-        qe::SettingsStore::resetInstance();
-        SaveFileManager::resetInstance();
-        LockManager::resetInstance();
-        ns_common::MyUserHelper::resetInstance();
-        SoundManager::getInstance()->reload();
-        g_nPlayModel = 0;
-    }
-
     void launch() {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir;
-        app = createAppDelegate(options);
-        ASSERT_TRUE(driver.start(*app));
+        ASSERT_TRUE(startApp(appOptions()));
         ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 2.f));
     }
 
     void relaunch() {
-        driver.shutdown();
-        app.reset();
-        resetProcessState();
+        stopApp();
         launch();
-    }
-
-    int sceneTag() const {
-        qe::Scene* s = driver.runningScene();
-        return s ? s->getTag() : -1;
     }
 
     PlayUI* play() const { return PlayUI::running(); }
@@ -189,10 +162,6 @@ protected:
         EXPECT_GE(g.getTime(), s.time);
         EXPECT_LE(g.getTime(), s.time + 0.5f);
     }
-
-    std::string dir;
-    std::unique_ptr<qe::ApplicationDelegate> app;
-    Driver driver;
 };
 
 TEST_F(DarkChess, FirstUseShowsTheGuideThenTheBoard) {

@@ -12,13 +12,13 @@
 #include "engine/core/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "tests/support/TempFolder.h"
 
 class GoldFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-gold-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(folder_.made());
+        dir_ = folder_.path();
         qe::FileUtils::getInstance().setWritablePath(dir_);
         clock_ = std::make_shared<qe::FakeClock>(1798000000);
         qe::Clock::install(clock_);
@@ -27,7 +27,6 @@ protected:
     void TearDown() override {
         dropSingletons();
         qe::Clock::install(nullptr);
-        std::filesystem::remove_all(dir_);
     }
     void relaunch() {
         dropSingletons();
@@ -40,6 +39,7 @@ protected:
     int gold() const { return helper->getTotalUserGold(); }
     void setGold(int gold) { helper->setTotalUserGold(gold); }
 
+    qelvar_test::TempFolder folder_{"qelvar-gold"};
     std::string dir_;
     std::shared_ptr<qe::FakeClock> clock_;
     ns_common::MyUserHelper* helper = nullptr;

@@ -29,40 +29,29 @@
 #include "net/NetOper.h"
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
+#include "tests/support/AppFixture.h"
 
-class CasualAppFixture : public ::testing::Test {
+class CasualAppFixture : public qelvar_test::AppFixture {
 protected:
+    CasualAppFixture() : AppFixture("qelvar-casual") {}
+
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-casual-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        qe::FileUtils::getInstance().setWritablePath(dir);
+        AppFixture::SetUp();
         clock = std::make_shared<qe::FakeClock>();
         qe::Clock::install(clock);
-        resetProcessState();
         KestrinAd::resetInterstitialCounter();
         CNetOper::GetInstance()->Reset();
         useHost(host::DesktopHostConfig{});
     }
 
     void TearDown() override {
-        driver.shutdown();
-        app.reset();
-        CNetOper::GetInstance()->Reset();
-        resetProcessState();
+        AppFixture::TearDown();
         host::installServices(nullptr);
         host::setPresenter(nullptr);
         qe::Clock::install(nullptr);
-        std::filesystem::remove_all(dir);
     }
 
-    static void resetProcessState() {
-        qe::SettingsStore::resetInstance();
-        SaveFileManager::resetInstance();
-        LockManager::resetInstance();
-        ns_common::MyUserHelper::resetInstance();
-        SoundManager::getInstance()->reload();
-    }
+    void afterAppEnds() override { CNetOper::GetInstance()->Reset(); }
 
     void useHost(host::DesktopHostConfig cfg) {
         desktop = std::make_shared<host::DesktopHost>(std::move(cfg), "en");
@@ -71,27 +60,16 @@ protected:
 
     // Starts the application; it opens on the chess start menu (scene 0).
     void launch() {
-        AppOptions options;
-        options.headless = true;
-        options.dataDir = dir;
+        AppOptions options = appOptions();
         options.lang = "en";
-        app = createAppDelegate(options);
-        ASSERT_TRUE(driver.start(*app));
+        ASSERT_TRUE(startApp(options));
         ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 3.f));
     }
 
     // A relaunch: the application ends and starts again on the same data directory.
     void relaunch() {
-        driver.shutdown();
-        app.reset();
-        CNetOper::GetInstance()->Reset();
-        resetProcessState();
+        stopApp();
         launch();
-    }
-
-    int sceneTag() const {
-        qe::Scene* s = driver.runningScene();
-        return s ? s->getTag() : -1;
     }
 
     bool waitScene(int tag, float seconds = 5.f) {
@@ -120,9 +98,6 @@ protected:
     static void setGold(int g) { ns_common::MyUserHelper::getInstance()->setTotalUserGold(g); }
     static qe::SettingsStore& store() { return qe::SettingsStore::getInstance(); }
 
-    qe::testing::Driver driver;
-    std::unique_ptr<qe::ApplicationDelegate> app;
     std::shared_ptr<host::DesktopHost> desktop;
     std::shared_ptr<qe::FakeClock> clock;
-    std::string dir;
 };

@@ -16,13 +16,13 @@
 #include "host/DesktopHost.h"
 #include "host/HostServices.h"
 #include "host/Kestrin.h"
+#include "tests/support/TempFolder.h"
 
 class HostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-host-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(folder_.made());
+        dir_ = folder_.path();
         savedPaths_ = qe::FileUtils::getInstance().getSearchPaths();
         qe::FileUtils::getInstance().setWritablePath(dir_);
         qe::SettingsStore::resetInstance();
@@ -40,7 +40,6 @@ protected:
         qe::SettingsStore::resetInstance();
         qe::Clock::install(nullptr);
         qe::FileUtils::getInstance().setSearchPaths(savedPaths_);
-        std::filesystem::remove_all(dir_);
     }
 
     void useHost(host::DesktopHostConfig cfg, const std::string& lang = "") {
@@ -77,6 +76,7 @@ protected:
         return out;
     }
 
+    qelvar_test::TempFolder folder_{"qelvar-host"};
     std::string dir_;
     std::vector<std::string> savedPaths_;
     std::shared_ptr<qe::FakeClock> clock_;

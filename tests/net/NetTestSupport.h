@@ -23,26 +23,18 @@
 #include "net/SPEncrypt.h"
 #include "server/rankd/RankServer.h"
 #include "server/rankd/SqliteRankStorage.h"
+#include "tests/support/FreePort.h"
+#include "tests/support/TempFolder.h"
 
 namespace nettest {
 
-class TempDir {
+// The net tests' scratch folder.
+class TempDir : public qelvar_test::TempFolder {
 public:
-    TempDir() {
-        char tmpl[] = "/tmp/qelvar-net-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        path_ = made ? made : "/tmp";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    TempDir() : TempFolder("qelvar-net") {}
 };
+
+using qelvar_test::refusedPort;
 
 // Short transport time-outs so fault cases finish quickly.
 inline void useShortTimeouts(int ms = 250) { net::setTimeouts(net::NetTimeouts{ms, ms, ms, ms, ms}); }
@@ -82,19 +74,6 @@ private:
     std::unique_ptr<rankd::RankServer> server_;
     bool started_ = false;
 };
-
-// A port on which nothing listens (bound once, then closed).
-inline uint16_t refusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
-}
 
 inline bool readFull(int fd, void* buf, size_t n, int ms) {
     auto* p = static_cast<uint8_t*>(buf);
@@ -195,17 +174,7 @@ class ScriptedServer {
 public:
     using Script = std::function<void(int fd, const std::string& request)>;
     explicit ScriptedServer(Script script) : script_(std::move(script)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        ::listen(fd_, 16);
-        socklen_t len = sizeof sa;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
-        port_ = ntohs(sa.sin_port);
+        fd_ = qelvar_test::listenOnFreePort(&port_);
         thread_ = std::thread([this] { loop(); });
     }
     ~ScriptedServer() {

@@ -15,13 +15,13 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "tests/support/TempFolder.h"
 
 class TempWritableDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-persist-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(folder_.made());
+        dir_ = folder_.path();
         qe::FileUtils::getInstance().setWritablePath(dir_);
         qe::SettingsStore::resetInstance();
         qe::setLogSink([this](qe::LogLevel, std::string_view line) {
@@ -32,8 +32,6 @@ protected:
     void TearDown() override {
         qe::SettingsStore::resetInstance();
         qe::setLogSink({});
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -50,6 +48,7 @@ protected:
         return log_;
     }
 
+    qelvar_test::TempFolder folder_{"qelvar-persist"};
     std::string dir_;
     std::mutex logMutex_;
     std::string log_;

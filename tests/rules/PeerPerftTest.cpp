@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "EngineProcess.h"
 #include "rules/Notation.h"
 #include "rules/Perft.h"
+#include "tests/support/PerftPeer.h"
 
 namespace {
 
@@ -70,17 +70,10 @@ const PeerCase kPeerCases[] = {
 class PeerPerft : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string path = rulestest::findFairyStockfish();
+        std::string path = qelvar_test::findFairyStockfish();
         if (path.empty()) return;
-        peer_ = new rulestest::EngineProcess;
-        if (!peer_->start(path) || !peer_->send("uci") || !peer_->waitFor("uciok", 10000)) {
-            delete peer_;
-            peer_ = nullptr;
-            return;
-        }
-        peer_->send("setoption name UCI_Variant value xiangqi");
-        peer_->send("isready");
-        if (!peer_->waitFor("readyok", 10000)) {
+        peer_ = new qelvar_test::PerftPeer;
+        if (!peer_->startEngine(path, true)) {
             delete peer_;
             peer_ = nullptr;
         }
@@ -89,10 +82,10 @@ protected:
         delete peer_;
         peer_ = nullptr;
     }
-    static rulestest::EngineProcess* peer_;
+    static qelvar_test::PerftPeer* peer_;
 };
 
-rulestest::EngineProcess* PeerPerft::peer_ = nullptr;
+qelvar_test::PerftPeer* PeerPerft::peer_ = nullptr;
 
 TEST_F(PeerPerft, RootMovesMatchFairyStockfish) {
     if (peer_ == nullptr) GTEST_SKIP() << "fairy-stockfish is not installed (scripts/deps.sh installs it)";
@@ -118,7 +111,7 @@ TEST_F(PeerPerft, RootMovesMatchFairyStockfish) {
         std::map<std::string, uint64_t> fairyRaw, theirs;
         uint64_t theirTotal = 0;
         ASSERT_TRUE(peer_->perft(c.depth, fairyRaw, theirTotal, 60000)) << "no perft answer";
-        for (const auto& [move, count] : fairyRaw) theirs[rulestest::fairyToIccs(move)] = count;
+        for (const auto& [move, count] : fairyRaw) theirs[qelvar_test::fairyToIccs(move)] = count;
 
         for (const auto& [move, count] : theirs) {
             auto it = ours.find(move);

@@ -17,6 +17,7 @@
 #include "rules/PositionStructMD.h"
 #include "search/OpeningLines.h"
 #include "search/SearchState.h"
+#include "tests/support/TempFolder.h"
 
 namespace searchtest {
 
@@ -37,16 +38,11 @@ inline void playIccs(PositionStructMD& pos, const std::vector<std::string>& move
 // A fresh directory used as the resource root while it lives.
 class TempResources {
 public:
-    TempResources() {
-        char tmpl[] = "/tmp/qelvar-search-XXXXXX";
-        dir_ = mkdtemp(tmpl);
+    TempResources() : dir_(folder_.path()) {
         previous_ = qe::FileUtils::getInstance().getResourceRoot();
         qe::FileUtils::getInstance().setResourceRoot(dir_);
     }
-    ~TempResources() {
-        qe::FileUtils::getInstance().setResourceRoot(previous_);
-        std::filesystem::remove_all(dir_);
-    }
+    ~TempResources() { qe::FileUtils::getInstance().setResourceRoot(previous_); }
     void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
         std::ofstream out(dir_ + "/" + name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -54,6 +50,7 @@ public:
     void writeBook(const std::vector<BookItem>& records) const { writeFile("BOOK.DAT", encodeBookRecords(records)); }
 
 private:
+    qelvar_test::TempFolder folder_{"qelvar-search"};
     std::string dir_;
     std::string previous_;
 };

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FreePort.h"
+
 namespace testsupport {
 
 struct HttpRequest {
@@ -45,17 +47,9 @@ public:
     using Handler = std::function<std::string(const HttpRequest&)>;
 
     explicit LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        uint16_t port = 0;
+        fd_ = qelvar_test::listenOnFreePort(&port);
+        port_ = port;
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
     ~LoopbackHttpServer() {

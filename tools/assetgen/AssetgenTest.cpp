@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,20 +41,19 @@ std::string slurp(const fs::path& p) {
 class AssetgenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/qelvar-assetgen-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        folder_ = std::make_unique<qelvar_test::TempFolder>("qelvar-assetgen");
+        ASSERT_TRUE(folder_->made());
+        dir_ = folder_->path();
         int st = -1;
         log_ = run(std::string(ASSETGEN_BINARY) + " " + dir_ + "/a 2>&1", &st);
         status_ = st;
     }
-    static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    static void TearDownTestSuite() { folder_.reset(); }
+    static std::unique_ptr<qelvar_test::TempFolder> folder_;
     static std::string dir_, log_;
     static int status_;
 };
+std::unique_ptr<qelvar_test::TempFolder> AssetgenTest::folder_;
 std::string AssetgenTest::dir_, AssetgenTest::log_;
 int AssetgenTest::status_ = -1;
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/platform/FileUtils.h"
+#include "tests/support/TempFolder.h"
 
 namespace qe {
 namespace {
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("qe-files-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        ASSERT_TRUE(folder.made());
+        root = folder.path();
         write("a/x.txt", "from a");
         write("b/x.txt", "from b");
         write("b/y.txt", "only b");
@@ -26,16 +27,14 @@ protected:
         fu().setResourceRoot(root.string());
         savedPaths = fu().getSearchPaths();
     }
-    void TearDown() override {
-        fu().setSearchPaths(savedPaths);
-        fs::remove_all(root);
-    }
+    void TearDown() override { fu().setSearchPaths(savedPaths); }
     void write(const std::string& rel, const std::string& text) {
         fs::create_directories((root / rel).parent_path());
         std::ofstream(root / rel) << text;
     }
     static FileUtils& fu() { return FileUtils::getInstance(); }
 
+    qelvar_test::TempFolder folder{"qe-files"};
     fs::path root;
     std::vector<std::string> savedPaths;
 };

@@ -24,6 +24,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
+#include "tests/support/TempFolder.h"
 
 namespace qe {
 namespace {
@@ -39,9 +40,8 @@ class RenderTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = fs::temp_directory_path() / ("qe-render-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ASSERT_TRUE(folder.made());
+        dir = folder.path();
         FileUtils::getInstance().setWritablePath(dir.string());
         ASSERT_TRUE(backend.start(BackendConfig{}));
         Director::getInstance()->setBackend(&backend);
@@ -53,7 +53,6 @@ protected:
         Director::getInstance()->setBackend(nullptr);
         backend.shutdown();
         setLogSink(nullptr);
-        fs::remove_all(dir);
     }
 
     // Screenshot of the running scene, loaded back.
@@ -81,6 +80,7 @@ protected:
         EXPECT_NEAR(p.b, b, tol) << "at " << x << "," << y;
     }
 
+    qelvar_test::TempFolder folder{"qe-render"};
     fs::path dir;
     HeadlessBackend backend;
     Scene* scene = nullptr;

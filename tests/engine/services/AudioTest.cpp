@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using qe::Audio;
@@ -51,9 +52,8 @@ void writeTone(const fs::path& p, double seconds) {
 class AudioTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-audio-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(folder_.made());
+        dir_ = folder_.path();
         fs::create_directories(dir_ + "/sound");
         writeTone(dir_ + "/sound/tone.wav", 3.0);
         writeTone(dir_ + "/sound/named.mp3", 3.0);  // WAV data under another format's name
@@ -69,8 +69,6 @@ protected:
     void TearDown() override {
         Audio::destroyInstance();
         qe::setLogSink({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     int logCount(const std::string& needle) {
         std::lock_guard<std::mutex> lock(logMutex_);
@@ -80,6 +78,7 @@ protected:
     }
     bool silentExpected() const { return !GetParam(); }
 
+    qelvar_test::TempFolder folder_{"qelvar-audio"};
     std::string dir_;
     std::mutex logMutex_;
     std::vector<std::string> log_;

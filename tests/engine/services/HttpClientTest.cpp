@@ -18,6 +18,7 @@
 
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 using qe::HttpClient;
@@ -46,19 +47,6 @@ private:
         return testsupport::httpAnswer(404, "not here");
     }
 };
-
-// A port nobody listens on: bound, then closed again.
-int refusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 HttpClient::Request get(std::string url, long timeoutMs = 10000) {
     HttpClient::Request r;
@@ -112,7 +100,8 @@ TEST(HttpClientTest, AnswersAndFailures) {
         {"200 with body", get(server.url("/hello")), 200, "hello world", false},
         {"404", get(server.url("/missing")), 404, "not here", false},
         {"post with header", post(server.url("/echo"), "a=1&b=2", {"X-Test: yes"}), 200, "POST a=1&b=2 yes", false},
-        {"connection refused", get("http://127.0.0.1:" + std::to_string(refusedPort()) + "/"), 0, "", true},
+        {"connection refused", get("http://127.0.0.1:" + std::to_string(qelvar_test::refusedPort()) + "/"), 0, "",
+         true},
         {"timeout", get(server.url("/slow"), 300), 0, "", true},
         {"answer too large", get(server.url("/big")), 200, "", true},
         {"scheme other than http", get("file:///etc/passwd"), 0, "", true},

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using qe::SettingsStore;
@@ -28,9 +29,8 @@ namespace {
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qelvar-settings-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(folder_.made());
+        dir_ = folder_.path();
         path_ = dir_ + "/settings.db";
         qe::setLogSink([this](qe::LogLevel, std::string_view line) {
             std::lock_guard<std::mutex> lock(logMutex_);
@@ -40,8 +40,6 @@ protected:
     void TearDown() override {
         SettingsStore::resetInstance();
         qe::setLogSink({});
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::vector<fs::path> asideFiles() const {
         std::vector<fs::path> out;
@@ -62,6 +60,7 @@ protected:
         return log_;
     }
 
+    qelvar_test::TempFolder folder_{"qelvar-settings"};
     std::string dir_, path_;
     std::mutex logMutex_;
     std::string log_;

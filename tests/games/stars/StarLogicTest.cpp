@@ -16,6 +16,7 @@
 #include "games/stars/logic/StarMode.h"
 #include "games/stars/logic/StarRules.h"
 #include "games/stars/logic/StarSave.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -619,9 +620,9 @@ TEST(StarSave, EncodesInOrderAndDecodesLeniently) {
 }
 
 TEST(LegacyBestScore, CarriesTheOldValueOverOnce) {
-    char tmpl[] = "/tmp/qelvar-legacy-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string path = std::string(tmpl) + "/jsb.sqlite";
+    qelvar_test::TempFolder folder("qelvar-legacy");
+    ASSERT_TRUE(folder.made());
+    std::string path = folder.file("jsb.sqlite");
     auto writeItem = [&](const char* value) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -658,7 +659,6 @@ TEST(LegacyBestScore, CarriesTheOldValueOverOnce) {
     MemoryStorage noFile;
     migrateBestScore(noFile, path + ".none");
     EXPECT_EQ(noFile.getInt("starBestScore", -1), 0);
-    std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

@@ -1,12 +1,21 @@
-#include "EngineProcess.h"
+#include "tests/support/PerftPeer.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-namespace rulestest {
+namespace qelvar_test {
 
-bool EngineProcess::perft(int depth, std::map<std::string, uint64_t>& divide, uint64_t& total, int timeoutMs) {
+bool PerftPeer::startEngine(const std::string& path, bool xiangqi) {
+    if (!start(path) || !send("uci") || !waitFor("uciok", 10000)) return false;
+    if (xiangqi) {
+        send("setoption name UCI_Variant value xiangqi");
+        send("setoption name Threads value 1");
+    }
+    return send("isready") && waitFor("readyok", 10000);
+}
+
+bool PerftPeer::perft(int depth, std::map<std::string, uint64_t>& divide, uint64_t& total, int timeoutMs) {
     divide.clear();
     total = 0;
     if (!send("go perft " + std::to_string(depth))) return false;
@@ -49,4 +58,4 @@ std::string fairyToIccs(const std::string& move) {
     return out;
 }
 
-}  // namespace rulestest
+}  // namespace qelvar_test

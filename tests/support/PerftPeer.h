@@ -7,10 +7,13 @@
 
 #include "UciProcess.h"
 
-namespace rulestest {
+namespace qelvar_test {
 
-class EngineProcess : public UciProcess {
+class PerftPeer : public UciProcess {
 public:
+    // Starts the engine at `path` and waits until it is ready; `xiangqi` also picks the variant
+    // and one thread, as fairy-stockfish needs.
+    bool startEngine(const std::string& path, bool xiangqi);
     // "go perft depth": per root move count (keyed by the engine's move text) and the total.
     bool perft(int depth, std::map<std::string, uint64_t>& divide, uint64_t& total, int timeoutMs);
 };
@@ -21,4 +24,4 @@ std::string findFairyStockfish();
 // Fairy-stockfish writes xiangqi ranks 1..10 ("h3h10"); ICCS counts 0..9 ("h2h9").
 std::string fairyToIccs(const std::string& move);
 
-}  // namespace rulestest
+}  // namespace qelvar_test
