@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -227,6 +228,28 @@ TEST_F(AssetgenTest, TwoRunsWriteIdenticalBytes) {
         ++files;
     }
     EXPECT_GT(files, 200u);
+}
+
+// The casual games' guides draw their own page dots along the bottom of the screen (CGuideUI):
+// a page picture with dots of its own there shows two overlapping rows of dots.
+TEST_F(AssetgenTest, CasualGuidePagesLeaveTheDotRowToTheGuide) {
+    ASSERT_EQ(status_, 0) << log_;
+    for (const char* name : {"guide_clean/1.jpg", "guide_clean/2.jpg", "guide_standard/1.jpg", "guide_time/2.jpg"}) {
+        std::string path = dir_ + "/a/PublicRes/en/" + name;
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        ASSERT_NE(loaded, nullptr) << name << ": " << IMG_GetError();
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(s, nullptr);
+        auto red = [&](int x, int y) { return int(static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4]); };
+        // The darkest red along the band of the dots, against the paper beside it.
+        const int paper = red(100, s->h - 60);
+        int darkest = 255;
+        for (int y = s->h - 80; y < s->h - 40; ++y)
+            for (int x = 280; x < 440; ++x) darkest = std::min(darkest, red(x, y));
+        EXPECT_GT(darkest, paper - 40) << name << " draws something in the guide's dot row";
+        SDL_FreeSurface(s);
+    }
 }
 
 TEST(AssetgenArgs, MissingFontIsAnErrorNotACrash) {

@@ -120,6 +120,7 @@ void decoration(Canvas& c, bool blocks) {
         }
 }
 
+// count 0: no page dots; the casual games' guide (CGuideUI) draws its own along the bottom.
 void page(Canvas& c, const Page& p, const Lang& lang, int number, int count) {
     cairo_t* cr = c.cr();
     c.linear(0, 0, 0, c.h(), hex(0xF5EBD6), hex(0xE3CFA8));
@@ -333,9 +334,9 @@ void addGuidePictures(std::vector<Picture>& out) {
                  9,
                  true};
         addLocalized(out, std::string(m.folder) + "/1.jpg", 720, 1280,
-                     [one](Canvas& c, const Lang& l) { page(c, one, l, 1, 2); });
+                     [one](Canvas& c, const Lang& l) { page(c, one, l, 1, 0); });
         addLocalized(out, std::string(m.folder) + "/2.jpg", 720, 1280,
-                     [two](Canvas& c, const Lang& l) { page(c, two, l, 2, 2); });
+                     [two](Canvas& c, const Lang& l) { page(c, two, l, 2, 0); });
     }
 }
 
