@@ -21,9 +21,8 @@ constexpr const char* kMissing =
     "redis-server or redis-cli is not installed (scripts/deps.sh installs redis-server and redis-tools)";
 
 struct ClusterFixture : ::testing::Test {
-    static inline std::unique_ptr<RedisCluster> cluster;
-    static void SetUpTestSuite() { cluster = std::make_unique<RedisCluster>(); }
-    static void TearDownTestSuite() { cluster.reset(); }
+    static inline RedisCluster* cluster = nullptr;
+    static void SetUpTestSuite() { cluster = &sharedCluster(); }
 
     void SetUp() override {
         if (!cluster->running()) GTEST_SKIP() << kMissing;
@@ -166,11 +165,8 @@ struct ProcessCase {
 class TwoRankd : public ::testing::TestWithParam<ProcessCase> {
 protected:
     static inline std::unique_ptr<RedisServer> redis;
-    static inline std::unique_ptr<RedisCluster> cluster;
-    static void TearDownTestSuite() {
-        redis.reset();
-        cluster.reset();
-    }
+    static inline RedisCluster* cluster = nullptr;
+    static void TearDownTestSuite() { redis.reset(); }
 
     void SetUp() override {
         uint16_t port = 0;
@@ -180,7 +176,7 @@ protected:
             redis->command({"FLUSHALL"});
             port = redis->port();
         } else {
-            if (!cluster) cluster = std::make_unique<RedisCluster>();
+            if (!cluster) cluster = &sharedCluster();
             if (!cluster->running()) GTEST_SKIP() << kMissing;
             cluster->flushAll();
             port = cluster->port(1);

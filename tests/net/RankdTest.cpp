@@ -28,11 +28,8 @@ enum class Backend { Sqlite, Redis, Cluster };
 
 struct StorageFixture : ::testing::TestWithParam<Backend> {
     static inline std::unique_ptr<RedisServer> redis;
-    static inline std::unique_ptr<RedisCluster> cluster;
-    static void TearDownTestSuite() {
-        redis.reset();
-        cluster.reset();
-    }
+    static inline RedisCluster* cluster = nullptr;
+    static void TearDownTestSuite() { redis.reset(); }
 
     TempDir dir;
     std::unique_ptr<rankd::RankStorage> store = open(true);
@@ -50,7 +47,7 @@ struct StorageFixture : ::testing::TestWithParam<Backend> {
         if (GetParam() == Backend::Sqlite) return std::make_unique<rankd::SqliteRankStorage>(dir.file("s.db"));
         rankd::RedisOptions o;
         if (GetParam() == Backend::Cluster) {
-            if (!cluster) cluster = std::make_unique<RedisCluster>();
+            if (!cluster) cluster = &sharedCluster();
             if (!cluster->running()) return std::make_unique<rankd::SqliteRankStorage>(":memory:");
             if (empty) cluster->flushAll();
             o.port = cluster->port();

@@ -214,4 +214,11 @@ private:
     bool ready_ = false;
 };
 
+// One cluster for the whole test program, started on first use and stopped at its exit:
+// starting one takes a few seconds. Tests empty it before use; slots they move stay moved.
+inline RedisCluster& sharedCluster() {
+    static RedisCluster cluster;
+    return cluster;
+}
+
 }  // namespace nettest
