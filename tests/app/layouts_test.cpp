@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,7 +153,8 @@ std::vector<Need> menuNeeds() {
                                {t::kPanel, t::kEffects, Kind::Button},
                                {-1, t::kRedSide, Kind::Any},
                                {-1, t::kBlackSide, Kind::Any}};
-    for (int tag : {t::kNewGame, t::kStartMenu, t::kClose, t::kShare}) needs.push_back({t::kPanel, tag, Kind::Any});
+    for (int tag : {t::kNewGame, t::kStartMenu, t::kClose, t::kShare, t::kMoves})
+        needs.push_back({t::kPanel, tag, Kind::Any});
     return needs;
 }
 
@@ -231,6 +233,11 @@ const std::vector<LayoutCase>& cases() {
         {"playui/playui_1.json", playNeeds()},
         {"menu/menu_1.json", menuNeeds()},
         {"menu/menu_share.json", menuShareNeeds()},
+        {"menu/menu_moves.json",
+         {{-1, menu_moves_tags::kList, Kind::Layout},
+          {-1, menu_moves_tags::kCopy, Kind::Button},
+          {-1, menu_moves_tags::kBack, Kind::Button},
+          {-1, menu_moves_tags::kEmpty, Kind::Text}}},
         {"setup/setup_1.json", setupNeeds()},
         {"sharepage/sharepage_1.json",
          {{share::kBoardPanel, share::kBoardPicture, Kind::ImageView},
@@ -453,6 +460,37 @@ TEST_F(LayoutsTest, NoPlayControlCoversTheBoard) {
                     screen.containsPoint(Vec2{box.getMaxX(), box.getMaxY()}))
             << "tag " << w->getTag() << " off screen";
     });
+}
+
+// In English a button must not speak Chinese: its words come from a picture the language's
+// search path picks (or from bilingual captions beside it), never from a Chinese title or a
+// picture named for the Chinese language.
+TEST_F(LayoutsTest, NoButtonCarriesChineseOnlyWords) {
+    std::function<void(const rapidjson::Value&, const char*)> walk = [&](const rapidjson::Value& v, const char* file) {
+        if (v.IsObject()) {
+            for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+                std::string field = it->name.GetString();
+                if (it->value.IsString()) {
+                    std::string text = it->value.GetString();
+                    bool cjk = std::any_of(text.begin(), text.end(), [](char ch) { return (ch & 0x80) != 0; });
+                    EXPECT_FALSE(field == "title" && cjk) << file << ": button title \"" << text << "\"";
+                    EXPECT_FALSE(text.size() > 7 && text.compare(text.size() - 7, 7, "_zh.png") == 0)
+                        << file << " names \"" << text << "\"";
+                } else {
+                    walk(it->value, file);
+                }
+            }
+        } else if (v.IsArray()) {
+            for (const auto& item : v.GetArray()) walk(item, file);
+        }
+    };
+    for (const LayoutCase& c : cases()) {
+        rapidjson::Document doc;
+        std::string text = readText(std::filesystem::path(QELVAR_SOURCE_RESOURCES) / c.file);
+        doc.Parse(text.c_str());
+        ASSERT_FALSE(doc.HasParseError()) << c.file;
+        walk(doc, c.file);
+    }
 }
 
 // A picture missing from the assembled resources shows as the placeholder pattern.
