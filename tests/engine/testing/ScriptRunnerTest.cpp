@@ -266,10 +266,12 @@ TEST(DriverRealtime, FramesFollowTheWallClock) {
     Driver driver;
     Driver::Options options;
     options.realtime = true;
-    ASSERT_TRUE(driver.start(app, options));
+    // Timed from before the start: pacing counts from a moment inside start(), so this bound holds
+    // however long the test thread waits for a core in between.
     auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(driver.start(app, options));
     driver.advance(0.25f);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(driver.frameCount(), 15);
-    EXPECT_GE(wall, 0.24);
+    EXPECT_GE(wall, 0.2499);
 }
