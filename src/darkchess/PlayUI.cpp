@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "app/AppLang.h"
 #include "app/StartUI.h"
@@ -48,18 +49,34 @@ constexpr const char* kFaceDown = "playui/darkchess/beim.png";
 constexpr const char* kGameOverName = "gameover";
 
 std::string piecePicture(int code) { return PUB_strformat("playui/piece/%d.png", code); }
-const char* sidePicture(int color) {
-    return color == kRed ? "playui/darkchess/reds.png" : "playui/darkchess/blackj.png";
-}
 const char* markerPicture(int color) { return color == kRed ? "playui/piece/redk.png" : "playui/piece/blackk.png"; }
-
-std::string twoDigits(int v) { return v > 9 ? PUB_strformat("%d", v) : PUB_strformat("0%d", v); }
 
 std::string darkShareText() {
     if (!StartUI::isChineseSystem()) return "";
     return std::string("翻开暗棋，以小博大！来棋乐象棋和我下一盘暗棋吧：") + Ln_Share_Url;
 }
 }  // namespace
+
+const char* PlayUI::sidePicture(int color) {
+    return color == kRed ? "playui/darkchess/reds.png" : "playui/darkchess/blackj.png";
+}
+
+std::string PlayUI::twoDigits(int v) { return v > 9 ? PUB_strformat("%d", v) : PUB_strformat("0%d", v); }
+
+void PlayUI::showClockAndSides(Node* root, const DarkGame& game) {
+    const int s = int(game.getTime());
+    if (auto* seconds = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(root, tags::kSecondsText)))
+        seconds->setString(twoDigits(s % 60));
+    if (auto* minutes = dynamic_cast<ui::Text*>(ui::Helper::seekWidgetByTag(root, tags::kMinutesText)))
+        minutes->setString(twoDigits(s / 60));
+    if (!game.colorsDecided()) return;
+    for (auto [tag, color] :
+         {std::pair{tags::kPlayerPicture, game.getPlayerColor()}, std::pair{tags::kComputerPicture, game.getAIColor()}})
+        if (auto* picture = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(root, tag))) {
+            picture->loadTexture(sidePicture(color));
+            picture->setScale(1.f);
+        }
+}
 
 Vec2 PlayUI::getChessPosition(int row, int col) { return Vec2{col * kCellW + kCellW / 2, row * kCellH + kCellH / 2}; }
 
@@ -388,14 +405,8 @@ void PlayUI::changeRole() {
 
 void PlayUI::decideRole() {
     if (!game.colorsDecided()) return;
-    if (playerImageView) {
-        playerImageView->loadTexture(sidePicture(game.getPlayerColor()));
-        playerImageView->setScale(1.f);
-    }
-    if (aiImageView) {
-        aiImageView->loadTexture(sidePicture(game.getAIColor()));
-        aiImageView->setScale(1.f);
-    }
+    showClockAndSides(root, game);
+    shownSeconds = int(game.getTime());
 }
 
 void PlayUI::showMarker(int color, int cell) {

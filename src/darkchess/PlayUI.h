@@ -88,6 +88,12 @@ public:
     static void showPiece(qe::Sprite* piece, int code, bool faceUp);
     // A piece sprite for cell, standing upright on the quarter-turned board.
     static qe::Sprite* createPieceSprite(qe::Node* board, int cell, int code, bool faceUp);
+    // The picture of a side once its colour is known, and a clock field ("07", "42").
+    static const char* sidePicture(int color);
+    static std::string twoDigits(int v);
+    // The clock and the side pictures of `game` on a layout root (the play screen's, or the
+    // preview's over the start menu).
+    static void showClockAndSides(qe::Node* root, const darkchess::DarkGame& game);
 
 private:
     PlayUI() = default;

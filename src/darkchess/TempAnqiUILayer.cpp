@@ -93,7 +93,8 @@ bool TempAnqiUILayer::initPreview(const std::string& layout) {
             sound->setVisible(false);
         // The saved pieces, face up or face down as they lie, under the question.
         Node* board = ui::Helper::seekWidgetByTag(art, playui_dark_tags::kBoard);
-        auto slots = SaveFileManager::getInstance()->getAnqiData();
+        SaveFileManager* saves = SaveFileManager::getInstance();
+        auto slots = saves->getAnqiData();
         if (board && slots) {
             for (int cell = 0; cell < 32; ++cell) {
                 const _st_Piece_flip_& s = (*slots)[size_t(cell)];
@@ -101,6 +102,10 @@ bool TempAnqiUILayer::initPreview(const std::string& layout) {
                 PlayUI::createPieceSprite(board, cell, s.pieceCode, s.faceUp == 1);
             }
         }
+        // The clock and the sides as the game will go on, not those of a new deal.
+        persistence::AnqiSaveRecord rec;
+        darkchess::DarkGame saved;
+        if (saves->readAnqiRecord(rec) && darkchess::fromRecord(rec, saved)) PlayUI::showClockAndSides(art, saved);
     }
     if (auto* question = createPanel<AnqiNewGameOrContine>("newgame/newgame_1.json", this, 3, std::string()))
         addChild(question, 10);

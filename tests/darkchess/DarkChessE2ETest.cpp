@@ -20,6 +20,7 @@
 #include "darkchess/PlayUIDarkTags.h"
 #include "darkchess/logic/DarkAI.h"
 #include "darkchess/logic/DarkRandom.h"
+#include "darkchess/logic/DarkRecord.h"
 #include "economy/MyUserHelper.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
@@ -27,6 +28,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Driver.h"
+#include "engine/ui/ImageView.h"
 #include "persistence/CFileRD.h"
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
@@ -266,6 +268,22 @@ TEST_F(DarkChess, LeavingAndReopeningResumesTheGame) {
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(kDarkButton)));
     driver.advance(2.f);
     shot("dark_preview.png");
+    {
+        // The preview shows the saved game as it goes on: its clock and both sides' colours.
+        persistence::AnqiSaveRecord rec;
+        DarkGame saved;
+        ASSERT_TRUE(SaveFileManager::getInstance()->readAnqiRecord(rec) && fromRecord(rec, saved));
+        const int seconds = int(saved.getTime());
+        ASSERT_GT(seconds, 0);
+        EXPECT_EQ(driver.labelText(NodeRef::ofTag(playui_dark_tags::kMinutesText)), PlayUI::twoDigits(seconds / 60));
+        EXPECT_EQ(driver.labelText(NodeRef::ofTag(playui_dark_tags::kSecondsText)), PlayUI::twoDigits(seconds % 60));
+        for (auto [tag, color] : {std::pair{playui_dark_tags::kPlayerPicture, before.playerColor},
+                                  std::pair{playui_dark_tags::kComputerPicture, 1 - before.playerColor}}) {
+            auto* picture = dynamic_cast<qe::ui::ImageView*>(driver.findNode(NodeRef::ofTag(tag)));
+            ASSERT_NE(picture, nullptr) << tag;
+            EXPECT_EQ(picture->getTextureFile(), PlayUI::sidePicture(color)) << tag;
+        }
+    }
     answerQuestion(kContinueButton);
     expectRestored(before);
     EXPECT_TRUE(play()->getGame().getClockRunning());
