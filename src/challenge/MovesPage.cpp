@@ -1,6 +1,8 @@
 #include "challenge/MovesPage.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "app/ButtonClick.h"
@@ -43,7 +45,12 @@ rules::GameRecord MovesPage::recordOf(const PlayUIWs& play) {
     std::vector<rules::PlayedMove> moves;
     for (const _move_pccapture& m : play.getUndoStack()) moves.push_back({m.mv, m.pcCaptured});
     const PositionStructMD* pos = play.getPosStruct();
-    return rules::GameRecord(pos->ucpcSquares, pos->side, moves);
+    // Plies sliding back are already off the undo stack but still on the board until their slide
+    // ends: take them back on a copy so the board and the moves agree.
+    uint8_t board[256];
+    std::copy(std::begin(pos->ucpcSquares), std::end(pos->ucpcSquares), board);
+    play.getUndoSlides().revertOn(board);
+    return rules::GameRecord(board, play.getUndoSlides().settledSide(pos->side), moves);
 }
 
 ui::Widget* MovesPage::create(const rules::GameRecord& record, std::function<void()> onBack) {

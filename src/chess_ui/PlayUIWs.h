@@ -139,6 +139,7 @@ public:
     // Nothing in flight: no search, no move or undo sliding.
     bool isSettled() const { return !movingNode && undoSlides.empty() && !undo.load() && !isComputerThinking(); }
     const std::deque<_move_pccapture>& getUndoStack() const { return undoStack; }
+    const UndoSlides& getUndoSlides() const { return undoSlides; }
     qe::ui::Widget* getPlayBkWidget() const { return playBkWidget; }
     qe::Node* getPieceLayer() const { return bkChessLayOut; }
     // The sprite standing on sq (tag sq, user data its piece code), or null.

@@ -102,6 +102,21 @@ TEST(UndoSlidesTest, EachSlideRevertsItsOwnPly) {
     EXPECT_EQ(slides.settledSide(0), 0);
 }
 
+TEST(UndoSlidesTest, BoardCopyShowsTheUndoFinished) {
+    // Red's cannon 0x43 -> 0x53, then black's rook 0x54 -> 0x64 taking a red rook; both sliding back.
+    uint8_t board[256] = {};
+    board[0x53] = 13;
+    board[0x64] = 20;
+    UndoSlides slides;
+    slides.start({0x6454, 12, 1});
+    slides.start({0x5343, 0, 0});
+    slides.revertOn(board);
+    EXPECT_EQ(board[0x43], 13);
+    EXPECT_EQ(board[0x53], 0);
+    EXPECT_EQ(board[0x54], 20);
+    EXPECT_EQ(board[0x64], 12);
+}
+
 TEST(UndoChargeTest, RefusedWhenNoneLeft) {
     struct Case {
         const char* what;
