@@ -1,7 +1,5 @@
 #include "app/StartUI.h"
 
-#include <ctime>
-
 #include "app/AppLang.h"
 #include "app/ButtonClick.h"
 #include "app/ScreenCreate.h"
@@ -12,7 +10,11 @@
 #include "challenge/logic/ChallengeCatalog.h"
 #include "chess_ui/PlayUIWs.h"
 #include "darkchess/TempAnqiUILayer.h"
-#include "economy/MyUserHelper.h"
+#include "earn/CBallCashGift.h"
+#include "earn/CGainCoinLayer.h"
+#include "earn/ComWeixinScene.h"
+#include "economy/CommentReward.h"
+#include "economy/ShareReward.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -41,30 +43,6 @@ namespace {
 constexpr int kStartButtons[] = {tags::kComputerGame, tags::kTwoPlayers, tags::kChallenge,
                                  tags::kDarkChess,    tags::kStatistics, tags::kHelp,
                                  tags::kShare,        tags::kFeedback,   tags::kMoreGames};
-// Once per interval a successful share is rewarded; the time of the last rewarded share is kept
-// as local time text under "user_lastShareDate".
-bool claimDailyShare(int intervalSeconds) {
-    auto& store = SettingsStore::getInstance();
-    int64_t now = Clock::get().wallSeconds();
-    std::string last = store.getStringForKey("user_lastShareDate", "");
-    if (!last.empty()) {
-        std::tm tm{};
-        if (strptime(last.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) {
-            tm.tm_isdst = -1;
-            int64_t then = static_cast<int64_t>(mktime(&tm));
-            if (now - then < intervalSeconds && now >= then) return false;
-        }
-    }
-    std::time_t t = static_cast<std::time_t>(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    store.setStringForKey("user_lastShareDate", text);
-    store.flush();
-    return true;
-}
-
 }  // namespace
 
 Scene* StartUI::createScene() {
@@ -115,24 +93,15 @@ bool StartUI::init() {
     hall->setTag(tags::kHallButton);
     onClick(hall, [this] { touchButton(tags::kHallButton, int(ui::Widget::TouchEventType::ENDED)); });
     addChild(hall, 9, tags::kHallButton);
-    struct Extra {
-        const char* picture;
-        const char* name;
-        Vec2 pos;
-    };
-    const Extra extras[] = {{"startui/money.png", "btn_weixin", Vec2{90.f, 1180.f}},
-                            {"startui/gift.png", "btn_gift", Vec2{630.f, 1180.f}}};
-    for (const Extra& e : extras) {
-        auto* b = ui::Button::create(e.picture, e.picture);
-        b->setPressedActionEnabled(true);
-        b->setName(e.name);
-        b->setPosition(vo + e.pos);
-        onClick(b, [this, gift = std::string(e.name) == "btn_gift"] {
-            if (gift) ns_common::CNewChooseScene::open();
-            else ns_common::ComWeixin::open(this, 100, tags::kFollowPage);
-        });
-        addChild(b, 9);
-    }
+    // The top corners: follow-us and gift codes where they are offered (Chinese, the host's
+    // flags); the earn-gold page and the coin games are always there, in the corner or beside.
+    const Vec2 left = vo + Vec2{90.f, 1180.f}, right = vo + Vec2{630.f, 1180.f}, beside{120.f, 0.f};
+    const bool follow = ComWeixinScene::createWeixinBtn(this, left, 9, 0, "startui/money.png") != nullptr;
+    EarnPage::addOpenButton(this, follow ? left + beside : left, 9, "startui/gaincoin.png", "btn_gaincoin",
+                            [] { ns_common::CGainCoinScene::open(); });
+    const bool gift = ComCashGiftScene::createGiftBtn(this, right, 9, "startui/gift.png") != nullptr;
+    EarnPage::addOpenButton(this, gift ? right - beside : right, 9, "startui/coingames.png", "btn_coingames",
+                            [] { ns_common::CNewChooseScene::open(); });
     ns_common::ComMoreGameBtnCreate::create(this, vo + Vec2{210.f, 1180.f}, 9, tags::kGameCentreButton,
                                             tags::kGameCentrePopup);
     SoundManager::getInstance()->randomPlayBackGround();
@@ -141,6 +110,7 @@ bool StartUI::init() {
 
 void StartUI::onEnter() {
     Layer::onEnter();
+    kestrin::common::checkComment(kestrin::common::commentReward, 600);
     if (g_bGoodComment) {
         g_bGoodComment = false;
         custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
@@ -258,12 +228,12 @@ void StartUI::sharetheGamePlat(int platform) {
 
 host::ShareCallback StartUI::shareResultHandler() {
     return [](int state, int) {
-        if (state == 1 && claimDailyShare(86400)) shareReward();
+        if (state == 1) kestrin::common::checkShare(shareReward, 86400);
     };
 }
 
 void StartUI::shareReward() {
-    ns_common::MyUserHelper::getInstance()->changeUserGold(20);
+    kestrin::common::shareReward_gold();
     auto& store = SettingsStore::getInstance();
     if (!store.getBoolForKey("nolimit", false)) {
         store.setBoolForKey("nolimit", true);

@@ -35,7 +35,8 @@ public:
     static void shareMyGame(const std::string& text);
     static void sharetheGamePlat(int platform);
     static host::ShareCallback shareResultHandler();
-    // 20 gold and the lifted prop limits, at most once a day; called on a successful share.
+    // 20 gold and the lifted prop limits; a successful share runs it at most once a day
+    // (kestrin::common::checkShare).
     static void shareReward();
     // The result's share text (Chinese systems only; empty otherwise).
     static std::string resultShareText(int result);

@@ -6,6 +6,8 @@
 #include "challenge/ChallengeModel.h"
 #include "challenge/ReputationTags.h"
 #include "chess_ui/PlayUIWs.h"
+#include "economy/CommentReward.h"
+#include "economy/ReputationPolicy.h"
 #include "engine/core/Clock.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -62,6 +64,17 @@ bool GameReputationLayer::createReputationLayer(Node* parent, const std::string&
     return true;
 }
 
+bool GameReputationLayer::showReputationDialog(Node* parent, int minRequests, int maxShowings) {
+    if (!parent || !kestrin::common::reputationRequest(minRequests, maxShowings)) return false;
+    // No layout: the pictured dialog, whose yes and no only rate and close.
+    auto* dialog = createWith(new GameReputationLayer(), [](GameReputationLayer& d) { return d.init(""); });
+    if (!dialog) return false;
+    dialog->setPosition(0, 0);
+    parent->addChild(dialog, 999);
+    kestrin::common::reputationShown();
+    return true;
+}
+
 bool GameReputationLayer::init(const std::string& layout) {
     if (!Layer::init()) return false;
     layoutPath = layout;
@@ -70,8 +83,9 @@ bool GameReputationLayer::init(const std::string& layout) {
     swallow->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
 
-    ui::Widget* tree =
-        FileUtils::getInstance().isFileExist(layout) ? ui::LayoutReader::createFromFile(layout) : nullptr;
+    ui::Widget* tree = !layout.empty() && FileUtils::getInstance().isFileExist(layout)
+                           ? ui::LayoutReader::createFromFile(layout)
+                           : nullptr;
     if (!tree) {
         buildFallback();
         return true;
@@ -93,9 +107,8 @@ void GameReputationLayer::buildFallback() {
     addChild(LayerColor::create(Color4B{10, 10, 10, 160}), 0);
     bool zh = StartUI::isChineseSystem();
     std::string lang = zh ? "_zh" : "_en";
-    // The store's comment count arrives with the rating rewards; until then only the host's
-    // version flag picks the second "yes" picture.
-    bool rated = kestrin::common::isLimitComment();
+    // Once the rating page was opened the second "yes" picture invites to look again.
+    bool rated = kestrin::common::getCommentCount() > 0 || kestrin::common::isLimitComment();
     auto* bg = ui::ImageView::create("reputation/pass_barrier_reputation_bg" + lang + ".png");
     bg->setPosition(vs.width / 2, vs.height / 2);
     addChild(bg, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // The rating dialog: asks the player to rate the application, once per case and day of the
-// month (the game-over case and the locked-puzzle case).
+// month (the game-over case and the locked-puzzle case), and after the casual games by the
+// rate-app showing policy.
 #include <string>
 
 #include "engine/scene/Layer.h"
@@ -18,6 +19,9 @@ class GameReputationLayer : public qe::Layer {
 public:
     // False (nothing shown) when the host limits comments or the case was answered today.
     static bool createReputationLayer(qe::Node* parent, const std::string& layout, bool nextPuzzleCase);
+    // The casual games' rate-app dialog over `parent` when its showing policy allows (see
+    // economy/ReputationPolicy.h): yes opens the store's rating page, no closes. Whether it opened.
+    static bool showReputationDialog(qe::Node* parent, int minRequests, int maxShowings);
 
     static bool bGameComment;
     static bool bLockComment;

@@ -104,6 +104,30 @@ void MyUserHelper::SetSoundSwitch(int v) { writeInt(kSoundKey, soundSwitch_ = v)
 void MyUserHelper::SetShareCount(int v) { writeInt(kShareCountKey, shareCount_ = v); }
 void MyUserHelper::SetUnclaimed(int v) { writeInt(kUnclaimedKey, unclaimed_ = v); }
 void MyUserHelper::ChangeUnclaimed(int delta) { writeInt(kUnclaimedKey, unclaimed_ = addSaturated(unclaimed_, delta)); }
+void MyUserHelper::AddShareReward(int unclaimed) {
+    auto& store = getUserSaveData();
+    unclaimed_ = addSaturated(unclaimed_, unclaimed);
+    shareCount_ = addSaturated(shareCount_, 1);
+    store.setIntegerForKey(kUnclaimedKey, unclaimed_);
+    store.setIntegerForKey(kShareCountKey, shareCount_);
+    store.flush();
+}
+
+int MyUserHelper::GainUnclaimed() {
+    const int amount = unclaimed_;
+    if (amount <= 0) return 0;
+    auto& store = getUserSaveData();
+    // Staged first: the gold's own flush commits the emptied counter with it.
+    store.setIntegerForKey(kUnclaimedKey, 0);
+    if (changeUserGold(amount) != 1) {
+        store.setIntegerForKey(kUnclaimedKey, amount);
+        store.flush();
+        return 0;
+    }
+    unclaimed_ = 0;
+    return amount;
+}
+
 void MyUserHelper::SetFirstLoginTime(int v) { writeInt(kFirstLoginKey, firstLoginTime_ = v); }
 void MyUserHelper::SetLastLoginTime(int v) { writeInt(kLastLoginKey, lastLoginTime_ = v); }
 void MyUserHelper::SetGainLoginRewardTime(int v) { writeInt(kLoginRewardKey, gainLoginRewardTime_ = v); }

@@ -35,6 +35,12 @@ public:
     void SetShareCount(int v);
     void SetUnclaimed(int v);
     void ChangeUnclaimed(int delta);
+    // A rewarded platform share: `unclaimed` more unclaimed gold and one more share, in one write.
+    void AddShareReward(int unclaimed);
+    // Moves all the unclaimed gold into the balance in one write (the counter back to 0 and the
+    // gold together, so a kill never leaves both or neither counted twice); the amount moved, 0
+    // when there was none or the balance could not take it.
+    int GainUnclaimed();
     void SetFirstLoginTime(int v);
     void SetLastLoginTime(int v);
     void SetGainLoginRewardTime(int v);

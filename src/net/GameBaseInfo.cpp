@@ -1,5 +1,6 @@
 #include "net/GameBaseInfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -118,15 +119,21 @@ void CGameBaseInfo::SaveGameFlag(int flag) {
 }
 
 void CGameBaseInfo::SaveGameUserName(const char* name) {
-    std::string text = name ? std::string(fixedText(name, 64)) : std::string();
-    if (text.size() > 63) text.resize(63);
+    StageGameUserName(name ? std::string(fixedText(name, 64)) : std::string());
+    qe::SettingsStore::getInstance().flush();
+}
+
+void CGameBaseInfo::StageGameUserName(const std::string& name) {
+    std::string text = name.substr(0, std::min(name.find('\0'), size_t(63)));
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         net::copyText(m_stGameBaseInfo.userName, text);
     }
-    qe::SettingsStore& store = qe::SettingsStore::getInstance();
-    store.setStringForKey(kKeyUserName, text);
-    store.flush();
+    qe::SettingsStore::getInstance().setStringForKey(kKeyUserName, text);
+}
+
+void CGameBaseInfo::StageRefereeName(const std::string& referee) {
+    qe::SettingsStore::getInstance().setStringForKey(kKeyReferee, referee);
 }
 
 void CGameBaseInfo::ResetForTests() {

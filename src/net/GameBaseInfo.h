@@ -35,6 +35,9 @@ public:
     static std::string GetRefereeName();
     static void SaveGameFlag(int flag);
     static void SaveGameUserName(const char* name);
+    // Set without writing the store: the next flush commits them (a reward's gold with its record).
+    static void StageGameUserName(const std::string& name);
+    static void StageRefereeName(const std::string& referee);
 
     static void SendCmdForGameFlag(NetFollowCallback followUp, void* followUpCopy);
     static int SendCmdForModifyName(const char* name);

@@ -379,11 +379,13 @@ int CNetOper::SpendGift(const std::string& giftCode, std::string& answer) {
     int r = mgr->GiftRequest(p, reply);
     if (r == ERR_SUCCESS) {
         int confirm = mgr->GiftConfirm(p);
+        net::NetBestValueDb db;
         if (confirm == ERR_SUCCESS) {
+            // A reply saved by an earlier confirm that never reached the server is spent now.
+            if (db.giftText(code)) db.deleteGift(code);
             answer = reply.text;
             return ERR_SUCCESS;
         }
-        net::NetBestValueDb db;
         if (confirm == ERR_GIFT_UNUSABLE) {
             // An earlier confirm reached the server but its answer was lost: settle that one,
             // once, from the reply saved then.
@@ -397,15 +399,28 @@ int CNetOper::SpendGift(const std::string& giftCode, std::string& answer) {
         return confirm;
     }
     if (r == ERR_GIFT_UNUSABLE) {
+        // The server spent the code for us, but the confirm's answer was lost then: the reply
+        // saved at that time is paid now, once.
         net::NetBestValueDb db;
-        if (db.giftText(code)) {
+        if (std::optional<std::string> saved = db.giftText(code)) {
             db.deleteGift(code);
-            answer.clear();
+            answer = *saved;
             return ERR_SUCCESS;
         }
         return ERR_GIFT_UNUSABLE;
     }
     return r;
+}
+
+int CNetOper::ModifyUserNameNow(const std::string& name) {
+    ICmdManager* mgr = Manager();
+    if (!mgr) return ERR_FAILED;
+    SUserInfo info;
+    info.gameId = CGameBaseInfo::GetGameId();
+    net::copyText(info.devId, CGameBaseInfo::GetDevId());
+    info.gameFlag = CGameBaseInfo::GetGameFlag();
+    net::copyText(info.name, name);
+    return mgr->ModifyUserName(info);
 }
 
 int CNetOper::FixReferee(const std::string& refereeName, int& result) {

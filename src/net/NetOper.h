@@ -168,6 +168,9 @@ public:
     int SpendGift(const std::string& giftCode, std::string& answer);
     int FixReferee(const std::string& refereeName, int& result);
     int SearchReferee(int& newReferrals);
+    // The earn-gold page's display name, sent at once: ModifyUserName with the game id, the
+    // device id, the game flag and `name`.
+    int ModifyUserNameNow(const std::string& name);
 
     std::mutex m_resultLock;
     std::vector<SPointSearchRankResult> m_lstBestValue;

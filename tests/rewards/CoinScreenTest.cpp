@@ -1,5 +1,5 @@
-// The coin games as a player plays them, through the headless driver: from the start menu's gift
-// button to the chooser, the dial and the slot machine played to their daily limit with the gold
+// The coin games as a player plays them, through the headless driver: from the start menu's coin
+// games button to the chooser, the dial and the slot machine played to their daily limit with the gold
 // checked at every play, the next day's free plays, closing mid-run, a relaunch mid-spin, and
 // the back key out to the start menu.
 #include "engine/platform/Director.h"
@@ -49,7 +49,7 @@ protected:
     }
 
     void openChooser() {
-        ASSERT_TRUE(driver.tapWidget(NodeRef::parse("btn_gift")));
+        ASSERT_TRUE(driver.tapWidget(NodeRef::parse("btn_coingames")));
         ASSERT_TRUE(waitScene(coin_scene_tags::kScene));
     }
     void openGame(int choice) {

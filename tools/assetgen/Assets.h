@@ -28,6 +28,15 @@ struct Lang {
 };
 void addLocalized(std::vector<Picture>& out, const std::string& name, int w, int h,
                   std::function<void(Canvas&, const Lang&)> draw);
+// Localized buttons with a word (Kai in Chinese, Sans in English) on a colour.
+struct WordButton {
+    const char* file;
+    int w, h;
+    const char* zh;
+    const char* en;
+    uint32_t color;
+};
+void addWordButtons(std::vector<Picture>& out, const std::vector<WordButton>& buttons);
 
 void addShowcasePictures(std::vector<Picture>& out);
 void addChessPictures(std::vector<Picture>& out);
@@ -43,6 +52,7 @@ void addRankPictures(std::vector<Picture>& out);
 void addSidePanelPictures(std::vector<Picture>& out);
 void addCoinPictures(std::vector<Picture>& out);
 void addMoreGamePictures(std::vector<Picture>& out);
+void addEarnPictures(std::vector<Picture>& out);
 void addSounds(std::vector<Sound>& out);
 
 // Shared looks.
@@ -76,6 +86,10 @@ void arrowTab(Canvas& c, const Rgba& from, const Rgba& to, bool pointsLeft, bool
 void roundIcon(Canvas& c, const Rgba& base, const std::function<void(Canvas&, double, double, double)>& glyph);
 void bubbleEmblem(Canvas& c, double cx, double cy, double r);  // a speech bubble: follow us
 void starEmblem(Canvas& c, double cx, double cy, double r);    // a star: rate us
+// A title on a red ribbon filling the canvas (Kai in Chinese).
+void ribbonTitle(Canvas& c, const char* text, bool zh);
+// A white square with a code-like pattern (three corner squares, a clear middle); the cell size.
+double codePattern(Canvas& c, uint64_t seed);
 }  // namespace look
 
 }  // namespace assetgen

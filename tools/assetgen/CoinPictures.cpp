@@ -139,20 +139,6 @@ void marker(Canvas& c) {
     cairo_stroke(c.cr());
 }
 
-// The chooser's title on a red ribbon.
-void ribbonTitle(Canvas& c, const char* text, bool zh) {
-    cairo_t* cr = c.cr();
-    c.roundRect(10, 10, c.w() - 20, c.h() - 20, (c.h() - 20) / 2.0);
-    c.linear(0, 10, 0, c.h() - 10, hex(0xE8483A), hex(0x9A1A1A));
-    cairo_fill_preserve(cr);
-    c.set(kGold);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    Font f = zh ? Font::Kai : Font::Sans;
-    Rgba outline = hex(0x5A0A10);
-    c.text(text, f, c.fitSize(text, f, c.h() * 0.5, c.w() - 60), c.w() / 2.0, c.h() / 2.0, hex(0xFFF3C0), &outline, 3);
-}
-
 }  // namespace
 
 void addCoinPictures(std::vector<Picture>& out) {
@@ -173,21 +159,11 @@ void addCoinPictures(std::vector<Picture>& out) {
     addLocalized(out, "CoinGift/choose_title.png", 420, 90,
                  [](Canvas& c, const Lang& l) { ribbonTitle(c, l.pick("金币游戏", "Coin Games"), l.zh); });
     out.push_back({"CoinGift/result_bg.png", 520, 440, [](Canvas& c) { panel(c, 26); }});
-    struct Label {
-        const char* file;
-        int w, h;
-        const char* zh;
-        const char* en;
-        uint32_t color;
-    } labels[] = {{"TigerMachine/btn_start.png", 280, 100, "开始", "Start", 0x3FA56B},
-                  {"TigerMachine/btn_stop.png", 280, 100, "停止", "Stop", 0xE8483A},
-                  {"CoinGift/choose_dial.png", 440, 140, "幸运转盘", "Lucky Dial", 0xC8322A},
-                  {"CoinGift/choose_slot.png", 440, 140, "老虎机", "Slot Machine", 0x2F6FB3},
-                  {"CoinGift/btn_again.png", 220, 84, "再来一次", "Again", 0xF2A533}};
-    for (const Label& b : labels)
-        addLocalized(out, b.file, b.w, b.h, [b](Canvas& c, const Lang& l) {
-            labelButton(c, l.pick(b.zh, b.en), hex(b.color), ButtonState::Normal, l.zh ? Font::Kai : Font::Sans);
-        });
+    addWordButtons(out, {{"TigerMachine/btn_start.png", 280, 100, "开始", "Start", 0x3FA56B},
+                         {"TigerMachine/btn_stop.png", 280, 100, "停止", "Stop", 0xE8483A},
+                         {"CoinGift/choose_dial.png", 440, 140, "幸运转盘", "Lucky Dial", 0xC8322A},
+                         {"CoinGift/choose_slot.png", 440, 140, "老虎机", "Slot Machine", 0x2F6FB3},
+                         {"CoinGift/btn_again.png", 220, 84, "再来一次", "Again", 0xF2A533}});
 }
 
 }  // namespace assetgen

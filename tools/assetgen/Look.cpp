@@ -179,6 +179,57 @@ void arrowTab(Canvas& c, const Rgba& from, const Rgba& to, bool pointsLeft, bool
     cairo_restore(cr);
 }
 
+double codePattern(Canvas& c, uint64_t seed) {
+    cairo_t* cr = c.cr();
+    c.roundRect(0, 0, c.w(), c.h(), 12);
+    c.set(hex(0xFFFFFF));
+    cairo_fill(cr);
+    const int n = 25;
+    double cell = (c.w() - 24.0) / n;
+    Rng rng(seed);
+    auto finder = [&](int gx, int gy) {
+        return (gx < 7 && gy < 7) || (gx >= n - 7 && gy < 7) || (gx < 7 && gy >= n - 7);
+    };
+    c.set(hex(0x1A1A1A));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            if (finder(x, y)) continue;
+            if (std::abs(x - n / 2) < 4 && std::abs(y - n / 2) < 4) continue;
+            if (rng.uniform() < 0.48) cairo_rectangle(cr, 12 + x * cell, 12 + y * cell, cell, cell);
+        }
+    cairo_fill(cr);
+    for (auto [fx, fy] : {std::pair{0, 0}, std::pair{n - 7, 0}, std::pair{0, n - 7}}) {
+        cairo_rectangle(cr, 12 + fx * cell, 12 + fy * cell, 7 * cell, 7 * cell);
+        cairo_rectangle(cr, 12 + (fx + 1) * cell, 12 + (fy + 1) * cell, 5 * cell, 5 * cell);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 12 + (fx + 2) * cell, 12 + (fy + 2) * cell, 3 * cell, 3 * cell);
+        cairo_fill(cr);
+    }
+    return cell;
+}
+
+void ribbonTitle(Canvas& c, const char* text, bool zh) {
+    cairo_t* cr = c.cr();
+    c.roundRect(10, 10, c.w() - 20, c.h() - 20, (c.h() - 20) / 2.0);
+    c.linear(0, 10, 0, c.h() - 10, hex(0xE8483A), hex(0x9A1A1A));
+    cairo_fill_preserve(cr);
+    c.set(kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Font f = zh ? Font::Kai : Font::Sans;
+    Rgba outline = hex(0x5A0A10);
+    c.text(text, f, c.fitSize(text, f, c.h() * 0.5, c.w() - 60), c.w() / 2.0, c.h() / 2.0, hex(0xFFF3C0), &outline, 3);
+}
+
 }  // namespace look
+
+void addWordButtons(std::vector<Picture>& out, const std::vector<WordButton>& buttons) {
+    for (const WordButton& b : buttons)
+        addLocalized(out, b.file, b.w, b.h, [b](Canvas& c, const Lang& l) {
+            look::labelButton(c, l.pick(b.zh, b.en), hex(b.color), look::ButtonState::Normal,
+                              l.zh ? Font::Kai : Font::Sans);
+        });
+}
 
 }  // namespace assetgen

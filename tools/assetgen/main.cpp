@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     addCoinPictures(pictures);
     addSidePanelPictures(pictures);
     addMoreGamePictures(pictures);
+    addEarnPictures(pictures);
     std::vector<Sound> sounds;
     addSounds(sounds);
     auto keep = [&](const std::string& path) { return only.empty() || path.find(only) != std::string::npos; };

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/AppLang.h"
+#include "challenge/GameReputationLayer.h"
 #include "common/PubUtil.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -48,9 +49,8 @@ bool CFreeOver::setup(int score, int rewardGold, CasualPopupCallback callback) {
 }
 
 void CFreeOver::afterSlide() {
-    // RATING: GameReputationLayer::showReputationDialog(this, 3, 3) comes first once it exists;
-    // the interstitial shows when it shows nothing.
-    KestrinAd::showInterstitial(1);
+    // The rate-app dialog first; the interstitial only when it shows nothing.
+    if (!custom_ld::GameReputationLayer::showReputationDialog(this, 3, 3)) KestrinAd::showInterstitial(1);
 }
 
 void CFreeOver::update(float) {

@@ -1,0 +1,121 @@
+#include "earn/EarnPage.h"
+
+#include "app/ButtonClick.h"
+#include "earn/EarnPageTags.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Widget.h"
+
+using namespace qe;
+
+namespace {
+
+// A notice over a page: its text or picture and an OK button that closes it.
+class EarnNotice : public CasualPopup {
+public:
+    static EarnNotice* create(const std::string& text, const std::string& picture) {
+        return createPanel<EarnNotice>(text, picture);
+    }
+    bool setup(const std::string& text, const std::string& picture) {
+        if (!initPopup("earn/notice.json", 120)) return false;
+        setTag(earn_scene_tags::kNotice);
+        setWidgetText(notice_tags::kText, text);
+        if (ui::Widget* t = widget(notice_tags::kText)) t->setVisible(!text.empty());
+        auto* image = dynamic_cast<ui::ImageView*>(widget(notice_tags::kPicture));
+        if (image) {
+            if (!picture.empty()) image->loadTexture(picture);
+            image->setVisible(!picture.empty());
+        }
+        wireButton(notice_tags::kOk, [this] { close(); });
+        return true;
+    }
+};
+
+}  // namespace
+
+bool EarnPage::pushInScene(EarnPage* page, int sceneTag) {
+    if (!page) return false;
+    Scene* scene = Scene::create();
+    if (!scene) return false;
+    scene->setTag(sceneTag);
+    Director* director = Director::getInstance();
+    Size vs = director->getVisibleSize();
+    Vec2 vo = director->getVisibleOrigin();
+    if (auto* bg = Sprite::create("startui/bk.jpg")) {
+        bg->setPosition(vo + Vec2{vs.width / 2, vs.height / 2});
+        scene->addChild(bg, 0);
+    }
+    scene->addChild(page, 1, earn_scene_tags::kPage);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [page](EventKeyboard::KeyCode code, Event*) {
+        if ((int(code) == 6 || int(code) == 7) && !page->isFinished()) page->onBackKey();
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, page);
+    director->pushScene(scene);
+    return true;
+}
+
+ui::Button* EarnPage::addOpenButton(Node* parent, const Vec2& position, int z, const std::string& picture,
+                                    const char* name, std::function<void()> open) {
+    if (!parent) return nullptr;
+    auto* button = ui::Button::create(picture, picture);
+    if (!button) return nullptr;
+    button->setPressedActionEnabled(true);
+    button->setName(name);
+    button->setPosition(position);
+    onClick(button, std::move(open));
+    parent->addChild(button, z);
+    return button;
+}
+
+void EarnPage::onBackKey() {
+    for (int tag : {earn_scene_tags::kNotice, earn_scene_tags::kInputBox}) {
+        if (auto* front = dynamic_cast<CasualPopup*>(getChildByTag(tag)); front && !front->isFinished()) {
+            front->close();
+            return;
+        }
+    }
+    leave();
+}
+
+void EarnPage::leave() {
+    // The server may already have counted what it answers (a spent gift code, seen referrals):
+    // the page stays until the answer is settled.
+    if (isFinished() || asking()) return;
+    close();
+    Director::getInstance()->popScene();
+}
+
+bool EarnPage::ask(std::function<int()> call, std::function<void(int)> settle) {
+    if (!call_.start(std::move(call))) return false;
+    settle_ = std::move(settle);
+    scheduleUpdate();
+    return true;
+}
+
+void EarnPage::update(float) {
+    int code = 0;
+    if (!call_.poll(code)) return;
+    unscheduleUpdate();
+    std::function<void(int)> settle = std::move(settle_);
+    settle_ = nullptr;
+    if (settle) settle(code);
+}
+
+void EarnPage::showTextNotice(const std::string& text) { showNotice(text, ""); }
+
+void EarnPage::showPictureNotice(const std::string& picture) { showNotice("", picture); }
+
+void EarnPage::showNotice(const std::string& text, const std::string& picture) {
+    if (Node* old = getChildByTag(earn_scene_tags::kNotice)) old->removeFromParent();
+    if (auto* notice = EarnNotice::create(text, picture)) addChild(notice, 20, earn_scene_tags::kNotice);
+}
+
+void EarnPage::setVisibleTag(int tag, bool visible) {
+    if (ui::Widget* w = widget(tag)) w->setVisible(visible);
+}

@@ -1,0 +1,43 @@
+#include "earn/logic/FollowAccount.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "economy/MyUserHelper.h"
+#include "engine/core/Clock.h"
+#include "engine/platform/SettingsStore.h"
+#include "host/Kestrin.h"
+#include "host/Language.h"
+#include "net/GameBaseInfo.h"
+#include "net/OpenAppInfo.h"
+
+namespace earn {
+
+bool isFollowAllowedByVersion() {
+    if (!host::appVerTypeHas("NO_WEIXIN")) return true;
+    return host::calendarDaysBetween(kestrin::common::getFirstStartGameTime(), qe::Clock::get().wallSeconds()) >= 1;
+}
+
+bool isFollowButtonShown() {
+    if (!host::isChineseLanguage() || !isFollowAllowedByVersion()) return false;
+    int32_t words[3] = {0, 0, 0};
+    const float version = std::strtof(kestrin::common::getAppVersion().c_str(), nullptr);
+    if (!net::GetWeixinOK(CGameBaseInfo::GetPackageName(), version, words)) return false;
+    return words[2] != 0 && ns_common::MyUserHelper::getInstance()->getHideWeixin() != 1;
+}
+
+std::string followAccountName() {
+    std::string name;
+    ns_common::MyUserHelper::getInstance()->getWeixinName(name);
+    return name.empty() ? kBuiltInFollowName : name;
+}
+
+void noteFollowVisit() {
+    auto& store = qe::SettingsStore::getInstance();
+    if (store.getBoolForKey(kFollowVisitedKey, false)) return;
+    kestrin::common::onEvent(kFollowVisitedKey);
+    store.setBoolForKey(kFollowVisitedKey, true);
+    store.flush();
+}
+
+}  // namespace earn
