@@ -121,6 +121,7 @@ void GameReputationLayer::buildFallback() {
             finish();
         }
     });
+    yes->setName(reputation_tags::kPicturedYes);
     addChild(yes, 2);
     std::string noPic = "reputation/pass_barrier_reputation_no" + lang + ".png";
     auto* no = ui::Button::create(noPic, noPic);
@@ -128,6 +129,7 @@ void GameReputationLayer::buildFallback() {
     no->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType t) {
         if (t == ui::Widget::TouchEventType::ENDED) finish();
     });
+    no->setName(reputation_tags::kPicturedNo);
     addChild(no, 2);
 }
 

@@ -14,7 +14,8 @@ CBallCashGift* CBallCashGift::create() { return createPanel<CBallCashGift>(); }
 bool CBallCashGift::setup() {
     if (!initPopup("earn/cashgift.json", 0)) return false;
     using namespace cash_gift_tags;
-    if (auto* field = dynamic_cast<ui::TextField*>(widget(kCodeField))) field->setMaxLength(int(earn::kGiftCodeMaxLength));
+    if (auto* field = dynamic_cast<ui::TextField*>(widget(kCodeField)))
+        field->setMaxLength(int(earn::kGiftCodeMaxLength));
     wireButton(kConfirm, [this] { confirm(); });
     wireButton(kClose, [this] { leave(); });
     return true;

@@ -109,8 +109,6 @@ void CGainCoinLayer::askReferee() {
     if (box) addChild(box, 10, earn_scene_tags::kInputBox);
 }
 
-bool CGainCoinScene::open() {
-    return EarnPage::pushInScene(CGainCoinLayer::create(), earn_scene_tags::kGainCoinScene);
-}
+bool CGainCoinScene::open() { return EarnPage::pushInScene(CGainCoinLayer::create(), earn_scene_tags::kGainCoinScene); }
 
 }  // namespace ns_common

@@ -28,7 +28,8 @@ bool ComWeixinLayer::setup() {
     return true;
 }
 
-ui::Button* ComWeixinScene::createWeixinBtn(Node* parent, const Vec2& position, int z, int, const std::string& picture) {
+ui::Button* ComWeixinScene::createWeixinBtn(Node* parent, const Vec2& position, int z, int,
+                                            const std::string& picture) {
     if (!parent || !earn::isFollowButtonShown()) return nullptr;
     return EarnPage::addOpenButton(parent, position, z, picture, "btn_weixin", [] { open(); });
 }

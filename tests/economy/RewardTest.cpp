@@ -9,13 +9,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "economy/CommentReward.h"
 #include "economy/MyUserHelper.h"
+#include "economy/ReputationPolicy.h"
 #include "economy/ShareReward.h"
 #include "engine/core/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "host/DesktopHost.h"
+#include "host/HostServices.h"
 #include "tests/economy/GoldFixture.h"
 
 using ns_common::MyUserHelper;
@@ -195,6 +199,70 @@ TEST_F(Rewards, GiftRepliesPayTheirAmountAndRefuseWhatTheyCannotRead) {
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(gold(), c.gold);
         EXPECT_EQ(helper->getHideWeixin(), c.hideWeixin);
+    }
+}
+
+// The rate-app dialog's showing policy, step by step on the fake clock: each step is one casual
+// game over asking for the dialog (3 requests at least, 3 showings at most).
+TEST_F(Rewards, RateAppDialogShowingPolicy) {
+    struct Step {
+        int64_t advanceSeconds;
+        bool shown;
+    };
+    struct Case {
+        const char* what;
+        const char* verType;
+        int commentCount;
+        std::vector<Step> steps;
+    };
+    constexpr int64_t kDay = 86400;
+    const Case cases[] = {
+        {"every third request, once a day, three showings",
+         "",
+         0,
+         {{0, false},
+          {60, false},
+          {60, true},
+          {60, false},
+          {60, false},
+          {60, false},
+          {kDay, true},
+          {60, false},
+          {60, false},
+          {kDay, true},
+          {kDay, false},
+          {kDay, false},
+          {kDay, false}}},
+        {"the rating page was opened once: never", "", 1, {{0, false}, {0, false}, {0, false}, {kDay, false}}},
+        {"no rating reward: no daily pause",
+         "NO_COMMENT_REWARD",
+         0,
+         {{0, false}, {0, false}, {0, true}, {0, false}, {0, false}, {0, true}}},
+        {"hidden on the first day", "HIDDEN_COMMENT", 0, {{0, false}, {60, false}, {60, false}, {kDay, true}}},
+        {"the clock set back after a showing",
+         "",
+         0,
+         {{0, false}, {0, false}, {0, true}, {-2 * kDay, false}, {0, false}, {0, false}, {0, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::DesktopHostConfig cfg;
+        cfg.verType = c.verType;
+        host::installServices(std::make_shared<host::DesktopHost>(cfg, "en"));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        relaunch();
+        store().setIntegerForKey("user_firstPlayTime", int(clock_->wallSeconds()));
+        store().setIntegerForKey(kc::kCommentCountKey, c.commentCount);
+        int step = 0;
+        for (const Step& s : c.steps) {
+            clock_->setWallSeconds(clock_->wallSeconds() + s.advanceSeconds);
+            bool shown = kc::reputationRequest(3, 3);
+            if (shown) kc::reputationShown();
+            EXPECT_EQ(shown, s.shown) << "step " << step;
+            ++step;
+        }
+        host::installServices(nullptr);
     }
 }
 

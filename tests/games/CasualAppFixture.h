@@ -54,14 +54,14 @@ protected:
     void afterAppEnds() override { CNetOper::GetInstance()->Reset(); }
 
     void useHost(host::DesktopHostConfig cfg) {
-        desktop = std::make_shared<host::DesktopHost>(std::move(cfg), "en");
+        desktop = std::make_shared<host::DesktopHost>(std::move(cfg), lang);
         host::installServices(desktop);
     }
 
     // Starts the application; it opens on the chess start menu (scene 0).
     void launch() {
         AppOptions options = appOptions();
-        options.lang = "en";
+        options.lang = lang;
         ASSERT_TRUE(startApp(options));
         ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 3.f));
     }
@@ -100,4 +100,5 @@ protected:
 
     std::shared_ptr<host::DesktopHost> desktop;
     std::shared_ptr<qe::FakeClock> clock;
+    std::string lang = "en";  // set in a derived constructor for the other language
 };

@@ -243,8 +243,8 @@ void addEarnPictures(std::vector<Picture>& out) {
         uint32_t tint;
         Glyph glyph;
     } entries[] = {
-        {"earn/entry_share.png", "分享给好友", "Share with friends", "每个平台每天最多300金币", "Up to 300 gold a day each",
-         0x2F6FB3, shareGlyph},
+        {"earn/entry_share.png", "分享给好友", "Share with friends", "每个平台每天最多300金币",
+         "Up to 300 gold a day each", 0x2F6FB3, shareGlyph},
         {"earn/entry_rate.png", "给我们好评", "Rate the game", "奖励500金币", "500 gold", 0xF2A533, starEmblem},
         {"earn/entry_name.png", "设置昵称", "Choose your name", "奖励100金币", "100 gold", 0x2F7D6B, personGlyph},
         {"earn/entry_referee.png", "填写推荐人", "Name who invited you", "奖励150金币", "150 gold", 0x8A4BB3,
@@ -268,18 +268,17 @@ void addEarnPictures(std::vector<Picture>& out) {
                      {"新浪微博", "Weibo", "B", 0xD8402A}};
     for (int i = 0; i < 5; ++i) {
         const Platform p = platforms[i];
-        addLocalized(out, "earn/platform_" + std::to_string(i) + ".png", 260, 96, [p](Canvas& c, const Lang& l) {
-            platformButton(c, l.pick(p.zh, p.en), p.mark, hex(p.color), l);
-        });
+        addLocalized(out, "earn/platform_" + std::to_string(i) + ".png", 260, 96,
+                     [p](Canvas& c, const Lang& l) { platformButton(c, l.pick(p.zh, p.en), p.mark, hex(p.color), l); });
     }
 
     addWordButtons(out, {{"earn/btn_gain.png", 360, 100, "领取金币", "Collect Gold", 0xF2A533},
-                   {"earn/btn_copy.png", 360, 96, "复制公众号", "Copy Account Name", 0x2FA56B},
-                   {"earn/btn_return.png", 360, 96, "返回", "Back", 0x6A6A6A},
-                   {"earn/btn_redeem.png", 360, 100, "兑换", "Redeem", 0xC8322A},
-                   {"earn/btn_ok.png", 220, 84, "确定", "OK", 0xC8322A},
-                   {"earn/btn_confirm.png", 200, 84, "确定", "OK", 0xC8322A},
-                   {"earn/btn_cancel.png", 200, 84, "取消", "Cancel", 0x6A6A6A}});
+                         {"earn/btn_copy.png", 360, 96, "复制公众号", "Copy Account Name", 0x2FA56B},
+                         {"earn/btn_return.png", 360, 96, "返回", "Back", 0x6A6A6A},
+                         {"earn/btn_redeem.png", 360, 100, "兑换", "Redeem", 0xC8322A},
+                         {"earn/btn_ok.png", 220, 84, "确定", "OK", 0xC8322A},
+                         {"earn/btn_confirm.png", 200, 84, "确定", "OK", 0xC8322A},
+                         {"earn/btn_cancel.png", 200, 84, "取消", "Cancel", 0x6A6A6A}});
 
     struct Text {
         const char* file;

@@ -5,9 +5,7 @@
 
 namespace earn {
 
-int sharePlatformOf(int index) {
-    return index >= 0 && index < kSharePlatformCount ? kSharePlatforms[index] : -1;
-}
+int sharePlatformOf(int index) { return index >= 0 && index < kSharePlatformCount ? kSharePlatforms[index] : -1; }
 
 int platformShareGold(int platformType) {
     return platformType == 1 || platformType == 6 || platformType == 23 ? 50 : 300;
@@ -22,8 +20,7 @@ std::string sharePageText(bool chinese, const std::string& remote, int gameFlag)
 bool rewardPlatformShare(int platformType) {
     const int gold = platformShareGold(platformType);
     return kestrin::common::checkShareByPlat(
-        platformType, [gold] { ns_common::MyUserHelper::getInstance()->AddShareReward(gold); },
-        kShareIntervalSeconds);
+        platformType, [gold] { ns_common::MyUserHelper::getInstance()->AddShareReward(gold); }, kShareIntervalSeconds);
 }
 
 }  // namespace earn

@@ -1,0 +1,307 @@
+// The reward pages as a player uses them, through the headless driver against a real rankd on
+// loopback: a gift code redeemed once (gold checked) and refused the second time, across a trip
+// to the background and a relaunch; the display name and the referee through the input box; a
+// platform share and the gain; the rate-app dialog's showing policy over the casual games'
+// game-over panel.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "challenge/GameReputationLayer.h"
+#include "challenge/ReputationTags.h"
+#include "earn/EarnPage.h"
+#include "earn/EarnPageTags.h"
+#include "earn/logic/EarnRewards.h"
+#include "economy/CommentReward.h"
+#include "economy/ReputationPolicy.h"
+#include "engine/platform/Director.h"
+#include "engine/ui/ImageView.h"
+#include "games/common/CFreeOver.h"
+#include "net/CmdManager.h"
+#include "net/GameBaseInfo.h"
+#include "server/rankd/SeedFile.h"
+#include "tests/games/CasualAppFixture.h"
+#include "tests/net/NetTestSupport.h"
+
+using qe::testing::NodeRef;
+
+namespace {
+
+class EarnScreens : public CasualAppFixture {
+protected:
+    void SetUp() override {
+        CasualAppFixture::SetUp();
+        stopNet();
+        CGameBaseInfo::ResetForTests();
+        nettest::useShortTimeouts(1000);
+        server = std::make_unique<nettest::Rankd>(db.file("rankd.db"));
+        ASSERT_TRUE(server->started());
+        host::DesktopHostConfig cfg;
+        cfg.rankingServer = "127.0.0.1";
+        cfg.rankingPort = server->port();
+        useHost(cfg);
+    }
+    void TearDown() override {
+        CasualAppFixture::TearDown();
+        stopNet();
+        server.reset();
+    }
+    static void stopNet() {
+        CGameBaseInfo::Stop();
+        ICmdManager::DestroyInstance();
+    }
+    // Launches and waits for the ranking identity the game makes at start.
+    void launchOnline() {
+        launch();
+        ASSERT_TRUE(waitReal([] { return CGameBaseInfo::GetGameFlag() != 0; }));
+    }
+    void relaunchOnline() {
+        stopNet();
+        relaunch();
+        ASSERT_TRUE(waitReal([] { return CGameBaseInfo::GetGameFlag() != 0; }));
+    }
+    // The page in front is still waiting for the server.
+    bool pageAsking() const {
+        qe::Scene* scene = driver.runningScene();
+        auto* page = scene ? dynamic_cast<EarnPage*>(scene->getChildByTag(earn_scene_tags::kPage)) : nullptr;
+        return page && page->asking();
+    }
+    bool tap(int tag) { return driver.tapWidget(NodeRef::ofTag(tag)); }
+    bool tapName(const char* name) { return driver.tapWidget(NodeRef::parse(name)); }
+    // Types into the field with this tag (a tap gives it the keyboard).
+    void typeInto(int tag, const std::string& text) {
+        ASSERT_TRUE(tap(tag));
+        driver.typeText(text);
+        driver.step(1);
+    }
+    bool noticeShown() const { return driver.findNode(NodeRef::ofTag(earn_scene_tags::kNotice)) != nullptr; }
+    // The notice's white text, or its picture's file when it shows a picture.
+    std::string notice() const {
+        if (auto text = driver.labelText(NodeRef::ofTag(notice_tags::kText)); text && !text->empty()) return *text;
+        auto* image = dynamic_cast<qe::ui::ImageView*>(driver.findNode(NodeRef::ofTag(notice_tags::kPicture)));
+        return image ? image->getTextureFile() : std::string("<none>");
+    }
+    // Waits for the notice of a request, reads it and closes it.
+    std::string awaitNotice() {
+        if (!waitReal([this] { return noticeShown(); })) return "<no notice>";
+        std::string said = notice();
+        EXPECT_TRUE(tap(notice_tags::kOk));
+        driver.step(2);
+        return said;
+    }
+    // A user on the server (the friend who recommended the game); its number.
+    int serverUser(const std::string& dev) {
+        CCmdManager mgr;
+        EXPECT_TRUE(mgr.init("127.0.0.1", server->port()));
+        SUserCreateParam cu;
+        cu.gameId = 19;
+        net::copyText(cu.devId, dev);
+        return mgr.CreateUser(cu);
+    }
+
+    nettest::TempDir db;
+    std::unique_ptr<nettest::Rankd> server;
+};
+
+class ChineseEarnScreens : public EarnScreens {
+protected:
+    ChineseEarnScreens() { lang = "zh"; }
+};
+
+TEST_F(ChineseEarnScreens, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
+    std::string err;
+    ASSERT_TRUE(rankd::loadSeedText("gift\tQELVAR300\t300\t-1\t0,gold=300\n", server->storage(), err)) << err;
+    launchOnline();
+    setGold(40);
+    ASSERT_TRUE(tapName("btn_gift"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kCashGiftScene));
+
+    // Nothing typed: the empty-code notice, no request.
+    ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
+    EXPECT_EQ(awaitNotice(), "earn/notice_gift_empty.png");
+
+    typeInto(cash_gift_tags::kCodeField, "QELVAR300");
+    ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
+    // The page keeps running frames while the server is asked; the back key waits for the answer.
+    driver.pressBack();
+    EXPECT_EQ(sceneTag(), earn_scene_tags::kCashGiftScene);
+    EXPECT_EQ(awaitNotice(), "成功兑换300金币");
+    EXPECT_EQ(gold(), 340);
+
+    // Away and back, then the same code again: refused, no gold.
+    driver.enterBackground();
+    driver.step(2);
+    driver.enterForeground();
+    driver.step(2);
+    ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
+    EXPECT_EQ(awaitNotice(), "earn/notice_gift_failed.png");
+    EXPECT_EQ(gold(), 340);
+
+    // After a relaunch the code stays spent and the gold stays.
+    relaunchOnline();
+    EXPECT_EQ(gold(), 340);
+    ASSERT_TRUE(tapName("btn_gift"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kCashGiftScene));
+    typeInto(cash_gift_tags::kCodeField, "QELVAR300");
+    ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
+    EXPECT_EQ(awaitNotice(), "earn/notice_gift_failed.png");
+    EXPECT_EQ(gold(), 340);
+    driver.pressBack();
+    EXPECT_TRUE(waitScene(0));
+}
+
+TEST_F(EarnScreens, NameAndRefereeThroughTheInputBoxArePaidOnce) {
+    launchOnline();
+    const int friendFlag = serverUser("dev-friend");
+    ASSERT_GT(friendFlag, 0);
+    setGold(0);
+    EXPECT_EQ(driver.findNode(NodeRef::parse("btn_gift")), nullptr);  // gift codes are for Chinese only
+    ASSERT_TRUE(tapName("btn_gaincoin"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
+    using namespace gain_coin_tags;
+    EXPECT_EQ(driver.findNode(NodeRef::ofTag(kName + kCheckOffset)), nullptr);
+
+    ASSERT_TRUE(tap(kName));
+    typeInto(input_box_tags::kField, "Ada");
+    ASSERT_TRUE(tap(input_box_tags::kConfirm));
+    EXPECT_EQ(awaitNotice(), "earn/notice_name_saved.png");
+    EXPECT_EQ(gold(), earn::kNameRewardGold);
+    EXPECT_EQ(CGameBaseInfo::GetGameUserName(), "Ada");
+    EXPECT_NE(driver.findNode(NodeRef::ofTag(kName + kCheckOffset)), nullptr);
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(kGold)), std::to_string(earn::kNameRewardGold));
+    // A finished entry does not open the box again.
+    ASSERT_TRUE(tap(kName));
+    driver.step(2);
+    EXPECT_EQ(driver.findNode(NodeRef::ofTag(earn_scene_tags::kInputBox)), nullptr);
+
+    // Letters in the number: nothing happens.
+    ASSERT_TRUE(tap(kReferee));
+    typeInto(input_box_tags::kField, "12a4");
+    ASSERT_TRUE(tap(input_box_tags::kConfirm));
+    driver.step(10);
+    EXPECT_FALSE(noticeShown());
+    EXPECT_EQ(gold(), earn::kNameRewardGold);
+
+    ASSERT_TRUE(tap(kReferee));
+    typeInto(input_box_tags::kField, std::to_string(friendFlag));
+    ASSERT_TRUE(tap(input_box_tags::kConfirm));
+    EXPECT_EQ(awaitNotice(), "earn/notice_referee_saved.png");
+    EXPECT_EQ(gold(), earn::kNameRewardGold + earn::kRefereeRewardGold);
+    EXPECT_NE(driver.findNode(NodeRef::ofTag(kReferee + kCheckOffset)), nullptr);
+
+    relaunchOnline();
+    ASSERT_TRUE(tapName("btn_gaincoin"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
+    EXPECT_NE(driver.findNode(NodeRef::ofTag(kReferee + kCheckOffset)), nullptr);
+    ASSERT_TRUE(tap(kReferee));
+    driver.step(2);
+    EXPECT_EQ(driver.findNode(NodeRef::ofTag(earn_scene_tags::kInputBox)), nullptr);
+    EXPECT_EQ(gold(), earn::kNameRewardGold + earn::kRefereeRewardGold);
+    ASSERT_TRUE(tap(kClose));
+    EXPECT_TRUE(waitScene(0));
+}
+
+TEST_F(EarnScreens, APlatformShareAndAReferralAreGainedOnce) {
+    launchOnline();
+    setGold(0);
+    // A friend named our number before the page opens.
+    ASSERT_EQ(server->storage().fixReferee(serverUser("dev-friend"), CGameBaseInfo::GetGameFlag()), 0);
+    ASSERT_TRUE(tapName("btn_gaincoin"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
+    ASSERT_TRUE(tap(gain_coin_tags::kShare));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kShareScene));
+    using namespace share_page_tags;
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(kNumber)), std::to_string(CGameBaseInfo::GetGameFlag()));
+    ASSERT_TRUE(waitReal([this] { return driver.labelText(NodeRef::ofTag(kUnclaimed)) == "300"; }));
+
+    ASSERT_TRUE(tap(kFirstPlatform));  // a friend share: 300
+    ASSERT_TRUE(driver.waitUntil([this] { return driver.labelText(NodeRef::ofTag(kUnclaimed)) == "600"; }, 2.f));
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(kShareCount)), "1");
+    auto shares = desktop->snapshot().shares;
+    ASSERT_FALSE(shares.empty());
+    EXPECT_EQ(shares.back().platform, 22);
+    EXPECT_NE(shares.back().dict["content"].find("My ID is :" + std::to_string(CGameBaseInfo::GetGameFlag())),
+              std::string::npos);
+    ASSERT_TRUE(tap(kFirstPlatform));  // the same platform the same day: nothing more
+    driver.step(5);
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(kUnclaimed)), "600");
+
+    ASSERT_TRUE(tap(kGain));
+    driver.step(2);
+    EXPECT_EQ(gold(), 600);
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(kUnclaimed)), "0");
+    ASSERT_TRUE(tap(kGain));
+    driver.step(2);
+    EXPECT_EQ(gold(), 600);
+
+    // Reopened after a relaunch: the referral is not counted again.
+    relaunchOnline();
+    ASSERT_TRUE(tapName("btn_gaincoin"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
+    ASSERT_TRUE(tap(gain_coin_tags::kShare));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kShareScene));
+    ASSERT_TRUE(waitReal([this] { return !pageAsking(); }));
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(kUnclaimed)), "0");
+    EXPECT_EQ(gold(), 600);
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
+    driver.pressBack();
+    EXPECT_TRUE(waitScene(0));
+}
+
+TEST_F(EarnScreens, TheRateAppDialogFollowsItsShowingPolicy) {
+    launch();
+    // Each step is a casual game over: the panel slides in, then the dialog or an interstitial.
+    struct Step {
+        const char* what;
+        int64_t advanceSeconds;
+        bool dialog;
+    };
+    const Step steps[] = {
+        {"first game over", 0, false},
+        {"second", 60, false},
+        {"third", 60, true},
+        {"three more the same day", 60, false},
+        {"", 60, false},
+        {"", 60, false},
+        {"a day later", 86400, true},
+    };
+    auto gameOver = [this]() -> bool {
+        qe::Scene* scene = driver.runningScene();
+        CFreeOver* over = CFreeOver::create(100, 0, nullptr);
+        if (!scene || !over) return false;
+        scene->addChild(over, CasualPopup::kDepth);
+        driver.advance(CFreeOver::kSlideSeconds + 0.2f);
+        bool shown = false;
+        for (qe::Node* child : over->getChildren())
+            shown = shown || dynamic_cast<custom_ld::GameReputationLayer*>(child) != nullptr;
+        over->close();
+        driver.step(2);
+        return shown;
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        clock->setWallSeconds(clock->wallSeconds() + s.advanceSeconds);
+        EXPECT_EQ(gameOver(), s.dialog);
+    }
+    // Its yes opens the store's rating page; from then on it never shows again.
+    gameOver();
+    gameOver();
+    clock->setWallSeconds(clock->wallSeconds() + 2 * 86400);
+    qe::Scene* scene = driver.runningScene();
+    CFreeOver* over = CFreeOver::create(100, 0, nullptr);
+    scene->addChild(over, CasualPopup::kDepth);
+    driver.advance(CFreeOver::kSlideSeconds + 0.2f);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::parse(reputation_tags::kPicturedYes)));
+    driver.step(2);
+    EXPECT_EQ(desktop->snapshot().commentPages, 1);
+    EXPECT_EQ(kestrin::common::getCommentCount(), 1);
+    over->close();
+    for (int i = 0; i < 4; ++i) {
+        clock->setWallSeconds(clock->wallSeconds() + 2 * 86400);
+        EXPECT_FALSE(gameOver()) << i;
+    }
+}
+
+}  // namespace
