@@ -103,8 +103,8 @@ TEST_F(EarnRewards, RefereeAnswersAndTheRewardPaidOnce) {
     const Case cases[] = {
         {"letters in the number", [] { return std::string("12a4"); }, nullptr, earn::RefereeResult::NotANumber, 0},
         {"nothing typed", [] { return std::string(); }, nullptr, earn::RefereeResult::NotANumber, 0},
-        {"an unknown number (answer 2)", [] { return std::string("99999999"); }, nullptr,
-         earn::RefereeResult::Refused, 0},
+        {"an unknown number (answer 2)", [] { return std::string("99999999"); }, nullptr, earn::RefereeResult::Refused,
+         0},
         {"the own number (answer 2)", [this] { return std::to_string(me); }, nullptr, earn::RefereeResult::Refused, 0},
         {"no server", [friendFlag] { return std::to_string(friendFlag); }, [](EarnRewards& t) { t.serverAway(); },
          earn::RefereeResult::Failed, 0},
@@ -166,9 +166,10 @@ TEST_F(EarnRewards, DisplayNameIsSavedAndPaidOnce) {
 }
 
 TEST_F(EarnRewards, GiftRepliesZeroAndEight) {
-    seed("gift\tG300\t300\t-1\t0,gold=300\n"
-         "gift\tFOLLOW\t50\t-1\t2,gold=50\n"
-         "gift\tNEWKIND\t10\t-1\t7,thing=1\n");
+    seed(
+        "gift\tG300\t300\t-1\t0,gold=300\n"
+        "gift\tFOLLOW\t50\t-1\t2,gold=50\n"
+        "gift\tNEWKIND\t10\t-1\t7,thing=1\n");
     struct Case {
         const char* code;
         earn::GiftOutcome outcome;

@@ -259,12 +259,8 @@ TEST_F(EarnScreens, TheRateAppDialogFollowsItsShowingPolicy) {
         bool dialog;
     };
     const Step steps[] = {
-        {"first game over", 0, false},
-        {"second", 60, false},
-        {"third", 60, true},
-        {"three more the same day", 60, false},
-        {"", 60, false},
-        {"", 60, false},
+        {"first game over", 0, false},          {"second", 60, false}, {"third", 60, true},
+        {"three more the same day", 60, false}, {"", 60, false},       {"", 60, false},
         {"a day later", 86400, true},
     };
     auto gameOver = [this]() -> bool {
