@@ -30,9 +30,7 @@
 #include "host/Kestrin.h"
 #include "persistence/SaveFileManager.h"
 #include "rewards/CMoreExcitingScene.h"
-#include "rewards/CNewChooseScene.h"
 #include "rewards/ComMoreGameBtnCreate.h"
-#include "rewards/ComWeixin.h"
 
 using namespace qe;
 namespace tags = startui_tags;
@@ -93,17 +91,15 @@ bool StartUI::init() {
     hall->setTag(tags::kHallButton);
     onClick(hall, [this] { touchButton(tags::kHallButton, int(ui::Widget::TouchEventType::ENDED)); });
     addChild(hall, 9, tags::kHallButton);
-    // The top corners: follow-us and gift codes where they are offered (Chinese, the host's
-    // flags); the earn-gold page and the coin games are always there, in the corner or beside.
-    const Vec2 left = vo + Vec2{90.f, 1180.f}, right = vo + Vec2{630.f, 1180.f}, beside{120.f, 0.f};
-    const bool follow = ComWeixinScene::createWeixinBtn(this, left, 9, 0, "startui/money.png") != nullptr;
-    EarnPage::addOpenButton(this, follow ? left + beside : left, 9, "startui/gaincoin.png", "btn_gaincoin",
-                            [] { ns_common::CGainCoinScene::open(); });
-    const bool gift = ComCashGiftScene::createGiftBtn(this, right, 9, "startui/gift.png") != nullptr;
-    EarnPage::addOpenButton(this, gift ? right - beside : right, 9, "startui/coingames.png", "btn_coingames",
-                            [] { ns_common::CNewChooseScene::open(); });
+    // The top row: follow-us and gift codes where they are offered (Chinese, the host's flags),
+    // the game centre, and the earn-gold page (which leads to the coin games) always.
+    const Vec2 right = vo + Vec2{630.f, 1180.f};
+    ComWeixinScene::createWeixinBtn(this, vo + Vec2{90.f, 1180.f}, 9, 0, "startui/money.png");
     ns_common::ComMoreGameBtnCreate::create(this, vo + Vec2{210.f, 1180.f}, 9, tags::kGameCentreButton,
                                             tags::kGameCentrePopup);
+    const bool gift = ComCashGiftScene::createGiftBtn(this, right, 9, "startui/gift.png") != nullptr;
+    EarnPage::addOpenButton(this, gift ? right - Vec2{120.f, 0.f} : right, 9, "startui/gaincoin.png", "btn_gaincoin",
+                            [] { ns_common::CGainCoinScene::open(); });
     SoundManager::getInstance()->randomPlayBackGround();
     return true;
 }
@@ -199,11 +195,10 @@ void StartUI::onBackKey() {
         challenge->removeFromParent();
         return;
     }
-    for (int tag : {tags::kFollowPage, tags::kGameCentrePopup}) {
-        if (auto* popup = dynamic_cast<CasualPopup*>(getChildByTag(tag)); popup && !popup->isFinished()) {
-            popup->close();
-            return;
-        }
+    if (auto* popup = dynamic_cast<CasualPopup*>(getChildByTag(tags::kGameCentrePopup));
+        popup && !popup->isFinished()) {
+        popup->close();
+        return;
     }
     for (int tag : {tags::kFirstGameGuide, tags::kStatisticsPanel, tags::kHelpGuide}) {
         if (Node* panel = getChildByTag(tag)) {

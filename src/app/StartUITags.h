@@ -25,7 +25,6 @@ inline constexpr int kStatisticsPanel = 23;
 inline constexpr int kHelpGuide = 24;
 inline constexpr int kFirstGameGuide = 25;  // before the first game
 inline constexpr int kGameCentrePopup = 26;
-inline constexpr int kFollowPage = 27;
 inline constexpr int kGameCentreButton = 589;
 
 }  // namespace startui_tags

@@ -1,32 +1,31 @@
 #include "earn/ComWeixinScene.h"
 
+#include "app/ButtonClick.h"
+#include "earn/EarnPage.h"
 #include "earn/EarnPageTags.h"
 #include "earn/logic/FollowAccount.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/TextureCache.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/ImageView.h"
 #include "host/Kestrin.h"
+#include "rewards/ComWeixin.h"
+#include "rewards/logic/VelCommonParamGet.h"
 
 using namespace qe;
 
-ComWeixinLayer* ComWeixinLayer::create() { return createPanel<ComWeixinLayer>(); }
+namespace {
 
-bool ComWeixinLayer::setup() {
-    if (!initPopup("earn/weixin.json", 0)) return false;
-    using namespace weixin_page_tags;
-    setWidgetText(kName, earn::followAccountName());
-    // The fetched picture when it is there and decodes; the layout's own one otherwise.
-    const std::string fetched = FileUtils::getInstance().writablePathFor(earn::kFollowPictureFile);
-    auto* picture = dynamic_cast<ui::ImageView*>(widget(kPicture));
-    if (picture && FileUtils::getInstance().isFileExist(fetched) &&
-        Director::getInstance()->getTextureCache()->addImage(fetched))
-        picture->loadTexture(fetched);
-    wireButton(kReturn, [this] { leave(); });
-    wireButton(kCopy, [] { kestrin::common::copyMsgToClipboard(earn::kBuiltInFollowName); });
-    return true;
+// Closes the page and leaves the scene, once.
+void leave(ns_common::ComWeixin* page) {
+    if (page->isFinished()) return;
+    Scene* scene = page->getScene();
+    page->close();
+    if (scene && Director::getInstance()->getRunningScene() == scene) Director::getInstance()->popScene();
 }
+
+}  // namespace
 
 ui::Button* ComWeixinScene::createWeixinBtn(Node* parent, const Vec2& position, int z, int,
                                             const std::string& picture) {
@@ -35,7 +34,44 @@ ui::Button* ComWeixinScene::createWeixinBtn(Node* parent, const Vec2& position, 
 }
 
 bool ComWeixinScene::open() {
-    if (!EarnPage::pushInScene(ComWeixinLayer::create(), earn_scene_tags::kWeixinScene)) return false;
+    auto* page = ns_common::ComWeixin::create();
+    Scene* scene = page ? EarnPage::makeScene(earn_scene_tags::kWeixinScene) : nullptr;
+    if (!scene) return false;
+    Director* director = Director::getInstance();
+    Size vs = director->getVisibleSize();
+    scene->addChild(page, 1, earn_scene_tags::kPage);
+    // Below the page's panel, inside the page so its touch guard lets them through.
+    const float y = (vs.height - 1280.f) / 2 + 130.f;
+    struct Extra {
+        const char* picture;
+        int tag;
+        float x;
+    };
+    for (const Extra& e : {Extra{"earn/btn_copy.png", weixin_page_tags::kCopy, vs.width / 2 - 160.f},
+                           Extra{"earn/btn_return.png", weixin_page_tags::kReturn, vs.width / 2 + 160.f}}) {
+        auto* b = ui::Button::create(e.picture, e.picture);
+        b->setPressedActionEnabled(true);
+        b->setTag(e.tag);
+        b->setPosition(Vec2{e.x, y});
+        page->addChild(b, 5, e.tag);
+        if (e.tag == weixin_page_tags::kCopy)
+            onClick(b,
+                    [] { kestrin::common::copyMsgToClipboard(ns_common::VelCommonParamGet::kPlaceholderFollowName); });
+        else onClick(b, [page] { leave(page); });
+    }
+    // The page's own close button closes it: the scene goes with it.
+    scene->schedule(
+        [scene](float) {
+            Director* d = Director::getInstance();
+            if (!scene->getChildByTag(earn_scene_tags::kPage) && d->getRunningScene() == scene) d->popScene();
+        },
+        "followClosed");
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [page](EventKeyboard::KeyCode code, Event*) {
+        if (int(code) == 6 || int(code) == 7) leave(page);
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, page);
+    director->pushScene(scene);
     earn::noteFollowVisit();
     return true;
 }

@@ -38,10 +38,9 @@ public:
 
 }  // namespace
 
-bool EarnPage::pushInScene(EarnPage* page, int sceneTag) {
-    if (!page) return false;
+Scene* EarnPage::makeScene(int sceneTag) {
     Scene* scene = Scene::create();
-    if (!scene) return false;
+    if (!scene) return nullptr;
     scene->setTag(sceneTag);
     Director* director = Director::getInstance();
     Size vs = director->getVisibleSize();
@@ -50,6 +49,13 @@ bool EarnPage::pushInScene(EarnPage* page, int sceneTag) {
         bg->setPosition(vo + Vec2{vs.width / 2, vs.height / 2});
         scene->addChild(bg, 0);
     }
+    return scene;
+}
+
+bool EarnPage::pushInScene(EarnPage* page, int sceneTag) {
+    Scene* scene = page ? makeScene(sceneTag) : nullptr;
+    if (!scene) return false;
+    Director* director = Director::getInstance();
     scene->addChild(page, 1, earn_scene_tags::kPage);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [page](EventKeyboard::KeyCode code, Event*) {

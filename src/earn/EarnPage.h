@@ -29,6 +29,8 @@ public:
     void showTextNotice(const std::string& text);
     void showPictureNotice(const std::string& picture);
 
+    // A scene with tag `sceneTag` over the start menu's background, for a page to be added to.
+    static qe::Scene* makeScene(int sceneTag);
     // Pushes a scene with tag `sceneTag` holding `page` (tag earn_scene_tags::kPage); false and
     // nothing pushed when the page could not be made.
     static bool pushInScene(EarnPage* page, int sceneTag);

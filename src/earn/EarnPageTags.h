@@ -34,12 +34,10 @@ inline constexpr int kShareCount = 43;
 inline constexpr int kUnclaimed = 44;
 }  // namespace share_page_tags
 
-// "earn/weixin.json".
+// ComWeixinScene: the buttons it adds to the follow page.
 namespace weixin_page_tags {
 inline constexpr int kReturn = 50;
 inline constexpr int kCopy = 51;
-inline constexpr int kName = 52;
-inline constexpr int kPicture = 53;
 }  // namespace weixin_page_tags
 
 // "earn/cashgift.json".

@@ -4,6 +4,7 @@
 // platform share and the gain; the rate-app dialog's showing policy over the casual games'
 // game-over panel.
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@
 #include "games/common/CFreeOver.h"
 #include "net/CmdManager.h"
 #include "net/GameBaseInfo.h"
+#include "net/OpenAppInfo.h"
+#include "rewards/logic/VelCommonParamGet.h"
 #include "server/rankd/SeedFile.h"
 #include "tests/games/CasualAppFixture.h"
 #include "tests/net/NetTestSupport.h"
@@ -149,6 +152,37 @@ TEST_F(ChineseEarnScreens, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
     EXPECT_EQ(gold(), 340);
     driver.pressBack();
     EXPECT_TRUE(waitScene(0));
+}
+
+TEST_F(ChineseEarnScreens, TheFollowButtonOpensItsSceneWhereTheServerOffersIt) {
+    // Without the open-app flag nothing is offered.
+    launch();
+    EXPECT_EQ(driver.findNode(NodeRef::parse("btn_weixin")), nullptr);
+    EXPECT_NE(driver.findNode(NodeRef::parse("btn_gift")), nullptr);
+    // The server's second flag set (as the background request stores it), then a relaunch.
+    const int32_t words[3] = {0, 0, 1};
+    ASSERT_TRUE(net::WriteOpenAppInfo(words));
+    relaunch();
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        ASSERT_TRUE(tapName("btn_weixin"));
+        ASSERT_TRUE(waitScene(earn_scene_tags::kWeixinScene));
+        ASSERT_TRUE(tap(weixin_page_tags::kCopy));
+        EXPECT_EQ(desktop->getClipboardMsg(), std::string(ns_common::VelCommonParamGet::kPlaceholderFollowName));
+        if (visit == 0) ASSERT_TRUE(tap(weixin_page_tags::kReturn));
+        else driver.pressBack();
+        EXPECT_TRUE(waitScene(0));
+    }
+    EXPECT_TRUE(store().getBoolForKey("wechat_gift", false));
+    std::ifstream log(dir + "/analytics.log");
+    std::string line;
+    int events = 0;
+    while (std::getline(log, line)) events += line.find("\"wechat_gift\"") != std::string::npos;
+    EXPECT_EQ(events, 1);
+    // A gift reply of kind 2 hides the follow page from then on.
+    ns_common::MyUserHelper::getInstance()->setHideWeixin(1);
+    relaunch();
+    EXPECT_EQ(driver.findNode(NodeRef::parse("btn_weixin")), nullptr);
 }
 
 TEST_F(EarnScreens, NameAndRefereeThroughTheInputBoxArePaidOnce) {

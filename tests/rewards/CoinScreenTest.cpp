@@ -1,7 +1,8 @@
-// The coin games as a player plays them, through the headless driver: from the start menu's coin
-// games button to the chooser, the dial and the slot machine played to their daily limit with the gold
+// The coin games as a player plays them, through the headless driver: from the start menu's earn-gold
+// page to the chooser, the dial and the slot machine played to their daily limit with the gold
 // checked at every play, the next day's free plays, closing mid-run, a relaunch mid-spin, and
 // the back key out to the start menu.
+#include "earn/EarnPageTags.h"
 #include "engine/platform/Director.h"
 #include "rewards/CChooseGift.h"
 #include "rewards/CCoinShowResult.h"
@@ -48,8 +49,11 @@ protected:
         return r && !r->isFinished() ? r : nullptr;
     }
 
+    // Through the start menu's earn-gold page.
     void openChooser() {
-        ASSERT_TRUE(driver.tapWidget(NodeRef::parse("btn_coingames")));
+        ASSERT_TRUE(driver.tapWidget(NodeRef::parse("btn_gaincoin")));
+        ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(gain_coin_tags::kCoinGames)));
         ASSERT_TRUE(waitScene(coin_scene_tags::kScene));
     }
     void openGame(int choice) {
@@ -164,9 +168,11 @@ TEST_F(CoinScreens, ClosingMidRunCreditsTheResultAndARelaunchMidSpinCountsThePla
     ASSERT_TRUE(closeResult());
     EXPECT_EQ(gold(), before + dial()->game().won());
 
-    // Back: the game, then the chooser and its scene, to the start menu.
+    // Back: the game, then the chooser and its scene, the earn-gold page, to the start menu.
     driver.pressBack();
     ASSERT_TRUE(driver.waitUntil([&] { return dial() == nullptr; }, 2.f));
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
     driver.pressBack();
     ASSERT_TRUE(waitScene(0));
 }
@@ -184,7 +190,7 @@ TEST_F(CoinScreens, AgainInTheResultStartsTheNextPlayAndTheChooserCloseLeaves) {
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(lucky_dial_tags::kClose)));
     ASSERT_TRUE(driver.waitUntil([&] { return dial() == nullptr; }, 2.f));
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(choose_gift_tags::kClose)));
-    ASSERT_TRUE(waitScene(0));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
 }
 
 }  // namespace

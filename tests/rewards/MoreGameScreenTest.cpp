@@ -1,7 +1,7 @@
 // The recommended games as a player meets them, through the headless driver against a real
 // loopback HTTP server (the sample texts and pictures of resources/remoteparams) and an
 // in-process rankd serving the sample app list: the start menu's game-centre, follow-us and
-// recommended-apps buttons open their pages with the served items and pictures; a relaunch with
+// recommended-apps buttons (the follow page through its scene) open their pages with the served items and pictures; a relaunch with
 // both servers gone shows what was kept; broken answers leave the pages empty but working.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "../games/CasualAppFixture.h"
 #include "../net/NetTestSupport.h"
 #include "app/StartUITags.h"
+#include "earn/ComWeixinScene.h"
+#include "earn/EarnPageTags.h"
 #include "engine/platform/HttpClient.h"
 #include "rewards/CMoreExcitingScene.h"
 #include "rewards/CMoreGameLayer.h"
@@ -100,6 +102,13 @@ protected:
         auto* p = layer ? dynamic_cast<T*>(layer->getChildByTag(tag)) : nullptr;
         return p && !p->isFinished() ? p : nullptr;
     }
+    // The follow page in the follow-account scene, while it is open.
+    ns_common::ComWeixin* followPage() const {
+        qe::Scene* s = driver.runningScene();
+        if (!s || s->getTag() != earn_scene_tags::kWeixinScene) return nullptr;
+        auto* p = dynamic_cast<ns_common::ComWeixin*>(s->getChildByTag(earn_scene_tags::kPage));
+        return p && !p->isFinished() ? p : nullptr;
+    }
     ns_common::CMoreExcitingLayer* recommended() const {
         qe::Scene* s = driver.runningScene();
         auto* scene = dynamic_cast<ns_common::CMoreExcitingScene*>(s);
@@ -131,14 +140,17 @@ protected:
         driver.step(2);
         EXPECT_EQ(popup<ns_common::CMoreGameLayer>(kGameCentrePopup), nullptr);
 
-        ASSERT_TRUE(driver.tapWidget(NodeRef::parse("btn_weixin")));
-        auto* follow = popup<ns_common::ComWeixin>(kFollowPage);
+        // The follow page (the start menu's button for it is for Chinese players only).
+        EXPECT_EQ(driver.findNode(NodeRef::parse("btn_weixin")), nullptr);
+        ASSERT_TRUE(ComWeixinScene::open());
+        driver.step(2);
+        auto* follow = followPage();
         ASSERT_NE(follow, nullptr);
         EXPECT_TRUE(follow->showsPicture());
         EXPECT_EQ(text(weixin_tags::kName), "Account: qelvar_official");
         driver.pressBack();
         driver.step(2);
-        EXPECT_EQ(popup<ns_common::ComWeixin>(kFollowPage), nullptr);
+        EXPECT_EQ(followPage(), nullptr);
         EXPECT_EQ(sceneTag(), kStartScene) << "the back key closed the page, not the menu";
         EXPECT_EQ(desktop->snapshot().exitDialogs, 0);
     }
@@ -229,8 +241,9 @@ TEST_F(MoreGameScreens, BrokenAnswersLeaveThePagesEmptyButWorking) {
         EXPECT_TRUE(centre->shownPackages().empty());
         EXPECT_EQ(text(more_game_tags::kEmpty), "No games to show yet");
         driver.pressBack();
-        ASSERT_TRUE(driver.tapWidget(NodeRef::parse("btn_weixin")));
-        auto* follow = popup<ns_common::ComWeixin>(startui_tags::kFollowPage);
+        ASSERT_TRUE(ComWeixinScene::open());
+        driver.step(2);
+        auto* follow = followPage();
         ASSERT_NE(follow, nullptr);
         EXPECT_FALSE(follow->showsPicture());
         EXPECT_EQ(text(weixin_tags::kName), std::string("Account: ") + VelCommonParamGet::kPlaceholderFollowName);

@@ -88,8 +88,6 @@ void bubbleEmblem(Canvas& c, double cx, double cy, double r);  // a speech bubbl
 void starEmblem(Canvas& c, double cx, double cy, double r);    // a star: rate us
 // A title on a red ribbon filling the canvas (Kai in Chinese).
 void ribbonTitle(Canvas& c, const char* text, bool zh);
-// A white square with a code-like pattern (three corner squares, a clear middle); the cell size.
-double codePattern(Canvas& c, uint64_t seed);
 }  // namespace look
 
 }  // namespace assetgen

@@ -1,5 +1,5 @@
 // The reward pages' pictures: the earn-gold, share, follow-account and gift-code pages, their
-// notices and input box, and the start menu's earn-gold and coin-games buttons.
+// notices and input box, and the start menu's earn-gold button.
 #include <cmath>
 #include <string>
 
@@ -48,34 +48,6 @@ void earnIcon(Canvas& c) {
     cairo_line_to(cr, bx + br * 0.5, by);
     cairo_move_to(cr, bx, by - br * 0.5);
     cairo_line_to(cr, bx, by + br * 0.5);
-    cairo_stroke(cr);
-}
-
-// The start menu's coin-games button: a small lucky dial with its pointer.
-void dialIcon(Canvas& c) {
-    cairo_t* cr = c.cr();
-    double cx = c.w() / 2.0, cy = c.h() / 2.0 + 4, r = c.w() * 0.40;
-    c.circle(cx, cy, r);
-    c.shadow(0, 3, 4, 0.35);
-    c.set(kGold);
-    cairo_fill(cr);
-    for (int i = 0; i < 8; ++i) {
-        double a0 = i * M_PI / 4, a1 = a0 + M_PI / 4;
-        cairo_move_to(cr, cx, cy);
-        cairo_arc(cr, cx, cy, r * 0.88, a0, a1);
-        cairo_close_path(cr);
-        c.set(i % 2 ? hex(0xE8483A) : hex(0x3A1F6A));
-        cairo_fill(cr);
-    }
-    coin(c, cx, cy, r * 0.30);
-    cairo_move_to(cr, cx - r * 0.16, cy - r - 6);
-    cairo_line_to(cr, cx + r * 0.16, cy - r - 6);
-    cairo_line_to(cr, cx, cy - r * 0.62);
-    cairo_close_path(cr);
-    c.set(hex(0xFFFFFF));
-    cairo_fill_preserve(cr);
-    c.set(hex(0x8A5A12));
-    cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
 }
 
@@ -179,20 +151,10 @@ void twoLines(Canvas& c, const std::string& a, const std::string& b, const Lang&
     c.text(b, f, c.fitSize(b, f, c.h() * 0.22, c.w() - 20), c.w() / 2.0, c.h() * 0.72, hex(0xF6E7C6));
 }
 
-// The follow account's stand-in picture until the real one is fetched.
-void followPicture(Canvas& c) {
-    double cell = codePattern(c, 2025);
-    c.circle(c.w() / 2.0, c.h() / 2.0, cell * 3.2);
-    c.set(hex(0xFFFFFF));
-    cairo_fill(c.cr());
-    bubbleEmblem(c, c.w() / 2.0, c.h() / 2.0, cell * 3.0);
-}
-
 }  // namespace
 
 void addEarnPictures(std::vector<Picture>& out) {
     out.push_back({"startui/gaincoin.png", 110, 110, earnIcon});
-    out.push_back({"startui/coingames.png", 110, 110, dialIcon});
     out.push_back({"earn/page_bg.png", 640, 1040, [](Canvas& c) { panel(c, 32); }});
     out.push_back({"earn/notice_bg.png", 580, 380, [](Canvas& c) { panel(c, 26); }});
     out.push_back({"earn/coin.png", 64, 64, [](Canvas& c) { coin(c, 32, 32, 28); }});
@@ -218,7 +180,6 @@ void addEarnPictures(std::vector<Picture>& out) {
                        cairo_set_line_width(cr, 3);
                        cairo_stroke(cr);
                    }});
-    out.push_back({"earn/weixin_default.png", 300, 300, followPicture});
 
     struct Ribbon {
         const char* file;
@@ -226,7 +187,6 @@ void addEarnPictures(std::vector<Picture>& out) {
         const char* en;
     } ribbons[] = {{"earn/title_gaincoin.png", "赚金币", "Earn Gold"},
                    {"earn/title_share.png", "分享有礼", "Share & Earn"},
-                   {"earn/title_weixin.png", "关注我们", "Follow Us"},
                    {"earn/title_gift.png", "礼包兑换", "Gift Code"},
                    {"earn/title_rename.png", "设置昵称", "Your Name"},
                    {"earn/title_referee.png", "填写推荐人", "Who Invited You"}};
@@ -273,8 +233,8 @@ void addEarnPictures(std::vector<Picture>& out) {
     }
 
     addWordButtons(out, {{"earn/btn_gain.png", 360, 100, "领取金币", "Collect Gold", 0xF2A533},
-                         {"earn/btn_copy.png", 360, 96, "复制公众号", "Copy Account Name", 0x2FA56B},
-                         {"earn/btn_return.png", 360, 96, "返回", "Back", 0x6A6A6A},
+                         {"earn/btn_copy.png", 300, 96, "复制公众号", "Copy Account Name", 0x2FA56B},
+                         {"earn/btn_return.png", 300, 96, "返回", "Back", 0x6A6A6A},
                          {"earn/btn_redeem.png", 360, 100, "兑换", "Redeem", 0xC8322A},
                          {"earn/btn_ok.png", 220, 84, "确定", "OK", 0xC8322A},
                          {"earn/btn_confirm.png", 200, 84, "确定", "OK", 0xC8322A},
@@ -288,7 +248,6 @@ void addEarnPictures(std::vector<Picture>& out) {
     } labels[] = {{"earn/label_number.png", 260, 56, "我的ID", "My number"},
                   {"earn/label_shares.png", 260, 56, "分享次数", "Shares"},
                   {"earn/label_unclaimed.png", 260, 56, "待领金币", "Gold to collect"},
-                  {"earn/weixin_hint.png", 560, 56, "搜索公众号关注，领取礼包码", "Follow the account for gift codes"},
                   {"earn/gift_hint.png", 560, 56, "输入礼包码，兑换金币", "Enter a gift code for gold"}};
     for (const Text& t : labels)
         addLocalized(out, t.file, t.w, t.h,

@@ -118,7 +118,32 @@ void separator(Canvas& c) {
 
 // A square code-like pattern with the game's mark in the middle (the share page's badge).
 void badge(Canvas& c) {
-    double cell = codePattern(c, 2024);
+    cairo_t* cr = c.cr();
+    c.roundRect(0, 0, c.w(), c.h(), 12);
+    c.set(hex(0xFFFFFF));
+    cairo_fill(cr);
+    const int n = 25;
+    double cell = (c.w() - 24.0) / n;
+    Rng rng(2024);
+    auto finder = [&](int gx, int gy) {
+        return (gx < 7 && gy < 7) || (gx >= n - 7 && gy < 7) || (gx < 7 && gy >= n - 7);
+    };
+    c.set(hex(0x1A1A1A));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            if (finder(x, y)) continue;
+            if (std::abs(x - n / 2) < 4 && std::abs(y - n / 2) < 4) continue;
+            if (rng.uniform() < 0.48) cairo_rectangle(cr, 12 + x * cell, 12 + y * cell, cell, cell);
+        }
+    cairo_fill(cr);
+    for (auto [fx, fy] : {std::pair{0, 0}, std::pair{n - 7, 0}, std::pair{0, n - 7}}) {
+        cairo_rectangle(cr, 12 + fx * cell, 12 + fy * cell, 7 * cell, 7 * cell);
+        cairo_rectangle(cr, 12 + (fx + 1) * cell, 12 + (fy + 1) * cell, 5 * cell, 5 * cell);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 12 + (fx + 2) * cell, 12 + (fy + 2) * cell, 3 * cell, 3 * cell);
+        cairo_fill(cr);
+    }
     pieceFace(c, c.w() / 2.0, c.h() / 2.0, cell * 3.4, "帅", true);
 }
 

@@ -26,12 +26,6 @@ bool isFollowButtonShown() {
     return words[2] != 0 && ns_common::MyUserHelper::getInstance()->getHideWeixin() != 1;
 }
 
-std::string followAccountName() {
-    std::string name;
-    ns_common::MyUserHelper::getInstance()->getWeixinName(name);
-    return name.empty() ? kBuiltInFollowName : name;
-}
-
 void noteFollowVisit() {
     auto& store = qe::SettingsStore::getInstance();
     if (store.getBoolForKey(kFollowVisitedKey, false)) return;
