@@ -33,6 +33,10 @@ void CPopAlive::setGold(int price) {
     auto* accept = dynamic_cast<qe::ui::Button*>(widget(pop_alive_tags::kAccept));
     if (!accept) return;
     bool enough = ns_common::MyUserHelper::getInstance()->getTotalUserGold() >= price;
+    if (acceptPicture_.empty()) acceptPicture_ = accept->getNormalFile();
+    // The button takes the size of the picture it shows: the wide no-gold label would be squeezed
+    // into the round accept icon's square as a mere disabled picture.
+    accept->loadTextureNormal(enough ? acceptPicture_ : std::string(kNoGoldPicture));
     if (!enough) accept->loadTextureDisabled(kNoGoldPicture);
     accept->setEnabled(enough);
     accept->setBright(enough);

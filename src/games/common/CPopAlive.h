@@ -6,6 +6,7 @@
 // closes, failure or cancel stops watching. Star popping answers 101/102/103, the other games
 // 5/6/7 (CFreeAlive).
 #include <memory>
+#include <string>
 
 #include "games/common/CasualPopup.h"
 
@@ -31,6 +32,7 @@ private:
 
     Codes codes_{};
     int price_ = 0;
+    std::string acceptPicture_;  // the layout's picture of the accept button
     bool watching_ = false;
     std::shared_ptr<int> shareState_;  // the share outcome; the host answers on the interface thread
 };

@@ -198,8 +198,17 @@ TEST_F(Hall, ReviveNeedsTheGoldOrASuccessfulShare) {
     EXPECT_EQ(textOf(pop_alive_tags::kPrice), "100");
     EXPECT_FALSE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kAccept))) << "accept is disabled without gold";
     EXPECT_TRUE(codes.empty());
+    // The button takes the size of the picture it shows: the wide no-gold label is not squeezed
+    // into the round accept icon, nor the icon stretched afterwards.
+    auto* accept = dynamic_cast<qe::ui::Button*>(qe::ui::Helper::seekWidgetByTag(alive, pop_alive_tags::kAccept));
+    ASSERT_NE(accept, nullptr);
+    const std::string acceptPicture = "common/ico_continue.png";
+    auto pictureSize = [](const std::string& file) { return qe::ui::Button::create(file)->getContentSize(); };
+    EXPECT_EQ(accept->getContentSize(), pictureSize(CPopAlive::kNoGoldPicture));
     setGold(150);
     alive->setGold(100);
+    EXPECT_EQ(accept->getNormalFile(), acceptPicture);
+    EXPECT_EQ(accept->getContentSize(), pictureSize(acceptPicture));
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kAccept)));
     EXPECT_EQ(codes, std::vector<int>{101});
     EXPECT_EQ(gold(), 150) << "the popup takes no gold itself";
