@@ -866,8 +866,10 @@ void addCasualPictures(std::vector<Picture>& out) {
     // Star popping
     const std::pair<const char*, uint32_t> stars[] = {
         {"b", 0x00B9FF}, {"g", 0x32BE28}, {"p", 0xAF23FF}, {"r", 0xBE1414}, {"y", 0xF0DC00}};
-    for (auto [name, rgb] : stars)
-        out.push_back({std::string("star_") + name + ".png", 72, 72, [rgb](Canvas& c) { starBlock(c, rgb); }});
+    for (const auto& star : stars) {
+        const uint32_t rgb = star.second;
+        out.push_back({std::string("star_") + star.first + ".png", 72, 72, [rgb](Canvas& c) { starBlock(c, rgb); }});
+    }
     out.push_back({"particles/spark.png", 32, 32, [](Canvas& c) {
                        c.circle(16, 16, 16);
                        c.radial(16, 16, 0, 16, hex(0xFFFFFF, 1.0), hex(0xFFFFFF, 0.0));
