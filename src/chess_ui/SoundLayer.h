@@ -12,6 +12,7 @@ class SoundLayer : public qe::Node {
 public:
     // Wires the buttons of panel and adds itself to it (it draws nothing of its own).
     static SoundLayer* create(qe::ui::Widget* panel);
+    using qe::Node::init;  // the panel form below adds to Node's, it does not replace it
     bool init(qe::ui::Widget* panel);
 
     void toggleMusic();

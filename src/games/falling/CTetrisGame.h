@@ -28,6 +28,7 @@ public:
 
     static CTetrisGame* create(int z);
     ~CTetrisGame() override;
+    using qe::Layer::init;  // the layer's own init stays callable beside this one
     bool init(int z);
     void onEnter() override;
     void onExit() override;
