@@ -34,6 +34,7 @@
 #include "games/common/CFreePause.h"
 #include "games/common/CPopAlive.h"
 #include "games/common/CasualNav.h"
+#include "games/common/CasualPopup.h"
 #include "games/falling/TetrisConfig.h"
 #include "games/hall/logic/GameSet.h"
 #include "host/Kestrin.h"
@@ -337,7 +338,7 @@ void FreeScene::initData(bool newGame) {
     save();
     if (!game_->anyFits()) {
         busy_ = true;
-        scheduleOnce([this](float) { gameover(); }, 3.f, "free_end");
+        scheduleEnd([this] { gameover(); }, 3.f);
     }
 }
 
@@ -676,8 +677,8 @@ void FreeScene::afterMove(const PlaceResult& res) {
     }
     busy_ = true;
     showEndMark();
-    scheduleOnce(
-        [this](float) {
+    scheduleEnd(
+        [this] {
             if (!revived_) {
                 if (CPopAlive* alive =
                         CFreeAlive::create(kPropPrice, [this](Node* n, int code) { playGameCallBack(n, code); }))
@@ -687,7 +688,17 @@ void FreeScene::afterMove(const PlaceResult& res) {
                 gameover();
             }
         },
-        3.f, "free_end");
+        3.f);
+}
+
+void FreeScene::scheduleEnd(std::function<void()> then, float delay) {
+    scheduleOnce(
+        [this, then = std::move(then)](float) {
+            // A popup the player opened during the wait (the pause) holds the end until answered.
+            if (casualPopupOpen(this)) scheduleEnd(then, 0.1f);
+            else then();
+        },
+        delay, "free_end");
 }
 
 void FreeScene::showEndMark() {

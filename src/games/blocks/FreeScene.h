@@ -5,6 +5,7 @@
 // removed cell, and one revive per game. The rules live in FreeGame; this layer draws them,
 // animates them and forwards touches.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,8 @@ private:
     void animateClear(const ClearedLines& lines, const std::array<int8_t, FreeBoard::kCells>& before);
     void showPraise(int lines);
     void afterMove(const PlaceResult& res);
+    // The dead end's wait: `then` runs `delay` seconds from now, and not before open popups close.
+    void scheduleEnd(std::function<void()> then, float delay);
     void showEndMark();
     void gameover();
     void save();

@@ -5,6 +5,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
@@ -71,4 +72,15 @@ void CasualPopup::close() {
     if (finished_) return;
     finished_ = true;
     removeFromParentLater();
+}
+
+bool casualPopupOpen(const Node* layer) {
+    if (!layer) return false;
+    auto openIn = [](const Node* parent) {
+        for (Node* child : parent->getChildren())
+            if (auto* popup = dynamic_cast<CasualPopup*>(child); popup && !popup->isFinished()) return true;
+        return false;
+    };
+    const Scene* scene = layer->getScene();
+    return openIn(layer) || (scene && openIn(scene));
 }

@@ -42,3 +42,7 @@ private:
     CasualPopupCallback callback_;
     bool finished_ = false;
 };
+
+// Whether a popup that has not answered yet lies over the game layer `layer`: among its children
+// or its scene's.
+bool casualPopupOpen(const qe::Node* layer);

@@ -355,12 +355,18 @@ void CHexagonLayer::GameOverCb(int) {
         end->runAction(
             Sequence::create(ScaleTo::create(0.8f, 1.2f), ScaleTo::create(1.2f, 0.4f), RemoveSelf::create()));
     }
+    scheduleGameOver(kGameOverDelay);
+}
+
+void CHexagonLayer::scheduleGameOver(float delay) {
     scheduleOnce(
         [this](float) {
-            if (g_reviveOffered) GameOver();
+            // A popup the player opened during the wait (the pause) holds the end until answered.
+            if (popupOpen()) scheduleGameOver(0.1f);
+            else if (g_reviveOffered) GameOver();
             else Alive();
         },
-        kGameOverDelay, kGameOverKey);
+        delay, kGameOverKey);
 }
 
 void CHexagonLayer::Alive() {
@@ -564,11 +570,8 @@ void CHexagonLayer::addPopup(Node* popup) {
 
 bool CHexagonLayer::popupOpen() const {
     for (Node* child : getChildren())
-        if (dynamic_cast<CasualPopup*>(child) || child == guide_) return true;
-    if (Scene* scene = getScene())
-        for (Node* child : scene->getChildren())
-            if (dynamic_cast<CasualPopup*>(child)) return true;
-    return false;
+        if (guide_ && child == guide_) return true;
+    return casualPopupOpen(this);
 }
 
 void CHexagonLayer::onSound() {

@@ -63,6 +63,8 @@ public:
     bool ReadData(hexgame::HexData* data);
     void ContinueGame(const hexgame::HexData& data);
     void GameOverCb(int);
+    // The revive offer or the game over, `delay` seconds from now and not before open popups close.
+    void scheduleGameOver(float delay);
     void Alive();
     void GameOver();
     void OverGameCallback(qe::Node* node, int code);

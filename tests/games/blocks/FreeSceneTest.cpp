@@ -9,6 +9,7 @@
 #include "games/blocks/FreeScene.h"
 #include "games/blocks/FreeSceneTags.h"
 #include "games/blocks/PropConfig.h"
+#include "games/common/CFreePause.h"
 #include "games/common/CPopAlive.h"
 #include "games/common/CasualPopupTags.h"
 #include "games/falling/TetrisConfig.h"
@@ -123,6 +124,17 @@ protected:
                     return true;
                 }
         return false;
+    }
+
+    // With 250 gold, a stored game whose single shape fits once; the dominoes then fit nowhere.
+    void placeIntoADeadEnd() {
+        launch();
+        setGold(250);
+        putDataJson(encodeFreeSave(singlesOnly({1, 2, 2})));
+        openFree();
+        BoardCell at;
+        ASSERT_TRUE(firstFit(1, at));
+        dragTo(1, at);
     }
 
     void waitIdle() {
@@ -310,14 +322,8 @@ TEST_F(FreeE2E, PropsCostGoldAndStopAtThreeUses) {
 }
 
 TEST_F(FreeE2E, DeadEndOffersOneReviveThenEnds) {
-    launch();
-    setGold(250);
-    putDataJson(encodeFreeSave(singlesOnly({1, 2, 2})));
-    openFree();
     // The single fits; afterwards the dominoes fit nowhere: the end mark, 3 s, the revive offer.
-    BoardCell at;
-    ASSERT_TRUE(firstFit(1, at));
-    dragTo(1, at);
+    placeIntoADeadEnd();
     EXPECT_NE(driver.findNode(NodeRef::parse(tags::kEndMarkName)), nullptr);
     ASSERT_TRUE(driver.waitUntil([&] { return reviveShown(); }, 5.f));
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kAccept)));
@@ -362,4 +368,38 @@ TEST_F(FreeE2E, PropCountersReadOnlyFromASixtyFourByteRecord) {
     PropConfig::instance()->setAddCell(3);
     PropConfig::resetInstance();
     EXPECT_EQ(PropConfig::instance()->getAddCell(), 3);
+}
+
+// A pause opened while the end mark shows holds the dead end: the revive offer and the game over
+// wait until the pause is answered, and never stack over it.
+TEST_F(FreeE2E, APauseDuringTheDeadEndWaitHoldsTheReviveOffer) {
+    auto pauseShown = [&] {
+        for (qe::Node* n : free()->getChildren())
+            if (auto* p = dynamic_cast<CFreePause*>(n); p && !p->isFinished()) return true;
+        return false;
+    };
+    placeIntoADeadEnd();
+    ASSERT_NE(driver.findNode(NodeRef::parse(tags::kEndMarkName)), nullptr);
+    driver.advance(1.f);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kPauseButton)));
+    driver.advance(5.f);
+    EXPECT_FALSE(reviveShown()) << "nothing comes up behind the player's back while paused";
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kResume)));
+    ASSERT_TRUE(driver.waitUntil([&] { return reviveShown(); }, 4.f)) << "the offer comes once play goes on";
+    EXPECT_FALSE(pauseShown());
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kDecline)));
+    ASSERT_TRUE(driver.waitUntil([&] { return free()->isOver(); }, 2.f));
+
+    // The same for a resumed dead end, which goes straight to the game over after the wait.
+    relaunch();
+    putDataJson(encodeFreeSave(singlesOnly({2, 0, 35}, 250, 300)));
+    openFree();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kPauseButton)));
+    driver.advance(5.f);
+    EXPECT_FALSE(free()->isOver());
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kNewGame)));
+    driver.advance(5.f);
+    EXPECT_FALSE(free()->isOver()) << "a new game from the pause leaves the dead end behind";
+    EXPECT_FALSE(pauseShown());
+    EXPECT_EQ(free()->game().score, 0);
 }

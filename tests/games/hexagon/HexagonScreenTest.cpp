@@ -387,6 +387,9 @@ TEST_F(HexagonScreen, AResumedDeadEndEndsAtOnceAndANewGameFromPauseCancelsTheRev
     EXPECT_TRUE(layer()->gameOverRunning()) << "a stuck resumed board goes to the game over";
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hexagon_tags::kPause)));
     driver.step(2);
+    // The pause holds the wait: no revive offer comes up over it.
+    driver.advance(4.f);
+    EXPECT_EQ(child<CPopAlive>(layer()), nullptr);
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kNewGame)));
     driver.step(2);
     driver.advance(3.5f);
