@@ -81,11 +81,16 @@ function(qelvar_needs_resources target)
 endfunction()
 
 # qelvar_test(name SOURCES ... DEPS ... [LABELS l1 l2] [TIMEOUT s] [SPLIT CASES|SUITES|WHOLE])
-# One executable per area or concept. ctest sees each of its cases as "<name>:<Suite>.<Case>"
-# (listed when ctest starts, see QelvarTestCases.cmake), each in its own process with the
-# program's labels, time-out and environment, so the cases spread over the cores; a case must
-# therefore keep its files, folders and ports to itself. SPLIT SUITES runs each suite in one
-# process (for suites whose shared set-up is dear), WHOLE the whole program.
+# One executable per area or concept; by default (WHOLE) ctest runs it as one entry. SPLIT CASES
+# lets ctest see each of its cases as "<name>:<Suite>.<Case>" (listed when ctest starts, see
+# QelvarTestCases.cmake), each in its own process with the program's labels, time-out and
+# environment, so the cases of a slow end-to-end program spread over the cores; SPLIT SUITES
+# does the same per suite (for suites whose shared set-up is dear). A split program's cases run
+# side by side, so each keeps its files, folders and ports to itself. Split only programs that
+# take a large share of a stage: a process per case costs its start-up each time (the
+# application's first launch, ASan's and TSan's set-up), which on two cores outweighs the gain
+# for the fast programs, and under the sanitizers for all of them (QELVAR_SPLIT_TESTS is off in
+# their presets); the figures are in the commit that made WHOLE the default.
 set(QELVAR_TEST_CASES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QelvarTestCases.cmake)
 function(qelvar_test name)
   cmake_parse_arguments(Q "" "TIMEOUT;SPLIT" "SOURCES;DEPS;LABELS" ${ARGN})
@@ -97,9 +102,12 @@ function(qelvar_test name)
     set(Q_TIMEOUT 600)
   endif()
   if(NOT Q_SPLIT)
-    set(Q_SPLIT CASES)
+    set(Q_SPLIT WHOLE)
   elseif(NOT Q_SPLIT MATCHES "^(CASES|SUITES|WHOLE)$")
     message(FATAL_ERROR "qelvar_test(${name}): SPLIT is CASES, SUITES or WHOLE, not '${Q_SPLIT}'")
+  endif()
+  if(NOT QELVAR_SPLIT_TESTS)
+    set(Q_SPLIT WHOLE)
   endif()
   set(env "QELVAR_RESOURCES=${QELVAR_RESOURCE_DIR};QELVAR_BINARY_DIR=${CMAKE_BINARY_DIR};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_cases_include.cmake)
