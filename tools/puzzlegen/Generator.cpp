@@ -230,21 +230,36 @@ Puzzle generate(int model, int flatIndex, uint64_t seed, int attempt, MateSolver
     best.flatIndex = flatIndex;
     best.path = challenge::puzzlePath(model, flatIndex);
     int bestScore = 1000;
-    for (int restart = 0; bestScore > 0 && (restart < 8 || (bestScore >= 100 && restart < 400)); ++restart) {
-        const Material m = slotMaterial(model, flatIndex, rng);
+    // The slot's effort is counted in solver nodes, not seconds, so the result does not depend
+    // on the machine or its load. Deeper targets get more: their proofs are bigger.
+    const uint64_t slotBudget = kSlotNodesPerMove * uint64_t(target) * uint64_t(target);
+    uint64_t spent = 0;
+    auto counted = [&](Puzzle& p, int maxMoves, uint64_t budget) {
+        const int s = score(p, maxMoves, budget);
+        spent += solver.nodes();
+        return s;
+    };
+    for (int restart = 0; bestScore > 0 && restart < kMaxRestarts && (restart < 8 || spent < slotBudget); ++restart) {
         Puzzle cur = best;
-        cur.board = randomBoard(model, m, rng);
-        int curScore = score(cur, std::min(target, 4), 20000);
-        for (int tries = 0; curScore >= 1000 && tries < 3000; ++tries) {
-            cur.board = (tries % 8 == 7) ? randomBoard(model, m, rng) : mutate(cur.board, model, rng);
-            curScore = score(cur, std::min(target, 4), 20000);
+        int curScore = bestScore;
+        // Every other restart once a valid puzzle exists carries on from the best board: a climb
+        // that stalls one move short usually needs a few more changes, not a new start.
+        const bool resume = bestScore < 100 && restart % 2 == 1;
+        if (!resume) {
+            const Material m = slotMaterial(model, flatIndex, rng);
+            cur.board = randomBoard(model, m, rng);
+            curScore = counted(cur, std::min(target, 4), 20000);
+            for (int tries = 0; curScore >= 1000 && tries < 3000; ++tries) {
+                cur.board = (tries % 8 == 7) ? randomBoard(model, m, rng) : mutate(cur.board, model, rng);
+                curScore = counted(cur, std::min(target, 4), 20000);
+            }
+            if (curScore >= 1000) continue;
+            curScore = counted(cur, target + 1, kNodeBudget);
         }
-        if (curScore >= 1000) continue;
-        curScore = score(cur, target + 1, kNodeBudget);
         for (int step = 0; step < 400 && curScore > 0; ++step) {
             Puzzle next = cur;
             next.board = mutate(cur.board, model, rng);
-            const int s = score(next, target + 1, kNodeBudget);
+            const int s = counted(next, target + 1, kNodeBudget);
             if (s <= curScore) {
                 cur = next;
                 curScore = s;

@@ -23,8 +23,13 @@ struct Puzzle {
     std::vector<int> line;  // main line, red first, ending in mate
 };
 
-// Node budget of one proof; the shipped puzzles all fit in it.
-inline constexpr uint64_t kNodeBudget = 400000;
+// Node budget of one proof; the shipped puzzles all fit in it. Kept small so the test that
+// re-proves all of them stays near a second; bigger proofs are refused while climbing.
+inline constexpr uint64_t kNodeBudget = 100000;
+// Effort of one slot: restarts go on while the target is missed and the slot has spent fewer
+// than kSlotNodesPerMove * target^2 solver nodes (at least 8 restarts, at most kMaxRestarts).
+inline constexpr uint64_t kSlotNodesPerMove = 1000000;
+inline constexpr int kMaxRestarts = 400;
 // Solver table size of every proof (the node counts depend on it).
 inline constexpr int kTableBits = 18;
 

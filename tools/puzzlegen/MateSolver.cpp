@@ -1,8 +1,47 @@
 #include "MateSolver.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "rules/PositionTables.h"
 
 namespace puzzlegen {
+
+namespace {
+
+// Checks are ordered by their legal replies counted up to here: narrower checks than this are
+// told apart, broader ones keep generation order. Counting every reply cost half the time.
+constexpr int kReplyCap = 6;
+
+// Whether a move can give check to the king on `king` at all: every check is the moved piece
+// attacking from its new point, or a line (rook, cannon screen) or knight leg opened or closed
+// at one of the move's two points, and all of those points share the king's rank or file or lie
+// within two ranks and files of it. Moves failing this are not made: most attacker moves of a
+// proof are rejected here, and making a move is most of the solver's time.
+bool mayCheck(int mv, int king) {
+    const int kr = rules::rowOf(king), kc = rules::colOf(king);
+    for (const int sq : {rules::moveSrc(mv), rules::moveDst(mv)}) {
+        const int r = rules::rowOf(sq), c = rules::colOf(sq);
+        if (r == kr || c == kc || (std::abs(r - kr) <= 2 && std::abs(c - kc) <= 2)) return true;
+    }
+    return false;
+}
+
+// Legal moves of the side to move, counted up to `cap` (the count stops there).
+int legalMovesUpTo(PositionStructMD& pos, int cap) {
+    int mvs[rules::kMoveBufferSize];
+    const int n = pos.GenerateMoves(mvs, 0);
+    int count = 0;
+    for (int i = 0; i < n && count < cap; ++i) {
+        if (!pos.MakeMove(mvs[i])) continue;
+        pos.UndoMakeMove();
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
 
 int legalMoves(PositionStructMD& pos, int* out) {
     int mvs[rules::kMoveBufferSize];
@@ -16,16 +55,7 @@ int legalMoves(PositionStructMD& pos, int* out) {
     return count;
 }
 
-bool hasLegalMove(PositionStructMD& pos) {
-    int mvs[rules::kMoveBufferSize];
-    const int n = pos.GenerateMoves(mvs, 0);
-    for (int i = 0; i < n; ++i) {
-        if (!pos.MakeMove(mvs[i])) continue;
-        pos.UndoMakeMove();
-        return true;
-    }
-    return false;
-}
+bool hasLegalMove(PositionStructMD& pos) { return legalMovesUpTo(pos, 1) > 0; }
 
 MateSolver::MateSolver(int tableBits) : table_(size_t(1) << tableBits), mask_((1u << tableBits) - 1) {}
 
@@ -77,15 +107,18 @@ bool MateSolver::attack(PositionStructMD& pos, int n) {
     int mvs[rules::kMoveBufferSize];
     const int count = pos.GenerateMoves(mvs, 0);
     // Checks only, those leaving the fewest replies first: a reply count of 0 is the mate, and
-    // narrow checks are the ones a forced line is made of.
+    // narrow checks are the ones a forced line is made of. Two moves from the end only the mate
+    // itself is looked for: ordering the last checks costs more than it saves.
     int checks[rules::kMoveBufferSize];
     int replies[rules::kMoveBufferSize];
     int nChecks = 0;
+    const void* king = std::memchr(pos.ucpcSquares, rules::sideTag(1 - pos.side) + rules::PIECE_KING, 256);
+    const int defenderKing = king ? int(static_cast<const uint8_t*>(king) - pos.ucpcSquares) : 0;
     for (int i = 0; i < count; ++i) {
+        if (checksOnly_ && defenderKing && !mayCheck(mvs[i], defenderKing)) continue;
         if (!pos.MakeMove(mvs[i])) continue;
         if (!checksOnly_ || pos.InCheck()) {
-            int tmp[rules::kMoveBufferSize];
-            const int r = n > 1 ? legalMoves(pos, tmp) : (hasLegalMove(pos) ? 1 : 0);
+            const int r = legalMovesUpTo(pos, n > 2 ? kReplyCap : 1);
             pos.UndoMakeMove();
             if (r == 0) {
                 slot(pos).win = 1;

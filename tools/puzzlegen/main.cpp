@@ -3,7 +3,9 @@
 //   puzzlegen write MANIFEST.txt RESOURCE_DIR                     (the build; instant)
 //   puzzlegen order MANIFEST.txt                                  (sorts by difficulty in place)
 //   puzzlegen solve FEN [MAX_MOVES]                               (prints the mate and its line)
+//   puzzlegen bench MANIFEST.txt [ROUNDS]                         (solver speed over the puzzles)
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +29,8 @@ int usage() {
                  "usage: puzzlegen generate SEED OUT.txt [THREADS] [MODEL [FROM TO]]\n"
                  "       puzzlegen write MANIFEST.txt RESOURCE_DIR\n"
                  "       puzzlegen order MANIFEST.txt\n"
-                 "       puzzlegen solve FEN [MAX_MOVES]\n");
+                 "       puzzlegen solve FEN [MAX_MOVES]\n"
+                 "       puzzlegen bench MANIFEST.txt [ROUNDS]\n");
     return 2;
 }
 
@@ -126,6 +129,35 @@ int solveOne(const std::string& fen, int maxMoves) {
     return 0;
 }
 
+// Solver speed: every puzzle of the manifest proven from a cleared table, as the checking test
+// does, ROUNDS times; prints nodes, seconds and nodes per second of the proofs alone.
+int benchManifest(const std::string& manifest, int rounds) {
+    std::vector<Puzzle> puzzles;
+    std::string error;
+    if (!readManifest(manifest, puzzles, &error)) {
+        std::fprintf(stderr, "puzzlegen: %s\n", error.c_str());
+        return 1;
+    }
+    MateSolver solver(kTableBits);
+    uint64_t nodes = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < rounds; ++r) {
+        for (const Puzzle& p : puzzles) {
+            PositionStructMD pos;
+            loadBoard(pos, p.board);
+            solver.setChecksOnly(provenByChecks(p.board));
+            solver.clear();
+            if (solver.solve(pos, mateBounds(p.model).most, kNodeBudget) != p.mateMoves)
+                std::fprintf(stderr, "puzzlegen: %s does not prove its stated length\n", p.path.c_str());
+            nodes += solver.nodes();
+        }
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%zu proofs x %d: %llu nodes in %.3f s, %.0f nodes/s\n", puzzles.size(), rounds,
+                (unsigned long long)nodes, s, s > 0 ? double(nodes) / s : 0.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +172,7 @@ int main(int argc, char** argv) {
     }
     if (cmd == "order" && argc == 3) return orderManifest(argv[2]);
     if (cmd == "write" && argc == 4) return writeAll(argv[2], argv[3]);
+    if (cmd == "bench" && argc >= 3) return benchManifest(argv[2], argc >= 4 ? std::max(1, std::atoi(argv[3])) : 3);
     if (cmd == "solve" && argc >= 3) return solveOne(argv[2], argc >= 4 ? std::atoi(argv[3]) : 12);
     return usage();
 }
