@@ -540,7 +540,7 @@ void PlayScene::animateClose() {
 void PlayScene::afterMoves() {
     bool moves = game_->afterRemoval();
     if (game_->takePassedNow()) showPassMark(true);
-    if (!moves) levelEnd();
+    if (!moves && game_->state() == StarGame::kNoMove) levelEnd();
 }
 
 void PlayScene::levelEnd() {
@@ -628,7 +628,9 @@ void PlayScene::resetGame() {
 
 void PlayScene::playGameCallBack(Node*, int code) {
     switch (code) {
-        case 0: game_->resume(); break;
+        case 0:
+            if (game_->resume()) levelEnd();
+            break;
         case 1: resetGame(); break;
         case 101:
             doRetryLevel();

@@ -278,6 +278,28 @@ TEST_F(StarGameTest, TapsScoreAndLoneStarsOnlySave) {
     EXPECT_EQ(g->board().count(), 0);
 }
 
+// The pause may open while the last group's removal is still shown: the level ends only once
+// the player resumes, never behind the pause.
+TEST_F(StarGameTest, ALevelEndingWhilePausedWaitsForTheResume) {
+    auto g = playing(boardText({"000", "123"}));
+    ASSERT_TRUE(g->tap(StarBoard::cellOf(0, 1)).removed);
+    g->pause();
+    EXPECT_FALSE(g->afterRemoval());
+    EXPECT_EQ(g->state(), StarGame::kPaused) << "no level end while paused";
+    EXPECT_TRUE(g->resume()) << "resuming starts the held level end";
+    EXPECT_EQ(g->state(), StarGame::kNoMove);
+    EXPECT_EQ(g->levelEnd().left, 3);
+
+    // A removal that leaves moves resumes to plain play.
+    auto h = playing(boardText({"001", "001"}));
+    ASSERT_TRUE(h->tap(StarBoard::cellOf(0, 0)).removed);
+    h->pause();
+    EXPECT_TRUE(h->afterRemoval());
+    EXPECT_FALSE(h->resume());
+    EXPECT_EQ(h->state(), StarGame::kPlaying);
+    EXPECT_TRUE(h->inputEnabled());
+}
+
 TEST_F(StarGameTest, LevelPassesAtTargetAndTheNextLevelKeepsTheTotal) {
     // 32 stars of one colour (5 x 32² = 5120) pass level 1 at once.
     auto g = playing(boardText({"0000", "0000", "0000", "0000", "0000", "0000", "0000", "0000"}));

@@ -43,6 +43,7 @@ StarGame::LevelStart StarGame::initGame() {
     state_ = kSettingUp;
     levelPassed_ = false;
     passedNow_ = false;
+    levelEndHeld_ = false;
     TotalStarColor = GAME_SET_MODE_STANDARD.colourCount;
     picking_ = kItemCount;
     picked_ = -1;
@@ -192,7 +193,9 @@ bool StarGame::afterRemoval() {
         inputEnabled_ = true;
         return true;
     }
-    state_ = kNoMove;
+    // Paused while the last group went: the level ends when play resumes (resume()).
+    if (state_ == kPaused) levelEndHeld_ = true;
+    else state_ = kNoMove;
     return false;
 }
 
@@ -274,8 +277,15 @@ void StarGame::pause() {
     if (state_ == kPlaying) state_ = kPaused;
 }
 
-void StarGame::resume() {
-    if (state_ == kPaused) state_ = kPlaying;
+bool StarGame::resume() {
+    if (state_ != kPaused) return false;
+    if (levelEndHeld_) {
+        levelEndHeld_ = false;
+        state_ = kNoMove;
+        return true;
+    }
+    state_ = kPlaying;
+    return false;
 }
 
 // ---- items ----

@@ -107,7 +107,8 @@ public:
     void startPlaying(bool save);
     TapResult tap(int cell);
     // After the fall and the closing have been shown: the pass check, then the move check.
-    // True while moves remain (input on again); false: the level has ended (state 4).
+    // True while moves remain (input on again); false: the level has ended (state 4), or, when
+    // paused meanwhile, ends once resume() is called.
     bool afterRemoval();
     // Whether the last pass check (after a removal or the bonus) just reached the target.
     bool takePassedNow();
@@ -117,7 +118,8 @@ public:
     GameOverInfo gameOver();
     void resetGame();
     void pause();
-    void resume();
+    // True when a level end held by the pause starts now (state 4): the caller shows it.
+    bool resume();
 
     // ---- items ----
     // Lucky changes five stars (lastChanges) and holds the board; finishLucky() saves and plays
@@ -183,6 +185,7 @@ private:
     bool inputEnabled_ = true;
     bool levelPassed_ = false;
     bool passedNow_ = false;
+    bool levelEndHeld_ = false;  // the level ran out of moves while paused
     ScrambledInt total_, target_, best_;
     int scoreBefore_ = 0, hp_ = 0, hpBefore_ = 0;
     std::string position_, positionBefore_;
