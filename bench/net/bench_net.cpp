@@ -30,6 +30,7 @@
 
 #include "bench/net/ChildProcess.h"
 #include "net/CmdManager.h"
+#include "tests/support/FreePort.h"
 
 namespace {
 
@@ -47,19 +48,6 @@ std::string run(const std::string& cmd) {
     while (std::fgets(buf, sizeof buf, p)) out += buf;
     ::pclose(p);
     return out;
-}
-
-uint16_t freePort() {
-    // Let the kernel choose: bind to 0 and read it back.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
 }
 
 struct Result {
@@ -182,7 +170,7 @@ void pinSelf(const Cpus& cpus) {
 
 // A private redis-server (append-only, fsync every second: what rankd on Redis expects).
 uint16_t startRedis(const std::string& dir, const Cpus& cpus, Child& out) {
-    uint16_t rp = freePort();
+    uint16_t rp = qelvar_test::refusedPort();
     std::string ps = std::to_string(rp);
     std::string pin = cpus.pin ? "taskset -c " + std::to_string(cpus.redis()) + " " : "";
     out = spawn({"sh", "-c",
@@ -204,7 +192,7 @@ void stopRedis(uint16_t port, Child& c) {
 // `count` rankd processes on `store`, on their own ports or all on one (--reuse-port).
 bool startRankds(const std::string& binary, int count, bool sharePort, const std::string& store, const Cpus& cpus,
                  std::vector<Child>& out, std::vector<uint16_t>& ports) {
-    const std::string shared = std::to_string(freePort());
+    const std::string shared = std::to_string(qelvar_test::refusedPort());
     for (int k = 0; k < count; ++k) {
         std::vector<std::string> args = cpus.prefix(cpus.rankd(k));
         args.insert(args.end(), {binary, "--port", sharePort ? shared : "0", "--appinfo-port", "0", "--store", store});
