@@ -5,16 +5,20 @@
 #include "chess_ui/PlayUIWs.h"
 #include "common/PubUtil.h"
 #include "common/ScreenServices.h"
+#include "earn/ComWeixinScene.h"
+#include "economy/MyUserHelper.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "host/Kestrin.h"
 #include "persistence/SaveFileManager.h"
+#include "rewards/ComMoreGameBtnCreate.h"
 #include "search/SearchState.h"
 
 using namespace qe;
@@ -33,7 +37,7 @@ bool GameOverLayer::initPanel(ui::Widget*) {
         if (play) play->replayGame();
     });
     wireButton(tags::kShare, [this] { StartUI::shareMyGame(StartUI::resultShareText(model)); });
-    wireButton(tags::kComment, [] { kestrin::common::showComment(); });
+    addBottomRow();
 
     if (kind == 0 && play && play->isPlayers()) nameTheWinningColour();
 
@@ -60,6 +64,25 @@ bool GameOverLayer::initPanel(ui::Widget*) {
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     return true;
+}
+
+void GameOverLayer::addBottomRow() {
+    Texture2D* ads = Director::getInstance()->getTextureCache()->addImage(tags::kFollowPicture);
+    const float y = (ads ? ads->getContentSize().height / 2 : 0.f) + 20.f;
+    const float width = root->getContentSize().width;
+    if (ui::Button* follow =
+            ComWeixinScene::createWeixinBtn(root, Vec2{width / 4 - 60.f, y}, 5, 0, tags::kFollowPicture))
+        follow->setTag(tags::kFollow);
+    ns_common::ComMoreGameBtnCreate::create(root, Vec2{width * 3 / 4 + 60.f, y}, 5, tags::kGameCentre,
+                                            tags::kGameCentrePopup);
+    if (!ns_common::MyUserHelper::needShowReputation()) return;
+    auto* comment = ui::Button::create(tags::kCommentPicture, tags::kCommentPicture);
+    if (!comment) return;
+    comment->setPressedActionEnabled(true);
+    comment->setTag(tags::kComment);
+    comment->setPosition(Vec2{width / 2, y});
+    root->addChild(comment, 5, tags::kComment);
+    wireButton(tags::kComment, [] { kestrin::common::showComment(); });
 }
 
 void GameOverLayer::onNext() {

@@ -20,6 +20,8 @@ public:
 protected:
     bool initPanel(qe::ui::Widget* root) override;
     void onNext();
+    // The row under the result: follow us, the comment page, the game centre.
+    void addBottomRow();
     void nameTheWinningColour();
     PlayUIWs* play = nullptr;
     int kind = 0;

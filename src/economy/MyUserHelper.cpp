@@ -9,6 +9,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "host/Kestrin.h"
 
 namespace ns_common {
 
@@ -142,6 +143,8 @@ void MyUserHelper::setGameCenterOrder(const std::string& v) { writeText(kGameOrd
 std::string MyUserHelper::getGameCenterOrder() { return getUserSaveData().getStringForKey(kGameOrderKey, ""); }
 void MyUserHelper::setGamePackage(const std::string& v) { writeText(kPackageNameKey, v); }
 std::string MyUserHelper::getGamePackage() { return getUserSaveData().getStringForKey(kPackageNameKey, ""); }
+
+bool MyUserHelper::needShowReputation() { return !kestrin::common::isLimitComment(); }
 
 int MyUserHelper::dealCashGiftCode(const std::string& reply, std::string& message) {
     static constexpr const char* kFailed = "操作失败";

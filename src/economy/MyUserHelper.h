@@ -63,6 +63,9 @@ public:
     // kind gives 3 ("无法识别,请升级新版本"); an empty reply, or a gold reply without a whole
     // non-negative amount after its first "=", gives 255 ("操作失败") and pays nothing.
     int dealCashGiftCode(const std::string& reply, std::string& message);
+    // Whether the game-over panels offer the rating page and badge the share (the host's version
+    // type can forbid rating rewards).
+    static bool needShowReputation();
 
     static constexpr const char* kExistKey = "isExist";
     static constexpr const char* kMusicKey = "TagMusic";

@@ -41,6 +41,18 @@ inline constexpr int kLayoutRight = 11;  // control layout 1
 inline constexpr int kLayoutBoth = 12;   // control layout 2 (also shown for 3)
 }  // namespace tetris_pause_tags
 
+// Added by the game-over panel (casual/CFreeOver.json) beside its rating button.
+namespace tetris_over_tags {
+inline constexpr int kFollow = 30;
+inline constexpr int kGameCentre = 31;
+inline constexpr int kGameCentrePopup = 32;
+inline constexpr const char* kFollowPicture = "pasue/ads.png";
+inline constexpr const char* kShareBadged = "common/ico_share1.png";  // this share would earn gold
+inline constexpr const char* kSharePlain = "common/ico_share.png";
+inline constexpr const char* kRateFirst = "pasue/reputation1.png";
+inline constexpr const char* kRateAgain = "pasue/reputation2.png";  // the rating page was opened before
+}  // namespace tetris_over_tags
+
 // The codes CTetrisGame::playGameCallBack answers.
 namespace tetris_codes {
 inline constexpr int kResume = 0;
