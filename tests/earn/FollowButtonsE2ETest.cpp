@@ -64,6 +64,12 @@ protected:
         CasualAppFixture::TearDown();
         TetrisConfig::resetInstance();
     }
+    // Every few finished chess games the rating dialog stands in for the result panel.
+    void resetProcessState() override {
+        CasualAppFixture::resetProcessState();
+        PlayUIWs::s_finishedGames = 0;
+        g_bGoodComment = false;
+    }
     bool present(int tag) const { return driver.findTouchableWidget(NodeRef::ofTag(tag)) != nullptr; }
     std::string picture(int tag) const {
         auto* b = dynamic_cast<qe::ui::Button*>(driver.findNode(NodeRef::ofTag(tag)));
