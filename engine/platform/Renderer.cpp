@@ -97,18 +97,60 @@ SDL_Texture* Renderer::sdlTexture(Texture2D* tex, BlendMode blend) {
     return t;
 }
 
-bool Renderer::copyFits(const SDL_FRect& dst) {
+bool Renderer::fitsLimit(const SDL_FRect& dst) const {
     // The software renderer scales, turns and flips through a scratch picture as large as the
     // whole destination, clipped or not; a node scaled far beyond the target (a runaway scale, a
     // garbage layout) would ask for gigabytes. Nothing that large can be meant to be seen whole.
     const double limit = 16.0 * std::max(1, targetW_) * std::max(1, targetH_);
-    if (double(dst.w) * double(dst.h) <= limit) return true;
+    return double(dst.w) * double(dst.h) <= limit;
+}
+
+bool Renderer::copyFits(const SDL_FRect& dst) {
+    if (fitsLimit(dst)) return true;
     if (!warnedHugeCopy_) {
         warnedHugeCopy_ = true;
         QE_LOGW("Renderer: a %.0f x %.0f picture is not drawn (far larger than the target)", double(dst.w),
                 double(dst.h));
     }
     return false;
+}
+
+bool Renderer::axisAlignedDst(AffineTransform& m, const Rect& local, SDL_FRect& dst, bool& fx, bool& fy) {
+    const float mag = std::max({std::fabs(m.a), std::fabs(m.b), std::fabs(m.c), std::fabs(m.d)});
+    const float eps = mag * 1e-5f;
+    if (std::fabs(m.b) > eps || std::fabs(m.c) > eps) return false;
+    m.b = m.c = 0.f;
+    Vec2 p0 = m.apply(local.origin);
+    Vec2 p1 = m.apply(Vec2{local.getMaxX(), local.getMaxY()});
+    if (p1.x < p0.x) {
+        std::swap(p0.x, p1.x);
+        fx = !fx;
+    }
+    // Frame y grows downwards: a positive design height maps to p1.y < p0.y (not flipped).
+    if (p1.y < p0.y) std::swap(p0.y, p1.y);
+    else fy = !fy;
+    dst = SDL_FRect{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
+    return true;
+}
+
+bool Renderer::outsideClip(const SDL_FRect& dst) const {
+    const SDL_Rect c = currentClip();
+    return dst.x >= float(c.x + c.w) || dst.y >= float(c.y + c.h) || dst.x + dst.w <= float(c.x) ||
+           dst.y + dst.h <= float(c.y);
+}
+
+bool Renderer::covers(const Rect& local, const AffineTransform& toWorld) const {
+    AffineTransform m = concat(toWorld, view_);
+    SDL_FRect dst;
+    bool fx = false, fy = false;
+    if (!axisAlignedDst(m, local, dst, fx, fy) || dst.w <= 0 || dst.h <= 0 || !fitsLimit(dst)) return false;
+    const SDL_Rect c = currentClip();
+    if (c.w <= 0 || c.h <= 0) return false;
+    // Both the exact edges and the whole pixels a software copy truncates them to must reach
+    // past the clip on every side.
+    const int ix = int(dst.x), iy = int(dst.y), iw = int(dst.w), ih = int(dst.h);
+    return dst.x <= float(c.x) && dst.y <= float(c.y) && dst.x + dst.w >= float(c.x + c.w) &&
+           dst.y + dst.h >= float(c.y + c.h) && ix <= c.x && iy <= c.y && ix + iw >= c.x + c.w && iy + ih >= c.y + c.h;
 }
 
 void Renderer::drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, const AffineTransform& toWorld,
@@ -118,6 +160,12 @@ void Renderer::drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, 
     // An opaque picture drawn at full opacity needs no blending: a plain copy is far cheaper
     // for the software renderer (full-screen backgrounds).
     if (blend == BlendMode::Normal && tex && tex->isOpaque() && color.a == 255) blend = BlendMode::None;
+    SDL_FRect dst;
+    bool fx = flipX, fy = flipY;
+    const bool aligned = axisAlignedDst(m, local, dst, fx, fy);
+    // A quad wholly outside the clip changes no pixel: skip it before any texture work (long
+    // lists scrolled through a clipping view hold many such rows).
+    if (aligned && outsideClip(dst)) return;
     SDL_Texture* t = sdlTexture(tex, blend);
     if (tex && !t) return;
     ++drawCalls_;
@@ -125,9 +173,7 @@ void Renderer::drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, 
     const float eps = mag * 1e-5f;
     // Rotations by multiples of 90 degrees go through plain copies: exact pixels, and SDL's own
     // rectangle detection in RenderGeometry mishandles those.
-    if (std::fabs(m.b) <= eps && std::fabs(m.c) <= eps) {
-        m.b = m.c = 0.f;
-    } else if (std::fabs(m.a) <= eps && std::fabs(m.d) <= eps && t) {
+    if (!aligned && std::fabs(m.a) <= eps && std::fabs(m.d) <= eps && t) {
         Vec2 center = m.apply(Vec2(local.getMidX(), local.getMidY()));
         Vec2 ex = m.applyVector(Vec2(local.size.width, 0));
         Vec2 ey = m.applyVector(Vec2(0, local.size.height));
@@ -137,31 +183,20 @@ void Renderer::drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, 
         double rad = angle * 3.141592653589793 / 180.0;
         // Texture "up" after rotating by `angle`; local up must point the same way.
         float upX = float(std::sin(rad)), upY = float(-std::cos(rad));
-        bool fy = flipY;
-        if (ey.x * upX + ey.y * upY < 0) fy = !fy;
-        SDL_FRect dst{center.x - w / 2.f, center.y - h / 2.f, w, h};
+        bool turnedFy = flipY;
+        if (ey.x * upX + ey.y * upY < 0) turnedFy = !turnedFy;
+        SDL_FRect turned{center.x - w / 2.f, center.y - h / 2.f, w, h};
         SDL_Rect src{int(std::lround(texRect.origin.x)), int(std::lround(texRect.origin.y)),
                      int(std::lround(texRect.size.width)), int(std::lround(texRect.size.height))};
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, color.a);
-        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-        if (!copyFits(dst)) return;
-        SDL_RenderCopyExF(sdl_, t, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
+        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (turnedFy ? SDL_FLIP_VERTICAL : 0);
+        if (!copyFits(turned)) return;
+        SDL_RenderCopyExF(sdl_, t, &src, &turned, angle, nullptr, SDL_RendererFlip(flip));
         return;
     }
-    if (m.isAxisAligned()) {
+    if (aligned) {
         // Axis-aligned: a plain (possibly flipped) copy, much cheaper for the software renderer.
-        Vec2 p0 = m.apply(local.origin);
-        Vec2 p1 = m.apply(Vec2{local.getMaxX(), local.getMaxY()});
-        bool fx = flipX, fy = flipY;
-        if (p1.x < p0.x) {
-            std::swap(p0.x, p1.x);
-            fx = !fx;
-        }
-        // Frame y grows downwards: a positive design height maps to p1.y < p0.y (not flipped).
-        if (p1.y < p0.y) std::swap(p0.y, p1.y);
-        else fy = !fy;
-        SDL_FRect dst{p0.x, p0.y, p1.x - p0.x, p1.y - p0.y};
         if (dst.w <= 0 || dst.h <= 0) return;
         if (!t) {
             SDL_SetRenderDrawBlendMode(sdl_, sdlBlend(blend));

@@ -47,6 +47,9 @@ public:
     // (null: solid colour). `color` modulates the texture.
     void drawQuad(Texture2D* tex, const Rect& local, const Rect& texRect, const AffineTransform& toWorld,
                   const Color4B& color, bool flipX = false, bool flipY = false, BlendMode blend = BlendMode::Normal);
+    // Whether drawQuad(local, toWorld) would replace every pixel of the current clip (or target)
+    // when the picture is opaque: what it hides then need not be drawn at all.
+    bool covers(const Rect& local, const AffineTransform& toWorld) const;
     // Triangles in node space; `indices` may be empty (then every three vertices form one).
     void drawTriangles(const std::vector<Vertex2D>& vertices, const std::vector<int>& indices,
                        const AffineTransform& toWorld, Texture2D* tex = nullptr, BlendMode blend = BlendMode::Normal);
@@ -100,6 +103,10 @@ private:
     int targetW_ = 0, targetH_ = 0;
     bool warnedHugeCopy_ = false;
     bool copyFits(const SDL_FRect& dst);
+    bool fitsLimit(const SDL_FRect& dst) const;
+    // The destination of an axis-aligned quad, target pixels; false when `m` turns or shears.
+    static bool axisAlignedDst(AffineTransform& m, const Rect& local, SDL_FRect& dst, bool& fx, bool& fy);
+    bool outsideClip(const SDL_FRect& dst) const;
     int outputW_ = 0, outputH_ = 0;
     unsigned drawCalls_ = 0;
     std::vector<SDL_Vertex> scratch_;

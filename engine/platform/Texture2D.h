@@ -30,6 +30,12 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     // True when every pixel is fully opaque (drawn without blending when not faded).
     bool isOpaque() const { return opaque_; }
+    // True when a copy of `texRect` (pixels) gives opaque pixels all over its destination: the
+    // texture is opaque and the rectangle lies inside it (a copy crops what lies outside).
+    bool isOpaqueIn(const Rect& texRect) const {
+        return opaque_ && texRect.origin.x >= 0 && texRect.origin.y >= 0 && texRect.getMaxX() <= float(w_) &&
+               texRect.getMaxY() <= float(h_) && texRect.size.width > 0 && texRect.size.height > 0;
+    }
 
     SDL_Surface* getSurface() const { return surface_; }
     // The uploaded texture for `renderer` (uploaded on first use). Null on failure.

@@ -433,13 +433,27 @@ void Node::visit(Renderer& renderer, const VisitState& parent) {
     visitChildren(renderer, self, true);
 }
 
+size_t Node::coveringChild(const Renderer& renderer, const VisitState& childState) const {
+    for (size_t k = children_.size(); k-- > 0;) {
+        const Node* c = children_[k];
+        if (!c->visible_) continue;
+        const VisitState s = c->makeSelfState(childState);
+        Rect local;
+        if (c->getOpaqueRect(s, local) && renderer.covers(local, s.toWorld)) return k;
+    }
+    return children_.size();
+}
+
 void Node::visitChildren(Renderer& renderer, const VisitState& self, bool drawSelf) {
     sortAllChildren();
     VisitState childState = makeChildState(self);
-    size_t i = 0;
-    // Retain while drawing: a draw may not remove nodes, but be safe against odd subclasses.
+    // What an opaque child covers is never seen: the software renderer would spend most of a
+    // frame filling pages that lie under the page on top.
+    const size_t cover = coveringChild(renderer, childState);
+    const bool selfHidden = cover < children_.size() && children_[cover]->localZOrder_ >= 0;
+    size_t i = cover < children_.size() ? cover : 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, childState);
-    if (drawSelf) draw(renderer, self);
+    if (drawSelf && !selfHidden) draw(renderer, self);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, childState);
 }
 
@@ -449,5 +463,7 @@ void Node::visit() {
 }
 
 void Node::draw(Renderer&, const VisitState&) {}
+
+bool Node::getOpaqueRect(const VisitState&, Rect&) const { return false; }
 
 }  // namespace qe

@@ -229,6 +229,10 @@ public:
     void visit();
     // Draws this node alone. `state` holds this node's world transform and displayed colour.
     virtual void draw(Renderer& renderer, const VisitState& self);
+    // The rectangle (node space) that draw() fills with fully opaque pixels, if any, for a node
+    // drawn with `self`. A parent skips whatever such a child hides entirely (a full-screen page
+    // over the page that opened it). A subclass that draws differently must answer for itself.
+    virtual bool getOpaqueRect(const VisitState& self, Rect& local) const;
 
     // Depth-first order in which nodes were last drawn or hit-tested; higher is in front.
     // Maintained by the event dispatcher.
@@ -240,6 +244,9 @@ public:
 protected:
     // Children in draw order with this node's own draw in between negative and other z.
     void visitChildren(Renderer& renderer, const VisitState& self, bool drawSelf);
+    // The last child in draw order whose opaque rectangle covers the renderer's whole clip;
+    // children_.size() when none does.
+    size_t coveringChild(const Renderer& renderer, const VisitState& childState) const;
     VisitState makeChildState(const VisitState& self) const;
     VisitState makeSelfState(const VisitState& parent) const;
     virtual void updateDisplayedOpacity() {}

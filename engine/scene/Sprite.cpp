@@ -125,6 +125,13 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame->getTexture() == texture_.get() && frame->getRect() == rect_;
 }
 
+bool Sprite::getOpaqueRect(const VisitState& self, Rect& local) const {
+    if (!texture_ || !texture_->isOpaqueIn(rect_) || self.parentOpacity != 255 || blend_ == BlendMode::Additive)
+        return false;
+    local = Rect(frameOffset_, rect_.size);
+    return true;
+}
+
 void Sprite::draw(Renderer& renderer, const VisitState& self) {
     if (!texture_) return;
     Rect local(frameOffset_, rect_.size);

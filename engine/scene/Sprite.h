@@ -53,6 +53,7 @@ public:
     BlendMode getBlendMode() const { return blend_; }
 
     void draw(Renderer& renderer, const VisitState& self) override;
+    bool getOpaqueRect(const VisitState& self, Rect& local) const override;
 
 protected:
     RefPtr<Texture2D> texture_;

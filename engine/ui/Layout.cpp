@@ -47,4 +47,15 @@ void Layout::draw(Renderer& renderer, const VisitState& self) {
     }
 }
 
+bool Layout::getOpaqueRect(const VisitState&, Rect& local) const {
+    const Size& s = getContentSize();
+    if (s.width <= 0 || s.height <= 0 || getDisplayedOpacity() != 255) return false;
+    const Rect box(0, 0, s.width, s.height);
+    if (colorType_ == BackGroundColorType::SOLID && bgOpacity_ == 255) {
+        local = box;
+        return true;
+    }
+    return bgImage_.opaqueRect(box, local);
+}
+
 }  // namespace qe::ui

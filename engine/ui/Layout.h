@@ -34,6 +34,7 @@ public:
 
     void visit(Renderer& renderer, const VisitState& parent) override;
     void draw(Renderer& renderer, const VisitState& self) override;
+    bool getOpaqueRect(const VisitState& self, Rect& local) const override;
 
 protected:
     BackGroundColorType colorType_ = BackGroundColorType::NONE;

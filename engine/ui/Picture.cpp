@@ -56,6 +56,13 @@ void Picture::draw(Renderer& renderer, const Rect& local, const AffineTransform&
     renderer.drawQuad(frame_->getTexture(), dst, r, toWorld, color, flipX, flipY);
 }
 
+bool Picture::opaqueRect(const Rect& local, Rect& opaque) const {
+    if (!frame_ || !frame_->getTexture() || !frame_->getTexture()->isOpaqueIn(frame_->getRect())) return false;
+    if (local.size.width <= 0 || local.size.height <= 0 || frame_->getRect().size != size()) return false;
+    opaque = local;
+    return true;
+}
+
 void Picture::drawLeftPart(Renderer& renderer, const Rect& local, float fraction, const AffineTransform& toWorld,
                            const Color4B& color) const {
     if (!frame_ || !frame_->getTexture()) return;

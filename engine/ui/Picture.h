@@ -27,6 +27,9 @@ public:
     Size size() const;
     void draw(Renderer& renderer, const Rect& local, const AffineTransform& toWorld, const Color4B& color,
               bool flipX = false, bool flipY = false) const;
+    // The part of `local` that draw() fills with opaque pixels: all of it for an opaque,
+    // untrimmed picture; false otherwise.
+    bool opaqueRect(const Rect& local, Rect& opaque) const;
     // Only the left `fraction` (0..1) of the picture, into the left part of `local` (bars).
     void drawLeftPart(Renderer& renderer, const Rect& local, float fraction, const AffineTransform& toWorld,
                       const Color4B& color) const;

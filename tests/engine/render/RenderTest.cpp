@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -446,6 +447,103 @@ TEST_F(RenderTest, DrawingEveryFrameOnlyWhenAsked) {
     backend.setDrawEveryFrame(true);
     frames(1);
     EXPECT_EQ(first(), 200);
+}
+
+// Drawing skips what cannot be seen: nodes under an opaque full-screen picture and quads outside
+// the clip. Each case changes the scene so that the skipped part shows again and must be drawn.
+TEST_F(RenderTest, HiddenAndClippedNodesAreSkippedUntilTheyShow) {
+    SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(blue, nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255));
+    Texture2D* coverTex = Texture2D::createWithSurface(blue, "cover");
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
+    Texture2D* greenTex = Texture2D::createWithSurface(green, "green");
+    ASSERT_TRUE(coverTex->isOpaque());
+
+    scene->addChild(LayerColor::create(Color4B(200, 0, 0, 255)));
+    Sprite* under = Sprite::createWithTexture(greenTex);
+    under->setScale(10);
+    under->setPosition(50, 50);
+    scene->addChild(under);
+    Label* label = Label::createWithSystemFont("I", "Arial", 60);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(20, 600);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    scene->addChild(label);
+    Sprite* cover = Sprite::createWithTexture(coverTex);
+    cover->setScale(180, 320);  // exactly the 720 x 1280 screen
+    cover->setPosition(360, 640);
+    scene->addChild(cover);
+    // Screenshots add to the renderer's count: the quads drawn since the last look.
+    unsigned seen = 0;
+    auto drawn = [&, renderer = backend.getRenderer()] {
+        const unsigned total = renderer->getDrawCalls();
+        const unsigned since = total - seen;
+        seen = total;
+        return since;
+    };
+
+    auto img = shot();
+    ASSERT_TRUE(img);
+    expectColour(img.get(), 50, 50, 0, 0, 255);
+    EXPECT_EQ(drawn(), 1u);  // the cover alone
+
+    // The label changes while hidden, then the cover steps aside: the new text shows.
+    label->setString("IIIIIIII");
+    cover->setPositionX(360 + 200);
+    img = shot();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(drawn(), 4u);
+    expectColour(img.get(), 50, 50, 0, 255, 0);
+    expectColour(img.get(), 150, 1000, 200, 0, 0);
+    expectColour(img.get(), 300, 300, 0, 0, 255);
+    const float textRight = label->getPositionX() + label->getContentSize().width;
+    EXPECT_GT(textRight, 100.f);
+    int white = 0;
+    for (float x = 20; x < std::min(textRight, 200.f); x += 1)
+        white += at(img.get(), x, 600 + label->getContentSize().height / 2).g > 200;
+    EXPECT_GT(white, 20);  // eight strokes, not the one drawn before
+
+    // A cover that lets light through hides nothing.
+    cover->setPositionX(360);
+    cover->setOpacity(128);
+    img = shot();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(drawn(), 4u);
+    expectColour(img.get(), 50, 50, 0, 127, 128, 3);
+    cover->removeFromParent();
+
+    // Outside the screen: not drawn; moved back: drawn.
+    under->setPosition(-100, 50);
+    img = shot();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(drawn(), 2u);
+    expectColour(img.get(), 10, 50, 200, 0, 0);
+    under->setPosition(15, 50);
+    img = shot();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(drawn(), 3u);
+    expectColour(img.get(), 10, 50, 0, 255, 0);
+
+    // Outside a clipping rectangle: not drawn; moved inside it: drawn.
+    auto* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(0, 0), Vec2(100, 100), Color4F::WHITE);
+    auto* clip = ClippingNode::create(stencil);
+    under->retain();
+    under->removeFromParent();
+    clip->addChild(under);
+    under->release();
+    under->setPosition(300, 300);
+    scene->addChild(clip);
+    img = shot();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(drawn(), 2u);
+    under->setPosition(90, 90);
+    img = shot();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(drawn(), 3u);
+    expectColour(img.get(), 95, 95, 0, 255, 0);
+    expectColour(img.get(), 105, 95, 200, 0, 0);
 }
 
 }  // namespace
