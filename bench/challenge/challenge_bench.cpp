@@ -5,7 +5,8 @@
 //          down (target: every frame under 16.7 ms, i.e. 60 frames a second);
 //  proofs  re-proving all 254 shipped puzzles with the solver (what the puzzle test does).
 // Usage: bench_challenge [--opens N] [--scroll SECONDS] [--draw]
-//   --draw also renders every frame with the software renderer (counted in the frame time).
+//   --draw also renders every frame with the software renderer (counted in the frame time)
+//   and splits the frames into those while the page fades in and those once it is opaque.
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,7 +87,7 @@ void benchScroll(ChallengeLayer* chooser, Driver& driver, float seconds, bool dr
         dynamic_cast<qe::ui::ListView*>(qe::ui::Helper::seekWidgetByTag(page->getRoot(), killerlaw_tags::kListView));
     if (!list) return;
     const qe::Vec2 centre = list->convertToWorldSpace(qe::Vec2{287.f, 555.f});
-    std::vector<double> us;
+    std::vector<double> us, fading, settled, cpuFading, cpuSettled, quads;
     const int frames = int(seconds * 60.f);
     float y = centre.y;
     float dy = 25.f;
@@ -100,11 +101,17 @@ void benchScroll(ChallengeLayer* chooser, Driver& driver, float seconds, bool dr
             dy = -dy;
             driver.press(qe::Vec2{centre.x, y});
         }
+        // The page fades in over its first seconds: everything under it shows through until then.
+        const bool fadingIn = page->getRoot()->getDisplayedOpacity() < 255;
         auto t0 = bench::Clock::now();
+        const double cpu0 = bench::threadCpuUs();
         driver.move(qe::Vec2{centre.x, y});
         driver.step(1);
         if (draw) qe::Director::getInstance()->drawScene();
         us.push_back(bench::usSince(t0));
+        (fadingIn ? fading : settled).push_back(us.back());
+        (fadingIn ? cpuFading : cpuSettled).push_back(bench::threadCpuUs() - cpu0);
+        if (draw) quads.push_back(double(qe::Director::getInstance()->getRenderer().getDrawCalls()));
         furthest = std::max(furthest, page->getPercent());
     }
     driver.release(qe::Vec2{centre.x, y});
@@ -112,6 +119,16 @@ void benchScroll(ChallengeLayer* chooser, Driver& driver, float seconds, bool dr
     size_t over = 0;
     for (double u : us) over += u >= 16667.0;
     bench::report(draw ? "scroll frame (logic + software draw)" : "scroll frame (logic)", us);
+    bench::report("  of which while the page fades in", fading);
+    bench::report("  of which once it is opaque", settled);
+    // The machine's other load stretches wall time; the thread's own CPU time is steadier.
+    bench::report("  thread CPU while the page fades in", cpuFading);
+    bench::report("  thread CPU once it is opaque", cpuSettled);
+    if (!quads.empty()) {
+        double total = 0;
+        for (double q : quads) total += q;
+        std::printf("  quads drawn per frame: mean %.1f\n", total / double(quads.size()));
+    }
     std::printf("  frames at or over 16.7 ms: %zu of %zu; the slider followed the list down to %.1f%%\n", over,
                 sorted.size(), double(furthest));
 }

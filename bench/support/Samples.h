@@ -2,6 +2,8 @@
 // Timing samples of the hand-run benches: microseconds since a start point, and the one-line
 // summary (mean, 99th percentile, worst). The worst on a shared machine is mostly the scheduler;
 // the percentile is the figure to hold against a target.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,13 @@ using Clock = std::chrono::steady_clock;
 
 inline double usSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+// The calling thread's own CPU time, microseconds: what the machine's other load leaves alone.
+inline double threadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
 inline void report(const char* what, std::vector<double>& us) {
