@@ -276,22 +276,22 @@ TEST(RankdStoreUrl, ParsesBothFormsAndRefusesTheRest) {
         {"redis://user@h:6379", false, {}, "", 0, 0, 0},
     };
     for (const Case& c : cases) {
-        rankd::StoreAddress spec;
+        rankd::StoreAddress address;
         std::string err;
-        ASSERT_EQ(rankd::parseStoreUrl(c.text, spec, err), c.ok) << c.text;
+        ASSERT_EQ(rankd::parseStoreUrl(c.text, address, err), c.ok) << c.text;
         if (!c.ok) {
             EXPECT_FALSE(err.empty()) << c.text;
             continue;
         }
-        EXPECT_EQ(spec.kind, c.kind) << c.text;
+        EXPECT_EQ(address.kind, c.kind) << c.text;
         if (c.kind == rankd::StoreAddress::Kind::Sqlite) {
-            EXPECT_EQ(spec.path, c.where);
+            EXPECT_EQ(address.path, c.where);
             continue;
         }
-        EXPECT_EQ(spec.redis.host, c.where) << c.text;
-        EXPECT_EQ(spec.redis.port, c.port) << c.text;
-        EXPECT_EQ(spec.redis.db, c.db) << c.text;
-        EXPECT_EQ(spec.redis.commandTimeoutMs, c.timeout) << c.text;
+        EXPECT_EQ(address.redis.host, c.where) << c.text;
+        EXPECT_EQ(address.redis.port, c.port) << c.text;
+        EXPECT_EQ(address.redis.db, c.db) << c.text;
+        EXPECT_EQ(address.redis.commandTimeoutMs, c.timeout) << c.text;
     }
 }
 
