@@ -281,5 +281,3 @@ std::string StartUI::nextPuzzleAfter(const std::string& path) {
     Node* layer = scene && scene->getChildByTag(0) ? scene->getChildByTag(0) : scene;
     return SaveFileManager::getInstance()->getNextFileFromCurData(layer);
 }
-
-void StartUI::comingSoon() { kestrin::common::showToast(isChineseSystem() ? "即将推出" : "Coming soon"); }

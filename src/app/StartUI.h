@@ -47,9 +47,6 @@ public:
     // The puzzle after `path` (the one being played); "" when the rating dialog opened instead.
     static std::string nextPuzzleAfter(const std::string& path);
 
-    // "即将推出" / "Coming soon" for the buttons whose screens come later.
-    static void comingSoon();
-
 private:
     qe::ui::Widget* root = nullptr;
 };

@@ -1,11 +1,11 @@
 #include "games/hall/StartScene.h"
 
-#include "app/StartUI.h"
 #include "common/PubUtil.h"
 #include "common/ScreenServices.h"
 #include "economy/CommentReward.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
@@ -164,7 +164,8 @@ void StartScene::twinkle(Sprite* star) {
 
 void StartScene::openGame(Scene* scene, Entry entry) {
     if (!scene) {
-        StartUI::comingSoon();
+        // The scene could not be built (its layout or pictures are missing): the hall stays.
+        QE_LOGE("hall: the game's scene could not be created");
         return;
     }
     Director* director = Director::getInstance();
@@ -176,9 +177,6 @@ void StartScene::openGame(Scene* scene, Entry entry) {
 }
 
 void StartScene::backToStartMenu() { screenServices().goToStartMenu(); }
-
-// Each game's line below opens its scene; a game not built yet passes null ("Coming soon").
-// The helper who builds a game replaces only that game's marked line.
 
 void StartScene::startCallBack(Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
@@ -195,7 +193,7 @@ void StartScene::tetriCallBack(Ref*, TouchType type) {
 void StartScene::ColorModeCallBack(Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     CurGameSet = GAME_SET_MODE_COLOR;
-    openGame(CFallSquareScene::create(), Entry::Cut);  // HALL-GAME falling colour squares
+    openGame(CFallSquareScene::create(), Entry::Cut);
 }
 
 void StartScene::CleanModeCallBack(Ref*, TouchType type) {
@@ -207,14 +205,14 @@ void StartScene::CleanModeCallBack(Ref*, TouchType type) {
         Is_Continue = false;
         Cur_Level = 1;
     }
-    openGame(PlayScene::createScene(), Entry::Black);  // HALL-GAME star popping
+    openGame(PlayScene::createScene(), Entry::Black);
     kestrin::common::onEvent("gamemode", "standard");
 }
 
 void StartScene::HexCallBack(Ref*, TouchType type) {
     if (type != TouchType::ENDED) return;
     CurGameSet = GAME_SET_MODE_HEX;
-    openGame(CHexagonScene::create(), Entry::Cut);  // HALL-GAME hexagon puzzle
+    openGame(CHexagonScene::create(), Entry::Cut);
 }
 
 void StartScene::feedbackCallBack(Ref*, TouchType type) {

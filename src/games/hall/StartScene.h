@@ -30,7 +30,7 @@ public:
 
     // How a game's scene replaces the hall.
     enum class Entry { Grey, Black, Cut };
-    // Opens `scene` (null: the game is not built yet, "Coming soon").
+    // Opens `scene`; a scene that could not be built (null) is logged and the hall stays.
     static void openGame(qe::Scene* scene, Entry entry);
     static void backToStartMenu();
 
