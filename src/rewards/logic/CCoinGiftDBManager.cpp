@@ -59,20 +59,28 @@ bool CCoinGiftDBManager::open() {
 
 int CCoinGiftDBManager::execute(const std::string& sql) { return setDatatoDB(sql); }
 
-int CCoinGiftDBManager::setDatatoDB(const std::string& sql, const std::vector<std::string>& params) {
+// Prepares sql with its texts bound and takes the first step: -1 without sql or a database (the
+// log line is written here), else SQLite's code (SQLITE_ROW or SQLITE_DONE when it ran). The caller
+// finalizes *stmt.
+int CCoinGiftDBManager::stepOnce(const std::string& sql, const std::vector<std::string>& params, sqlite3_stmt** stmt) {
+    *stmt = nullptr;
     if (sql.empty()) {
         QE_LOGE("int error : sql is null");
         return -1;
     }
     if (!open()) return -1;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    for (size_t i = 0; i < params.size(); ++i)
+        sqlite3_bind_text(*stmt, int(i + 1), params[i].data(), int(params[i].size()), SQLITE_TRANSIENT);
+    return sqlite3_step(*stmt);
+}
+
+int CCoinGiftDBManager::setDatatoDB(const std::string& sql, const std::vector<std::string>& params) {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        for (size_t i = 0; i < params.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), params[i].data(), int(params[i].size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
-    }
+    int rc = stepOnce(sql, params, &stmt);
+    if (rc == -1) return -1;
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
     if (rc != SQLITE_OK) QE_LOGE("sqlite3_exec err, %s, %d", sqlite3_errmsg(db_), rc);
     sqlite3_finalize(stmt);
     return rc;
@@ -81,29 +89,20 @@ int CCoinGiftDBManager::setDatatoDB(const std::string& sql, const std::vector<st
 int CCoinGiftDBManager::getDataFromDB(std::vector<std::string>& rows, const std::string& sql,
                                       const std::vector<std::string>& params) {
     rows.clear();
-    if (sql.empty()) {
-        QE_LOGE("int error : sql is null");
-        return -1;
-    }
-    if (!open()) return -1;
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &stmt, nullptr);
+    int rc = stepOnce(sql, params, &stmt);
+    if (rc == -1) return -1;
     int found = 0;
-    if (rc == SQLITE_OK) {
-        for (size_t i = 0; i < params.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), params[i].data(), int(params[i].size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            found = 1;
-            for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
-                const unsigned char* text = sqlite3_column_text(stmt, c);
-                rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "",
-                                  text ? size_t(sqlite3_column_bytes(stmt, c)) : 0);
-            }
-            rc = SQLITE_OK;
-        } else if (rc == SQLITE_DONE) {
-            rc = SQLITE_OK;
+    if (rc == SQLITE_ROW) {
+        found = 1;
+        for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "",
+                              text ? size_t(sqlite3_column_bytes(stmt, c)) : 0);
         }
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
     }
     if (rc != SQLITE_OK) QE_LOGE("sqlite3_get_table err %s, %d, ret value %d", sqlite3_errmsg(db_), rc, rc);
     sqlite3_finalize(stmt);

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class CCoinGiftDBManager {
 public:
@@ -42,6 +43,7 @@ public:
 private:
     CCoinGiftDBManager() = default;
     bool open();
+    int stepOnce(const std::string& sql, const std::vector<std::string>& params, sqlite3_stmt** stmt);
 
     sqlite3* db_ = nullptr;
     bool openFailed_ = false;
