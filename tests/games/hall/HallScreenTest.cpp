@@ -98,19 +98,13 @@ TEST_F(Hall, EachGameButtonCopiesItsModeRow) {
     for (auto [tag, gameId] : buttons) {
         SCOPED_TRACE(tag);
         CurGameSet = GAME_SET_MODE_TETRIS_HARD;
-        size_t before = toastCount();
         ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tag)));
         EXPECT_EQ(CurGameSet.gameId, gameId);
         driver.step(3);
-        // A game that is not built yet says so; a built one replaces the hall.
-        bool opened = driver.waitUntil([&] { return sceneTag() != hall_tags::kScene && sceneTag() >= 0; }, 3.f);
-        if (opened) {
-            qe::Director::getInstance()->replaceScene(StartScene::createScene());
-            ASSERT_TRUE(waitScene(hall_tags::kScene));
-        } else {
-            EXPECT_EQ(toastCount(), before + 1);
-            EXPECT_TRUE(toasted("Coming soon"));
-        }
+        // Every game replaces the hall.
+        ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() != hall_tags::kScene && sceneTag() >= 0; }, 3.f));
+        qe::Director::getInstance()->replaceScene(StartScene::createScene());
+        ASSERT_TRUE(waitScene(hall_tags::kScene));
     }
 }
 
