@@ -132,6 +132,25 @@ TEST_F(Xqengine, BenchNodeCountIsReproducible) {
     EXPECT_NE(first.find("positions 20"), std::string::npos) << first;
 }
 
+// The bench signature: node counts of each engine at a fixed depth over the bench positions.
+// Any unintended change to move ordering, pruning, evaluation or the tables moves them; a
+// deliberate change updates them here in the same commit.
+TEST_F(Xqengine, BenchSignatureOfEachEngine) {
+    struct Signature {
+        int level;
+        int64_t nodes;
+    };
+    const Signature pinned[] = {{1, 251194}, {3, 545614}, {4, 384754}, {6, 460050}};
+    for (const Signature& s : pinned) {
+        engine.send("setoption name Level value " + std::to_string(s.level));
+        engine.send("bench 4");
+        std::string line;
+        ASSERT_TRUE(engine.waitFor("bench level", line, 60000));
+        EXPECT_NE(line.find(" positions 20 nodes " + std::to_string(s.nodes) + " "), std::string::npos)
+            << "level " << s.level << ": " << line;
+    }
+}
+
 // A GUI's conversation, line by line, and what it must see. Each case starts a fresh engine.
 struct ProtocolCase {
     const char* name;
