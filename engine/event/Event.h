@@ -149,6 +149,11 @@ private:
 };
 using KeyCode = EventKeyboard::KeyCode;
 
+// The keys that mean "back": the platform's back key (Escape on the desktop) and, on hosts
+// that deliver it, Backspace. Screens ask this rather than comparing codes.
+inline bool isBackKey(KeyCode code) { return code == KeyCode::KEY_BACK || code == KeyCode::KEY_BACKSPACE; }
+inline bool isBackKey(int code) { return isBackKey(KeyCode(code)); }
+
 class EventCustom : public Event {
 public:
     explicit EventCustom(std::string name) : Event(Type::CUSTOM), name_(std::move(name)) {}

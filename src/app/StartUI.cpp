@@ -70,7 +70,7 @@ bool StartUI::init() {
     if (!Layer::init()) return false;
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
-        if (int(code) == 6 || int(code) == 7) onBackKey();
+        if (isBackKey(code)) onBackKey();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 

@@ -158,7 +158,7 @@ void ScenePresenter::showExitGame() {
             if (code == Key::KEY_RETURN) {
                 event->stopPropagation();
                 qe::Director::getInstance()->end();
-            } else if (code == Key::KEY_ESCAPE || code == Key::KEY_BACKSPACE) {
+            } else if (qe::isBackKey(code)) {
                 event->stopPropagation();
                 dim->removeFromParentLater();
             }
