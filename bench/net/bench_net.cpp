@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "bench/net/ChildProcess.h"
 #include "net/CmdManager.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -193,9 +195,17 @@ void stopRedis(uint16_t port, Child& c) {
 bool startRankds(const std::string& binary, int count, bool sharePort, const std::string& store, const Cpus& cpus,
                  std::vector<Child>& out, std::vector<uint16_t>& ports) {
     const std::string shared = std::to_string(qelvar_test::refusedPort());
+    // The rankings the clients submit to (rankd takes values only for the keys it knows).
+    static qelvar_test::TempFolder seedDir("qelvar-bench-net");
+    const std::string seed = seedDir.file("seed.tsv");
+    {
+        std::ofstream f(seed);
+        for (int i = 0; i < 8; ++i) f << "ranking\t19_" << i << "_0_rank\t1\t0\t2147483647\n";
+    }
     for (int k = 0; k < count; ++k) {
         std::vector<std::string> args = cpus.prefix(cpus.rankd(k));
-        args.insert(args.end(), {binary, "--port", sharePort ? shared : "0", "--appinfo-port", "0", "--store", store});
+        args.insert(args.end(), {binary, "--port", sharePort ? shared : "0", "--appinfo-port", "0", "--store", store,
+                                 "--seed", seed});
         if (cpus.rankdThreads > 0) args.insert(args.end(), {"--threads", std::to_string(cpus.rankdThreads)});
         if (sharePort) args.push_back("--reuse-port");
         out.push_back(spawn(args));

@@ -116,17 +116,33 @@ bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& re
             if (count > kMaxRequestRecords) break;
             Identity id = readIdentity(p);
             if (!m_storage.checkUser(id.gameId, id.devId, id.flag)) break;
+            // Only the server's own keys take values, within their plausible range and under
+            // their own order (whatever order flag the record carries): a record for any other
+            // key, or out of range, is refused on its own with 7.
+            std::vector<int> codes(count, kPointInvalid);
             std::vector<PointIn> points;
-            points.reserve(count);
+            std::vector<size_t> where;
             for (size_t i = 0; i < count; ++i) {
                 const uint8_t* r = p + kIdentitySize + 24 * i;
-                points.push_back(PointIn{getText(r + 4, kKeySize), getI32(r), static_cast<char>(r[20])});
+                PointIn point{getText(r + 4, kKeySize), getI32(r), static_cast<char>(r[20])};
+                RankRule rule;
+                if (point.order != '0' && point.order != '1') continue;
+                if (!m_storage.rankingRule(point.key, rule)) {
+                    if (!m_storage.takeFailure()) continue;
+                    reply = codeAnswer(cmd, ERR_FAILED);
+                    return true;
+                }
+                if (point.value < rule.low || point.value > rule.high) continue;
+                point.order = rule.order;
+                points.push_back(std::move(point));
+                where.push_back(i);
             }
-            std::vector<int> codes;
-            if (!m_storage.setPoints(id.flag, points, codes) || codes.size() != count) {
+            std::vector<int> stored;
+            if (!points.empty() && (!m_storage.setPoints(id.flag, points, stored) || stored.size() != points.size())) {
                 reply = codeAnswer(cmd, ERR_FAILED);
                 return true;
             }
+            for (size_t k = 0; k < where.size(); ++k) codes[where[k]] = stored[k];
             for (int c : codes) putU8(out, static_cast<uint8_t>(c));
             reply = answer(cmd, out);
             return true;

@@ -5,7 +5,8 @@
 namespace rankd {
 
 void RankOrderIndex::append(const RankSlot& s) {
-    if (m_blocks.empty() || m_blocks.back().size() >= kBlock) m_blocks.emplace_back().reserve(kBlock);
+    // Blocks grow as they fill: a key with a handful of entries costs a handful of slots.
+    if (m_blocks.empty() || m_blocks.back().size() >= kBlock) m_blocks.emplace_back();
     m_blocks.back().push_back(s);
     ++m_size;
 }
@@ -28,6 +29,7 @@ void RankOrderIndex::insert(const RankSlot& s) {
     if (block.size() >= 2 * kBlock) {
         std::vector<RankSlot> upper(block.begin() + kBlock, block.end());
         block.resize(kBlock);
+        block.shrink_to_fit();
         m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(upper));
     }
 }

@@ -21,6 +21,15 @@ struct PointIn {
     char order = '1';
 };
 
+// What the server knows of one of its ranking keys (seeded by the operator): the order ('1'
+// higher is better, '0' lower is better) and the plausible values. Submissions to other keys,
+// or outside the range, are refused.
+struct RankRule {
+    char order = '1';
+    int32_t low = 0;
+    int32_t high = 0;
+};
+
 struct ChapterRow {
     int32_t flag = 0;
     int32_t value = 0;
@@ -60,8 +69,11 @@ public:
     virtual bool userExists(int32_t flag) = 0;
     virtual bool setUserName(int32_t flag, const std::string& name) = 0;
 
-    // Keeps each value when it beats the user's stored one under the key's order (fixed by the
-    // key's first submission). One transaction; `codes` gets one result per point.
+    // The rule of a ranking key; false when the key is not one of the server's (or when the
+    // store failed: takeFailure() says which).
+    virtual bool rankingRule(const std::string& key, RankRule& out) = 0;
+    // Keeps each value when it beats the user's stored one under the key's order (its rule's,
+    // or for a key without one the order of its first submission). One transaction; `codes` gets one result per point.
     virtual bool setPoints(int32_t flag, const std::vector<PointIn>& points, std::vector<int>& codes) = 0;
     // value, position (0: not ranked), entries under the key, entries behind the user.
     virtual bool userRank(int32_t flag, const std::string& key, int32_t (&out)[4]) = 0;
@@ -91,7 +103,9 @@ public:
     virtual bool appList(const std::string& exceptPackage, std::vector<AppRow>& out) = 0;
     virtual void openAppFlags(const std::string& package, uint8_t& flag1, uint8_t& flag2) = 0;
 
-    // Seeding (operators' data file).
+    // Seeding (operators' data file). Seeding again adds what is missing: a gift code keeps the
+    // uses left; a ranking keeps its entries (a changed order re-sorts them).
+    virtual bool addRanking(const std::string& key, const RankRule& rule) = 0;
     virtual bool addGift(const std::string& code, int32_t value, int32_t uses, const std::string& text) = 0;
     virtual bool addChapter(int32_t first, int32_t number, const ChapterRow& row) = 0;
     virtual bool addApp(const AppRow& app) = 0;

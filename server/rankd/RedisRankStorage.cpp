@@ -79,6 +79,8 @@ enum ScriptId {
     kSearchReferee,
     kAddApp,
     kAddChapter,
+    kAddGift,
+    kAddRanking,
     kScriptCount
 };
 
@@ -244,6 +246,30 @@ return 1
     s[kAddChapter] = {"add-chapter", R"LUA(
 redis.call('ZADD', KEYS[1], ARGV[1], ARGV[1])
 redis.call('HSET', KEYS[2], 'f', ARGV[2], 'v', ARGV[3], 'a', ARGV[4], 'b', ARGV[5], 'c', ARGV[6])
+return 1
+)LUA",
+                      ""};
+    // KEYS: gift. ARGV: value text uses. A code seeded again keeps its remaining uses (several
+    // rankd over one Redis each seed at start; none may refill what players spent).
+    s[kAddGift] = {"add-gift", R"LUA(
+redis.call('HSET', KEYS[1], 'v', ARGV[1], 't', ARGV[2])
+redis.call('HSETNX', KEYS[1], 'uses', ARGV[3])
+return 1
+)LUA",
+                   ""};
+    // KEYS: h z. ARGV: order low high. Entries stored under another order (taken by whoever
+    // submitted first before the key had a rule) are ranked again under the rule's; members keep
+    // their first-reach numbers, so ties stay in the order they were reached.
+    s[kAddRanking] = {"add-ranking", R"LUA(
+local kind = redis.call('TYPE', KEYS[2])['ok']
+if kind ~= 'none' and kind ~= 'zset' then return redis.error_reply('WRONGTYPE ' .. KEYS[2]) end
+local old = redis.call('HGET', KEYS[1], 'ord')
+redis.call('HSET', KEYS[1], 'ord', ARGV[1], 'lo', ARGV[2], 'hi', ARGV[3])
+if old and old ~= ARGV[1] then
+  local r = redis.call('ZRANGE', KEYS[2], 0, -1, 'WITHSCORES')
+  for i = 1, #r, 2 do redis.call('ZADD', KEYS[2], -tonumber(r[i + 1]), r[i]) end
+  return 2
+end
 return 1
 )LUA",
                       ""};
@@ -621,6 +647,32 @@ bool RedisRankStorage::setUserName(int32_t flag, const std::string& name) {
     return r && r->type == REDIS_REPLY_INTEGER && r->integer == 1;
 }
 
+bool RedisRankStorage::rankingRule(const std::string& key, RankRule& out) {
+    Lease lease(*this);
+    std::vector<Reply> r;
+    if (!run(lease, {{"HMGET", rankKey(key, "h"), "ord", "lo", "hi"}}, r)) return false;
+    const redisReply* h = r[0].get();
+    if (!isArray(h, 3)) return isError(h, "ranking rule") ? false : fail("ranking rule: unexpected answer");
+    if (h->element[1]->type == REDIS_REPLY_NIL) return false;
+    long long lo = 0, hi = 0;
+    if (!isText(h->element[0]) || h->element[0]->len != 1 ||
+        (h->element[0]->str[0] != '0' && h->element[0]->str[0] != '1') || !intOf(h->element[1], lo) ||
+        !intOf(h->element[2], hi) || lo < INT32_MIN || hi > INT32_MAX)
+        return fail("ranking rule: bad record");
+    out = RankRule{h->element[0]->str[0], static_cast<int32_t>(lo), static_cast<int32_t>(hi)};
+    return true;
+}
+
+bool RedisRankStorage::addRanking(const std::string& key, const RankRule& rule) {
+    if (key.empty() || (rule.order != '0' && rule.order != '1')) return false;
+    Lease lease(*this);
+    Reply r = eval(lease, m_scripts[kAddRanking], {rankKey(key, "h"), rankKey(key, "z")},
+                   {std::string(1, rule.order), std::to_string(rule.low), std::to_string(rule.high)});
+    if (r && r->type == REDIS_REPLY_INTEGER && r->integer == 2)
+        QE_LOGW("rankd: ranking %s now ranks %s is better", key.c_str(), rule.order == '1' ? "higher" : "lower");
+    return r != nullptr;
+}
+
 bool RedisRankStorage::setPoints(int32_t flag, const std::vector<PointIn>& points, std::vector<int>& codes) {
     std::vector<int> got;
     // One script over every ranking of the request; on a cluster one per slot, since a script
@@ -902,10 +954,8 @@ void RedisRankStorage::openAppFlags(const std::string& package, uint8_t& flag1, 
 
 bool RedisRankStorage::addGift(const std::string& code, int32_t value, int32_t uses, const std::string& text) {
     Lease lease(*this);
-    std::vector<Reply> r;
-    return run(lease, {{"HSET", giftKey(code), "v", std::to_string(value), "t", text, "uses", std::to_string(uses)}},
-               r) &&
-           !isError(r[0].get(), "add gift");
+    Reply r = eval(lease, m_scripts[kAddGift], {giftKey(code)}, {std::to_string(value), text, std::to_string(uses)});
+    return r != nullptr;
 }
 
 bool RedisRankStorage::addChapter(int32_t first, int32_t number, const ChapterRow& row) {

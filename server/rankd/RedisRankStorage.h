@@ -62,6 +62,7 @@ public:
     bool checkUser(int32_t gameId, const std::string& devId, int32_t flag) override;
     bool userExists(int32_t flag) override;
     bool setUserName(int32_t flag, const std::string& name) override;
+    bool rankingRule(const std::string& key, RankRule& out) override;
     bool setPoints(int32_t flag, const std::vector<PointIn>& points, std::vector<int>& codes) override;
     bool userRank(int32_t flag, const std::string& key, int32_t (&out)[4]) override;
     bool top(const std::string& key, int32_t first, int32_t count, std::vector<RankRow>& out) override;
@@ -76,6 +77,7 @@ public:
     bool searchReferee(int32_t flag, int32_t& newReferrals) override;
     bool appList(const std::string& exceptPackage, std::vector<AppRow>& out) override;
     void openAppFlags(const std::string& package, uint8_t& flag1, uint8_t& flag2) override;
+    bool addRanking(const std::string& key, const RankRule& rule) override;
     bool addGift(const std::string& code, int32_t value, int32_t uses, const std::string& text) override;
     bool addChapter(int32_t first, int32_t number, const ChapterRow& row) override;
     bool addApp(const AppRow& app) override;

@@ -39,6 +39,12 @@ bool applyLine(const std::vector<std::string>& f, RankStorage& s) {
         return toInt(f[2], value) && toInt(f[3], uses) && !f[1].empty() && f[1].size() < 16 &&
                s.addGift(f[1], value, uses, f[4]);
     }
+    if (kind == "ranking" && f.size() == 5) {
+        RankRule rule;
+        return !f[1].empty() && f[1].size() < 16 && f[2].size() == 1 && (f[2][0] == '0' || f[2][0] == '1') &&
+               toInt(f[3], rule.low) && toInt(f[4], rule.high) && rule.low <= rule.high &&
+               (rule.order = f[2][0], s.addRanking(f[1], rule));
+    }
     if (kind == "chapter" && f.size() == 8) {
         int32_t first, number;
         ChapterRow row;

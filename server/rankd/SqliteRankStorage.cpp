@@ -16,6 +16,8 @@ CREATE TABLE IF NOT EXISTS users(
   referrals_seen INTEGER NOT NULL DEFAULT 0, UNIQUE(game_id, dev_id));
 CREATE INDEX IF NOT EXISTS users_referee ON users(referee);
 CREATE TABLE IF NOT EXISTS rank_keys(key TEXT PRIMARY KEY, ord INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS rank_rules(key TEXT PRIMARY KEY, ord INTEGER NOT NULL, lo INTEGER NOT NULL,
+  hi INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS points(
   key TEXT NOT NULL, flag INTEGER NOT NULL, value INTEGER NOT NULL, score INTEGER NOT NULL,
   seq INTEGER NOT NULL, PRIMARY KEY(key, flag)) WITHOUT ROWID;
@@ -163,7 +165,7 @@ SqliteRankStorage::SqliteRankStorage(const std::string& path)
     // no fsync each; the WAL is checkpointed as it grows and on close. Readers on their own
     // connections see the last commit and never wait for the writer.
     if (!m_writer->exec("PRAGMA journal_mode=WAL;") || !m_writer->exec("PRAGMA synchronous=NORMAL;") ||
-        !m_writer->exec(kSchema) || !loadOrders()) {
+        !m_writer->exec(kSchema)) {
         m_writer.reset();
         return;
     }
@@ -176,39 +178,41 @@ SqliteRankStorage::~SqliteRankStorage() {
     m_writer.reset();
 }
 
-bool SqliteRankStorage::loadOrders() {
-    std::vector<std::string> keys;
-    {
-        Q q(*m_writer, "SELECT key FROM rank_keys");
-        int rc;
-        while ((rc = q.step()) == SQLITE_ROW) keys.push_back(q.t(0));
-        if (rc != SQLITE_DONE) return false;
-    }
-    int64_t entries = 0;
-    for (const std::string& key : keys) {
-        Q q(*m_writer, "SELECT score, seq FROM points WHERE key=?1 ORDER BY score, seq");
-        q.b(1, key);
-        RankOrderIndex& index = orderFor(key).index;
-        int rc;
-        while ((rc = q.step()) == SQLITE_ROW) index.append(RankSlot{q.i(0), q.i(1)});
-        if (rc != SQLITE_DONE) return false;
-        entries += index.size();
-    }
-    if (entries) QE_LOGI("rankd: %zu rankings, %lld entries", keys.size(), static_cast<long long>(entries));
-    return true;
-}
-
 SqliteRankStorage::KeyOrder* SqliteRankStorage::orderOf(const std::string& key) {
     std::shared_lock<std::shared_mutex> lock(m_ordersLock);
     auto it = m_orders.find(key);
     return it == m_orders.end() ? nullptr : it->second.get();
 }
 
-SqliteRankStorage::KeyOrder& SqliteRankStorage::orderFor(const std::string& key) {
-    std::unique_lock<std::shared_mutex> lock(m_ordersLock);
-    std::unique_ptr<KeyOrder>& slot = m_orders[key];
-    if (!slot) slot = std::make_unique<KeyOrder>();
-    return *slot;
+SqliteRankStorage::KeyOrder* SqliteRankStorage::loadedOrder(const std::string& key) {
+    KeyOrder* order = orderOf(key);
+    if (order && order->loaded.load()) return order;
+    {
+        // Keys without entries get nothing in memory, however many are asked for.
+        Reader r(*this);
+        Q q(r.db(), "SELECT 1 FROM points WHERE key=?1 LIMIT 1");
+        q.b(1, key);
+        if (q.step() != SQLITE_ROW) return nullptr;
+    }
+    std::lock_guard<std::mutex> write(m_mutex);
+    if (!m_writer) return nullptr;
+    {
+        std::unique_lock<std::shared_mutex> lock(m_ordersLock);
+        std::unique_ptr<KeyOrder>& slot = m_orders[key];
+        if (!slot) slot = std::make_unique<KeyOrder>();
+        order = slot.get();
+    }
+    if (order->loaded.load()) return order;
+    std::unique_lock<std::shared_mutex> lock(order->lock);
+    RankOrderIndex index;
+    Q q(*m_writer, "SELECT score, seq FROM points WHERE key=?1 ORDER BY score, seq");
+    q.b(1, key);
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) index.append(RankSlot{q.i(0), q.i(1)});
+    if (rc != SQLITE_DONE) return nullptr;
+    order->index = std::move(index);
+    order->loaded = true;
+    return order;
 }
 
 int32_t SqliteRankStorage::createUser(int32_t gameId, const std::string& devId) {
@@ -249,6 +253,50 @@ bool SqliteRankStorage::setUserName(int32_t flag, const std::string& name) {
     Q q(*m_writer, "UPDATE users SET name=?2 WHERE flag=?1");
     q.b(1, flag).b(2, name);
     return q.run() && sqlite3_changes(m_writer->db) == 1;
+}
+
+bool SqliteRankStorage::rankingRule(const std::string& key, RankRule& out) {
+    if (!m_writer) return false;
+    Reader r(*this);
+    Q q(r.db(), "SELECT ord, lo, hi FROM rank_rules WHERE key=?1");
+    q.b(1, key);
+    if (q.step() != SQLITE_ROW) return false;
+    out = RankRule{q.i(0) == 1 ? '1' : '0', static_cast<int32_t>(q.i(1)), static_cast<int32_t>(q.i(2))};
+    return true;
+}
+
+bool SqliteRankStorage::addRanking(const std::string& key, const RankRule& rule) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_writer || key.empty() || (rule.order != '0' && rule.order != '1')) return false;
+    Db& db = *m_writer;
+    const int order = rule.order == '1' ? 1 : 0;
+    const int was = keyOrder(db, key);
+    if (!db.exec("BEGIN IMMEDIATE")) return false;
+    Q r(db,
+        "INSERT INTO rank_rules(key, ord, lo, hi) VALUES(?1, ?2, ?3, ?4) "
+        "ON CONFLICT(key) DO UPDATE SET ord=excluded.ord, lo=excluded.lo, hi=excluded.hi");
+    r.b(1, key).b(2, order).b(3, rule.low).b(4, rule.high);
+    Q k(db, "INSERT INTO rank_keys(key, ord) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET ord=excluded.ord");
+    k.b(1, key).b(2, order);
+    bool ok = r.run() && k.run();
+    // Entries stored under another order (taken by whoever submitted first before the key had a
+    // rule) are ranked again under the rule's.
+    if (ok && was >= 0 && was != order) {
+        Q re(db, "UPDATE points SET score = CASE WHEN ?2 = 1 THEN -value ELSE value END WHERE key=?1");
+        re.b(1, key).b(2, order);
+        ok = re.run();
+        if (ok) QE_LOGW("rankd: ranking %s now ranks %s is better", key.c_str(), order == 1 ? "higher" : "lower");
+    }
+    if (!ok || !db.exec("COMMIT")) {
+        db.exec("ROLLBACK");
+        return false;
+    }
+    if (KeyOrder* o = orderOf(key)) {
+        std::unique_lock<std::shared_mutex> orderLock(o->lock);
+        o->index = RankOrderIndex();
+        o->loaded = false;
+    }
+    return true;
 }
 
 int SqliteRankStorage::keyOrder(Db& db, const std::string& key) {
@@ -347,11 +395,13 @@ bool SqliteRankStorage::setPoints(int32_t flag, const std::vector<PointIn>& poin
     }
     m_seq = seq;
     // The order follows the commit; a read in between sees the old position, as its snapshot does.
+    // A key not loaded yet reads these rows when it is.
     for (const Move& m : moves) {
-        KeyOrder& order = orderFor(*m.key);
-        std::unique_lock<std::shared_mutex> orderLock(order.lock);
-        if (m.hadOld) order.index.erase(m.old);
-        order.index.insert(m.now);
+        KeyOrder* order = orderOf(*m.key);
+        if (!order || !order->loaded.load()) continue;
+        std::unique_lock<std::shared_mutex> orderLock(order->lock);
+        if (m.hadOld) order->index.erase(m.old);
+        order->index.insert(m.now);
     }
     codes.insert(codes.end(), got.begin(), got.end());
     return true;
@@ -359,10 +409,11 @@ bool SqliteRankStorage::setPoints(int32_t flag, const std::vector<PointIn>& poin
 
 bool SqliteRankStorage::userRank(int32_t flag, const std::string& key, int32_t (&out)[4]) {
     if (!m_writer) return false;
+    KeyOrder* order = loadedOrder(key);
     Reader r(*this);
     Own o = own(r.db(), key, flag);
     int64_t total = 0, ahead = 0;
-    if (KeyOrder* order = orderOf(key)) {
+    if (order) {
         std::shared_lock<std::shared_mutex> lock(order->lock);
         total = order->index.size();
         if (o.found) ahead = order->index.before(o.slot);
@@ -377,7 +428,7 @@ bool SqliteRankStorage::userRank(int32_t flag, const std::string& key, int32_t (
 bool SqliteRankStorage::top(const std::string& key, int32_t first, int32_t count, std::vector<RankRow>& out) {
     if (!m_writer) return false;
     // Nothing to read beyond the entries: no connection needed.
-    KeyOrder* order = orderOf(key);
+    KeyOrder* order = loadedOrder(key);
     if (!order) return true;
     {
         std::shared_lock<std::shared_mutex> lock(order->lock);
@@ -399,19 +450,21 @@ int64_t positionIn(Order* order, const Slot& slot) {
 
 bool SqliteRankStorage::nearBy(int32_t flag, const std::string& key, int32_t count, std::vector<RankRow>& out) {
     if (!m_writer) return false;
+    KeyOrder* order = loadedOrder(key);
     Reader r(*this);
     Own o = own(r.db(), key, flag);
     if (!o.found) return true;
-    int64_t start = positionIn(orderOf(key), o.slot) - count / 2;
+    int64_t start = positionIn(order, o.slot) - count / 2;
     return page(r.db(), key, start < 1 ? 1 : start, count, out);
 }
 
 bool SqliteRankStorage::myPosition(int32_t flag, const std::string& key, std::vector<RankRow>& out) {
     if (!m_writer) return false;
+    KeyOrder* order = loadedOrder(key);
     Reader r(*this);
     Own o = own(r.db(), key, flag);
     if (!o.found) return page(r.db(), key, 1, kStandingsWithoutEntry, out);
-    const int64_t pos = positionIn(orderOf(key), o.slot);
+    const int64_t pos = positionIn(order, o.slot);
     const int64_t from = std::max<int64_t>(pos - kStandingsAround, 1);
     // The leaders, then the player's neighbourhood; where the two meet, each row once.
     if (!page(r.db(), key, 1, std::min<int64_t>(kStandingsLeaders, from - 1), out)) return false;
@@ -421,9 +474,9 @@ bool SqliteRankStorage::myPosition(int32_t flag, const std::string& key, std::ve
 bool SqliteRankStorage::rankOnce(int32_t flag, const std::string& key, int32_t score, int32_t (&out)[3]) {
     out[0] = out[1] = out[2] = 0;
     if (!m_writer) return false;
+    KeyOrder* ko = loadedOrder(key);
     Reader r(*this);
     int order = keyOrder(r.db(), key);
-    KeyOrder* ko = orderOf(key);
     if (order < 0 || !ko) return true;
     int64_t s = scoreOf(order, score);
     Own o = own(r.db(), key, flag);
@@ -587,7 +640,11 @@ bool SqliteRankStorage::addGift(const std::string& code, int32_t value, int32_t 
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_writer) return false;
     Db& db = *m_writer;
-    Q q(db, "INSERT OR REPLACE INTO gifts(code, value, text, uses) VALUES(?1, ?2, ?3, ?4)");
+    // A code seeded again keeps its remaining uses: a start with the same seed must not hand out
+    // again what players already spent. Its value and text follow the seed.
+    Q q(db,
+        "INSERT INTO gifts(code, value, text, uses) VALUES(?1, ?2, ?3, ?4) "
+        "ON CONFLICT(code) DO UPDATE SET value=excluded.value, text=excluded.text");
     q.b(1, code).b(2, value).b(3, text).b(4, uses);
     return q.run();
 }

@@ -3,9 +3,10 @@
 // reads take a connection of their own from a small pool, so a slow read never holds up a write
 // or another read. Every statement is prepared once and bound, never built from request text.
 // A write is committed before its answer is sent, so an answered write survives a stop or a
-// crash of the process. The ranked order of every key is also kept in memory (RankOrderIndex):
-// positions, pages and counts cost a search there plus a bounded index range in SQLite, never a
-// walk over the entries ranked before.
+// crash of the process. The ranked order of a key is also kept in memory (RankOrderIndex), loaded
+// on the key's first use after start: positions, pages and counts cost a search there plus a
+// bounded index range in SQLite, never a walk over the entries ranked before.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -33,6 +34,7 @@ public:
     bool checkUser(int32_t gameId, const std::string& devId, int32_t flag) override;
     bool userExists(int32_t flag) override;
     bool setUserName(int32_t flag, const std::string& name) override;
+    bool rankingRule(const std::string& key, RankRule& out) override;
     bool setPoints(int32_t flag, const std::vector<PointIn>& points, std::vector<int>& codes) override;
     bool userRank(int32_t flag, const std::string& key, int32_t (&out)[4]) override;
     bool top(const std::string& key, int32_t first, int32_t count, std::vector<RankRow>& out) override;
@@ -47,6 +49,7 @@ public:
     bool searchReferee(int32_t flag, int32_t& newReferrals) override;
     bool appList(const std::string& exceptPackage, std::vector<AppRow>& out) override;
     void openAppFlags(const std::string& package, uint8_t& flag1, uint8_t& flag2) override;
+    bool addRanking(const std::string& key, const RankRule& rule) override;
     bool addGift(const std::string& code, int32_t value, int32_t uses, const std::string& text) override;
     bool addChapter(int32_t first, int32_t number, const ChapterRow& row) override;
     bool addApp(const AppRow& app) override;
@@ -61,16 +64,20 @@ private:
         RankSlot slot;
         int32_t value = 0;
     };
-    // The in-memory order of one key; `lock` guards `index`.
+    // The in-memory order of one key; `lock` guards `index`. `loaded` turns true (under m_mutex,
+    // so no write moves an entry meanwhile) once the key's entries are in the index; until then
+    // writes leave the index alone and the load reads what they committed.
     struct KeyOrder {
         std::shared_mutex lock;
         RankOrderIndex index;
+        std::atomic<bool> loaded{false};
     };
 
     std::unique_ptr<Db> openConnection(bool readOnly);
-    bool loadOrders();
-    KeyOrder* orderOf(const std::string& key);            // null while the key has no entries
-    KeyOrder& orderFor(const std::string& key);           // created when missing
+    KeyOrder* orderOf(const std::string& key);  // null while the key has none in memory
+    // The key's order, loaded on first use; null when the key has no entries. Callers hold no
+    // Reader (in memory, a Reader holds m_mutex).
+    KeyOrder* loadedOrder(const std::string& key);
     static int keyOrder(Db& db, const std::string& key);  // 1, 0, or -1 when the key is unknown
     static Own own(Db& db, const std::string& key, int32_t flag);
     // `limit` rows from the entry at 1-based `position`, found in the key's order.

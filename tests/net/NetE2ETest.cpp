@@ -101,7 +101,8 @@ protected:
 TEST_F(NetE2E, EveryRequestAgainstRankd) {
     std::string err;
     ASSERT_TRUE(
-        rankd::loadSeedText("gift\tG300\t300\t-1\t0,gold=300\n"
+        rankd::loadSeedText("ranking\t19_2_0_rank\t0\t0\t100000\n"
+                            "gift\tG300\t300\t-1\t0,gold=300\n"
                             "chapter\t1\t1002003\t1\t7\tt1\tt2\tt3\n"
                             "chapter\t1\t1002004\t0\t0\ta\tb\tc\n"
                             "app\tcom.me\tMe\t1MB\tself\tp\td\n"
@@ -433,6 +434,8 @@ TEST_F(NetE2E, UnreadableCacheStillSubmitsAndUnknownTypesAreSkipped) {
         std::ofstream junk(dir.file("NetBestValue.db"), std::ios::binary);
         junk << std::string(4096, 'j');
     }
+    std::string err;
+    ASSERT_TRUE(rankd::loadSeedText("ranking\t19_7_0_rank\t1\t0\t100\n", server->storage(), err)) << err;
     ASSERT_TRUE(CGameBaseInfo::Start("127.0.0.1", server->port(), 19));
     ASSERT_TRUE(waitUntil([] { return CGameBaseInfo::GetGameFlag() != 0; }));
     _net_oper_cmd unknown;

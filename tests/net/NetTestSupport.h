@@ -22,6 +22,7 @@
 #include "net/NetProtocol.h"
 #include "net/SPEncrypt.h"
 #include "server/rankd/RankServer.h"
+#include "server/rankd/SeedFile.h"
 #include "server/rankd/SqliteRankStorage.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/TempFolder.h"
@@ -48,7 +49,16 @@ inline bool waitUntil(const std::function<bool()>& cond, int ms = 5000) {
     return cond();
 }
 
-// A real rankd (storage and server) on free loopback ports.
+// The rankings of the game's casual modes (game 19, modes 1 to 6), as the sample seed gives them.
+inline const char* kGameRankings =
+    "ranking\t19_1_0_rank\t1\t0\t100000000\n"
+    "ranking\t19_2_0_rank\t1\t0\t100000000\n"
+    "ranking\t19_3_0_rank\t1\t0\t100000000\n"
+    "ranking\t19_4_0_rank\t1\t0\t100000000\n"
+    "ranking\t19_5_0_rank\t1\t0\t100000000\n"
+    "ranking\t19_6_0_rank\t1\t0\t100000000\n";
+
+// A real rankd (storage and server) on free loopback ports, knowing the game's rankings.
 class Rankd {
 public:
     explicit Rankd(const std::string& dbPath, int peerTimeoutMs = 300, int maxConnections = 10000) : storage_(dbPath) {
@@ -59,6 +69,8 @@ public:
         o.peerTimeoutMs = peerTimeoutMs;
         o.maxConnections = maxConnections;
         o.scrambleKey = net::scrambleKey();
+        std::string err;
+        rankd::loadSeedText(kGameRankings, storage_, err);
         server_ = std::make_unique<rankd::RankServer>(storage_, o);
         started_ = server_->start();
     }

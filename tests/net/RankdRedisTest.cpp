@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <climits>
+#include <initializer_list>
 #include <thread>
 
 #include "net/CmdManager.h"
@@ -85,6 +87,11 @@ rankd::ServerOptions serverOptions() {
     return o;
 }
 
+// Rankings the server knows, higher is better, any value.
+void knowRankings(rankd::RankStorage& s, std::initializer_list<std::string> keys) {
+    for (const std::string& k : keys) ASSERT_TRUE(s.addRanking(k, rankd::RankRule{'1', INT32_MIN, INT32_MAX})) << k;
+}
+
 }  // namespace
 
 // Two stores (two rankd processes hold nothing else) race on the same players: every best value
@@ -124,6 +131,7 @@ TEST_F(RedisFixture, TwoRankdOverOneRedisServeOnePopulation) {
     }
 
     // Through two servers: what one acknowledges, the other answers.
+    knowRankings(a, {"k"});
     rankd::RankServer sa(a, serverOptions()), sb(b, serverOptions());
     ASSERT_TRUE(sa.start());
     ASSERT_TRUE(sb.start());
@@ -160,6 +168,7 @@ TEST_F(RedisFixture, TwoRankdOverOneRedisServeOnePopulation) {
 TEST_F(DurableRedisFixture, StoppedRedisAnswersFailedAndRankdRecovers) {
     rankd::RedisRankStorage s(options());
     ASSERT_TRUE(s.ok());
+    knowRankings(s, {"k"});
     rankd::RankHandler h(s);
     int32_t flag = s.createUser(19, "dev");
     ASSERT_NE(flag, 0);
@@ -201,6 +210,7 @@ TEST_F(DurableRedisFixture, StoppedRedisAnswersFailedAndRankdRecovers) {
 TEST_F(RedisFixture, StalledRedisFailsTheRequestByItsTimeout) {
     rankd::RedisRankStorage s(options(200));
     ASSERT_TRUE(s.ok());
+    knowRankings(s, {"k"});
     rankd::RankHandler h(s);
     int32_t flag = s.createUser(19, "dev");
     ASSERT_EQ(resultOf(h, setBody(flag, "dev", "k", 1)), 0);
@@ -220,6 +230,7 @@ TEST_F(RedisFixture, StalledRedisFailsTheRequestByItsTimeout) {
 TEST_F(RedisFixture, UnexpectedAnswersFailTheRequestCleanly) {
     rankd::RedisRankStorage s(options());
     ASSERT_TRUE(s.ok());
+    knowRankings(s, {"good"});
     rankd::RankHandler h(s);
     int32_t flag = s.createUser(19, "dev");
     ASSERT_EQ(resultOf(h, setBody(flag, "dev", "good", 7)), 0);
@@ -299,6 +310,10 @@ TEST(RankdStoreUrl, ParsesBothFormsAndRefusesTheRest) {
 // is in Redis (rankd keeps nothing of its own to lose).
 TEST_F(RedisFixture, BinaryOnRedisLosesNoAcknowledgedSubmissionWhenKilled) {
     std::string url = "redis://127.0.0.1:" + std::to_string(redis->port());
+    {
+        rankd::RedisRankStorage seed(options());
+        knowRankings(seed, {"kill0", "kill1", "kill2", "kill3"});
+    }
     RankdProcess proc =
         startRankd(RANKD_BINARY, {"--port", "0", "--appinfo-port", "0", "--store", url, "--threads", "2"});
     const pid_t pid = proc.pid;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "net/CmdManager.h"
@@ -168,6 +169,8 @@ protected:
     static inline RedisCluster* cluster = nullptr;
     static void TearDownTestSuite() { redis.reset(); }
 
+    TempDir dir;
+
     void SetUp() override {
         uint16_t port = 0;
         if (GetParam().store == Store::Redis) {
@@ -182,6 +185,7 @@ protected:
             port = cluster->port(1);
         }
         url = "redis://127.0.0.1:" + std::to_string(port);
+        std::ofstream(dir.file("seed.tsv")) << "ranking\tshared\t1\t0\t1000000\n";
     }
     void TearDown() override {
         for (pid_t pid : pids) stop(pid);
@@ -189,7 +193,8 @@ protected:
     // A rankd process on the store; its ranking port (0 when it did not start).
     unsigned start(unsigned port, bool reuse) {
         std::vector<std::string> args = {
-            "--port", std::to_string(port), "--appinfo-port", "0", "--store", url, "--threads", "2"};
+            "--port", std::to_string(port), "--appinfo-port", "0", "--store", url, "--threads", "2",
+            "--seed", dir.file("seed.tsv")};
         if (reuse) args.push_back("--reuse-port");
         RankdProcess p = startRankd(RANKD_BINARY, args);
         if (p.pid > 0) pids.push_back(p.pid);

@@ -321,6 +321,31 @@ TEST_P(StorageFixture, GiftsAndReferees) {
     EXPECT_EQ(n, 0);
 }
 
+TEST_P(StorageFixture, SeedingAgainNeverRefillsSpentGiftCodes) {
+    const std::string seed = "gift\tONCE\t10\t1\t0,gold=10\ngift\tTWICE\t20\t2\t0,gold=20\n";
+    std::string err;
+    ASSERT_TRUE(rankd::loadSeedText(seed, s, err)) << err;
+    int32_t a = user("a"), b = user("b"), c = user("c");
+    EXPECT_EQ(s.giftConfirm(a, "ONCE"), 0);
+    EXPECT_EQ(s.giftConfirm(a, "TWICE"), 0);
+    // A restart with the seed, and a second rankd over the same store starting with it.
+    std::unique_ptr<rankd::RankStorage> restarted = open();
+    ASSERT_TRUE(rankd::loadSeedText(seed, *restarted, err)) << err;
+    std::unique_ptr<rankd::RankStorage> second = open();
+    ASSERT_TRUE(rankd::loadSeedText(seed, *second, err)) << err;
+    int32_t value = 0;
+    std::string text;
+    EXPECT_EQ(restarted->giftRequest(b, "ONCE", value, text), 8);
+    EXPECT_EQ(restarted->giftConfirm(b, "ONCE"), 8);
+    EXPECT_EQ(second->giftConfirm(b, "TWICE"), 0);
+    EXPECT_EQ(second->giftConfirm(c, "TWICE"), 8);
+    // A seed that changes a code's text is followed; one that adds a code adds it.
+    ASSERT_TRUE(rankd::loadSeedText("gift\tONCE\t10\t1\t0,gold=15\ngift\tNEW\t5\t1\t0,gold=5\n", *second, err));
+    EXPECT_EQ(second->giftRequest(c, "NEW", value, text), 0);
+    EXPECT_EQ(text, "0,gold=5");
+    EXPECT_EQ(second->giftRequest(c, "ONCE", value, text), 8);
+}
+
 TEST_P(StorageFixture, UsersNamesChaptersAndApps) {
     int32_t a = user("a");
     EXPECT_GE(a, 10000);
@@ -379,11 +404,85 @@ TEST(RankdSeed, BadLinesAreNamed) {
     std::string err;
     EXPECT_TRUE(rankd::loadSeedText("# comment\n\ngift\tA\t1\t-1\tt\r\n", s, err));
     for (const char* bad : {"gift\tA\tx\t1\tt\n", "gift\tA\t1\n", "nonsense\n", "openapp\tp\t300\t0\n",
-                            "gift\tTHIS_CODE_IS_TOO_LONG\t1\t1\tt\n"}) {
+                            "gift\tTHIS_CODE_IS_TOO_LONG\t1\t1\tt\n", "ranking\tk\t2\t0\t9\n", "ranking\tk\t1\t9\t0\n",
+                            "ranking\tTHIS_KEY_IS_TOO_LONG\t1\t0\t9\n", "ranking\tk\t1\t0\n"}) {
         err.clear();
         EXPECT_FALSE(rankd::loadSeedText(bad, s, err)) << bad;
         EXPECT_NE(err.find("line 1"), std::string::npos) << bad;
     }
+}
+
+TEST_P(StorageFixture, RankingRulesAreKnownAndReorderWhatTheFirstSubmitterFixed) {
+    rankd::RankRule rule;
+    EXPECT_FALSE(s.rankingRule("19_1_0_rank", rule));
+    EXPECT_FALSE(s.takeFailure());
+    // Before the key had a rule, a peer claimed "lower is better" by submitting first.
+    int32_t a = user("a"), b = user("b"), c = user("c");
+    submit(a, "19_1_0_rank", 5000, '0');
+    submit(b, "19_1_0_rank", 9000, '1');
+    submit(c, "19_1_0_rank", 7000, '1');
+    EXPECT_EQ(order("19_1_0_rank"), (std::vector<int32_t>{a, c, b}));
+    std::string err;
+    ASSERT_TRUE(rankd::loadSeedText("ranking\t19_1_0_rank\t1\t0\t100000\n", s, err)) << err;
+    ASSERT_TRUE(s.rankingRule("19_1_0_rank", rule));
+    EXPECT_EQ(rule.order, '1');
+    EXPECT_EQ(rule.low, 0);
+    EXPECT_EQ(rule.high, 100000);
+    EXPECT_EQ(order("19_1_0_rank"), (std::vector<int32_t>{b, c, a}));
+    std::vector<RankRow> rows;
+    ASSERT_TRUE(s.top("19_1_0_rank", 1, 1, rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value, 9000);
+    // The rule's order holds from now on, and a restarted store knows the rule.
+    submit(a, "19_1_0_rank", 9500, '0');
+    EXPECT_EQ(order("19_1_0_rank"), (std::vector<int32_t>{a, b, c}));
+    std::unique_ptr<rankd::RankStorage> restarted = open();
+    ASSERT_TRUE(restarted->rankingRule("19_1_0_rank", rule));
+    EXPECT_EQ(rule.order, '1');
+    ASSERT_TRUE(rankd::loadSeedText("ranking\t19_1_0_rank\t1\t0\t100000\n", *restarted, err)) << err;
+    rows.clear();
+    ASSERT_TRUE(restarted->top("19_1_0_rank", 1, 10, rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].gameFlag, a);
+}
+
+TEST(RankdHandler, OnlyTheServersKeysTakeValuesWithinTheirRange) {
+    rankd::SqliteRankStorage s(":memory:");
+    std::string err;
+    ASSERT_TRUE(rankd::loadSeedText("ranking\tup\t1\t0\t100000\nranking\tdown\t0\t1\t3600\n", s, err)) << err;
+    rankd::RankHandler h(s);
+    int32_t flag = s.createUser(19, "dev");
+    auto record = [](const char* key, int32_t value, char order) {
+        std::string r;
+        net::putI32(r, value);
+        net::putText(r, key, 16);
+        r += order;
+        r.append(3, '\0');
+        return r;
+    };
+    std::string body = request(3, identity(flag, "dev") + record("up", 9000, '1') + record("nobody", 5, '1') +
+                                      record("up", INT32_MAX, '1') + record("up", INT32_MIN, '0') +
+                                      record("down", 30, '1') + record("down", 0, '0') + record("", 1, '1'));
+    std::string reply, why;
+    ASSERT_TRUE(h.handleRank(reinterpret_cast<const uint8_t*>(body.data()), body.size(), reply, why));
+    ASSERT_EQ(reply.size(), 12u + 7);
+    EXPECT_EQ(reply.substr(12), std::string("\0\x07\x07\x07\0\x07\x07", 7));
+    int32_t r[4];
+    ASSERT_TRUE(s.userRank(flag, "up", r));
+    EXPECT_EQ(r[0], 9000);
+    rankd::RankRule rule;
+    EXPECT_FALSE(s.rankingRule("nobody", rule));
+    std::vector<RankRow> rows;
+    ASSERT_TRUE(s.top("nobody", 1, 10, rows));
+    EXPECT_TRUE(rows.empty());
+    // "down" ranks lower as better whatever the record claimed: a later 20 beats 30, 40 does not.
+    int32_t other = s.createUser(19, "dev2");
+    body = request(3, identity(other, "dev2") + record("down", 20, '1'));
+    ASSERT_TRUE(h.handleRank(reinterpret_cast<const uint8_t*>(body.data()), body.size(), reply, why));
+    ASSERT_TRUE(s.top("down", 1, 10, rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].gameFlag, other);
+    EXPECT_EQ(rows[0].value, 20);
 }
 
 TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {

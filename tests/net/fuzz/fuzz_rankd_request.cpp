@@ -16,6 +16,7 @@ rankd::SqliteRankStorage& storage() {
         s.createUser(19, "dev2");
         std::string err;
         rankd::loadSeedText(
+            "ranking\t19_1_0_rank\t1\t0\t100000\n"
             "gift\tCODE\t5\t-1\t0,gold=5\n"
             "chapter\t1\t1002003\t1\t1\ta\tb\tc\n"
             "app\tcom.a\tA\t1\td\tp\tu\n"
