@@ -112,9 +112,9 @@ void AppDelegate::applicationDidEnterBackground() {
     // Falling blocks pause (with the pause panel) while the application is away.
     if (auto* tetris = dynamic_cast<CTetrisGameScene*>(Director::getInstance()->getRunningScene()))
         if (CTetrisGame* game = tetris->game()) game->setPauseStat();
-    // So do the falling colour squares.
+    // So do the falling colour squares, which also save.
     if (auto* squares = dynamic_cast<CFallSquareScene*>(Director::getInstance()->getRunningScene()))
-        if (CFallSquareLayer* layer = squares->layer()) layer->openPause();
+        if (CFallSquareLayer* layer = squares->layer()) layer->onAppBackground();
     // And star popping.
     if (PlayScene* stars = PlayScene::getInstance()) stars->onAppBackground();
     if (PlayUIWs* play = runningPlayLayer()) {

@@ -24,10 +24,13 @@
 #include "games/blocks/FloatingPoints.h"
 #include "games/colorsquares/CColorSquare.h"
 #include "games/colorsquares/FallSquareTags.h"
+#include "games/common/BestScore.h"
 #include "games/common/CFreeOver.h"
 #include "games/common/CGuideUI.h"
+#include "games/falling/CTetrisChoose.h"
 #include "games/falling/CTetrisPause.h"
 #include "games/falling/TetrisConfig.h"
+#include "games/falling/TetrisTags.h"
 #include "games/hall/logic/GameSet.h"
 #include "games/hexagon/CasualScreen.h"
 #include "games/hexagon/HexagonSound.h"
@@ -35,6 +38,7 @@
 #include "host/Stat.h"
 #include "net/GameBaseInfo.h"
 #include "net/NetOper.h"
+#include "persistence/CFileRD.h"
 
 using namespace qe;
 using namespace colorsquares;
@@ -63,6 +67,15 @@ constexpr ControlPlace kControls[3] = {
     {{80, 72}, {640, 72}, {360, 72}, {-1, -1}},
 };
 
+CColorSquare* makeSquare(Node* parent, int colour, const Vec2& at, bool visible) {
+    CColorSquare* s = CColorSquare::create(colour, 0);
+    if (!s) return nullptr;
+    s->setPosition(at);
+    s->setVisible(visible);
+    parent->addChild(s);
+    return s;
+}
+
 }  // namespace
 
 CFallSquareLayer* CFallSquareLayer::create() {
@@ -77,17 +90,91 @@ CFallSquareLayer* CFallSquareLayer::create() {
 
 CFallSquareLayer::CFallSquareLayer() : game_([](int lo, int hi) { return PUB_GetRandWithRange(lo, hi); }) {}
 
+CFallSquareLayer::~CFallSquareLayer() = default;
+
 bool CFallSquareLayer::init() {
     if (!Layer::init()) return false;
     setName(fallsquare_names::kLayer);
+    saveStore_ = std::make_unique<CFileRD>(kSaveFile);
     game_.setBestScore(ReadBestScore());
     InitUi();
+    SavedWell saved;
+    const bool resumed = readSave(saved);
+    if (resumed) game_.restore(saved);
     buildGroups();
-    UpdateUiShow(game_.score(), game_.bestScore(), game_.level(), 0, 0);
+    if (resumed) buildWellSquares();
+    UpdateUiShow(game_.score(), game_.bestScore(), game_.level(), game_.visibleRows(), game_.storedRows());
     hexagonsound::PlayBackgroundMusic(hexagonsound::soundOn(), hexagonsound::kMusic);
     KestrinAd::showBanner(1);
     scheduleUpdate();
+    if (resumed) offerContinue();
     return true;
+}
+
+bool CFallSquareLayer::readSave(SavedWell& out) {
+    if (!saveStore_) return false;
+    char* buffer = nullptr;
+    int length = 0;
+    const bool read = saveStore_->Read(buffer, length);
+    bool ok = false;
+    if (read) {
+        std::string why;
+        ok = decodeSavedWell(reinterpret_cast<const uint8_t*>(buffer), size_t(length), out, &why);
+        if (!ok) QE_LOGW("%s refused (%s): a new game starts", kSaveFile, why.c_str());
+    } else if (length != 0) {
+        QE_LOGW("%s unreadable: a new game starts", kSaveFile);
+    }
+    CFileRD::ReleaseBuff(buffer);
+    return ok;
+}
+
+void CFallSquareLayer::saveGame() {
+    if (!saveStore_) return;
+    SavedWell s;
+    if (!over_ && game_.saved(s)) {
+        const auto bytes = encodeSavedWell(s);
+        saveStore_->Write_v2(bytes.data(), int(bytes.size()), false);
+    } else {
+        saveStore_->Write(nullptr, 0, false);
+    }
+}
+
+void CFallSquareLayer::buildWellSquares() {
+    for (int r = 0; r < kWellRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            if (game_.well(r, c) == kEmpty) continue;
+            CColorSquare* s = makeSquare(squares_, game_.well(r, c), CalcPostionByXY(r, c), true);
+            if (!s) continue;
+            s->row = r;
+            s->col = c;
+            well_[r][c] = s;
+        }
+    // Stored squares wait hidden under the well until they come back up.
+    for (int r = 0; r < kStoreRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            if (game_.store(r, c) == kEmpty) continue;
+            CColorSquare* s = makeSquare(squares_, game_.store(r, c), CalcPostionByXY(0, c), false);
+            if (!s) continue;
+            s->row = r;
+            s->col = c;
+            store_[r][c] = s;
+        }
+}
+
+bool CFallSquareLayer::choosing() const { return getChildByName(tetris_tags::kChooseName) != nullptr; }
+
+void CFallSquareLayer::offerContinue() {
+    PauseGame(true);
+    // Answers: 0 play the saved game on, 1 start anew.
+    CTetrisChoose* choose = CTetrisChoose::create([this](Node*, int code) {
+        if (code == tetris_codes::kNewGame) NewGame();
+        else if (!guide_) PauseGame(false);
+    });
+    if (!choose) {
+        PauseGame(false);
+        return;
+    }
+    addChild(choose, kPopupDepth);
 }
 
 void CFallSquareLayer::onEnter() {
@@ -98,6 +185,7 @@ void CFallSquareLayer::onEnter() {
 }
 
 void CFallSquareLayer::onExit() {
+    saveGame();
     Stat_GameStopTime(CurGameSet.titleEn);
     hexagonsound::StopBackgroundMusic(hexagonsound::soundOn(), hexagonsound::kMusic);
     Layer::onExit();
@@ -215,19 +303,6 @@ void CFallSquareLayer::SetPlayMode(int layout) {
     AdjustRowFlagTextArr(game_.visibleRows(), game_.storedRows());
 }
 
-namespace {
-
-CColorSquare* makeSquare(Node* parent, int colour, const Vec2& at, bool visible) {
-    CColorSquare* s = CColorSquare::create(colour, 0);
-    if (!s) return nullptr;
-    s->setPosition(at);
-    s->setVisible(visible);
-    parent->addChild(s);
-    return s;
-}
-
-}  // namespace
-
 void CFallSquareLayer::buildGroups() {
     for (int c = 0; c < kColumns; ++c) {
         group_[c] = makeSquare(squares_, game_.groupColour(c), CalcPostionByXY(game_.squareRow(c), c), true);
@@ -275,6 +350,7 @@ void CFallSquareLayer::NewGame() {
     hexagonsound::PlayBackgroundMusic(hexagonsound::soundOn(), hexagonsound::kMusic);
     PauseGame(false);
     scheduleUpdate();
+    saveGame();
 }
 
 void CFallSquareLayer::PauseGame(bool paused) { paused_ = paused; }
@@ -442,6 +518,7 @@ void CFallSquareLayer::runStep(const StepResult& step) {
 void CFallSquareLayer::finishTurn() {
     UpdateUiShow(game_.score(), game_.bestScore(), game_.level(), game_.visibleRows(), game_.storedRows());
     showGroup();
+    saveGame();
 }
 
 void CFallSquareLayer::risingNumber(int removed) {
@@ -511,12 +588,9 @@ void CFallSquareLayer::UpdateCoin() {
     setAtlas(ui_, tags::kCoinText, ns_common::MyUserHelper::getInstance()->getTotalUserGold());
 }
 
-void CFallSquareLayer::SaveBestScore() {
-    SettingsStore::getInstance().setIntegerForKey(kBestKey, game_.bestScore());
-    SettingsStore::getInstance().flush();
-}
+void CFallSquareLayer::SaveBestScore() { casual::raiseBest(kBestKey, game_.bestScore()); }
 
-int CFallSquareLayer::ReadBestScore() const { return SettingsStore::getInstance().getIntegerForKey(kBestKey, 0); }
+int CFallSquareLayer::ReadBestScore() const { return casual::readBest(kBestKey); }
 
 void CFallSquareLayer::GameOver() {
     if (over_) return;
@@ -530,6 +604,7 @@ void CFallSquareLayer::GameOver() {
     const int best = std::max(game_.bestScore(), score);
     game_.setBestScore(best);
     SaveBestScore();
+    saveGame();
     casualscreen::submitScore(GAME_SET_MODE_COLOR.gameId, best, score);
     const int gold = score / 1000;
     ns_common::MyUserHelper::getInstance()->changeUserGold(gold);
@@ -552,6 +627,7 @@ void CFallSquareLayer::openPause() {
     if (over_ || paused_ || guide_) return;
     PauseGame(true);
     holdLeft_ = holdRight_ = holdDown_ = -1;
+    saveGame();
     // Answers: 0 continue, 1 new game; home (2) leaves for the hall by itself. The popup may
     // have changed the control layout.
     CTetrisPause* popup = CTetrisPause::create(kPopupDepth, [this](Node*, int code) {
@@ -567,6 +643,11 @@ void CFallSquareLayer::openPause() {
     addChild(popup, kPopupDepth);
 }
 
+void CFallSquareLayer::onAppBackground() {
+    openPause();
+    saveGame();
+}
+
 void CFallSquareLayer::showGuide() {
     if (guide_) return;
     PauseGame(true);
@@ -579,12 +660,12 @@ void CFallSquareLayer::showGuide() {
             guide_ = nullptr;
             SettingsStore::getInstance().setBoolForKey(kGuideKey, false);
             SettingsStore::getInstance().flush();
-            PauseGame(false);
+            if (!choosing()) PauseGame(false);
         },
         "", "jpg");
     if (!guide || guide->getPageCount() == 0) {
         KestrinAd::showBanner(1);
-        PauseGame(false);
+        if (!choosing()) PauseGame(false);
         return;
     }
     guide->setName(fallsquare_names::kGuide);

@@ -4,14 +4,17 @@
 // (and the desktop keys), pause, guide and game over. colorsquares::ColorWell holds the rules;
 // this layer animates every step it returns and asks for the next when the animations end.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "games/colorsquares/logic/ColorSave.h"
 #include "games/colorsquares/logic/ColorWell.h"
 
 class CColorSquare;
+class CFileRD;
 
 namespace qe {
 class LabelAtlas;
@@ -28,6 +31,9 @@ public:
     static constexpr const char* kGuideKey = "colormodeguide";
     static constexpr const char* kGuideFolder = "guide_color";
     static constexpr const char* kLayout = "colorsquares/FallSquareLayer.json";
+    // The running game, rewritten at every turn's end, on pause and on leaving; emptied at game
+    // over (colorsquares::SavedWell).
+    static constexpr const char* kSaveFile = "FallSquare.dat";
     static constexpr float kMoveSeconds = 0.2f;
     static constexpr float kJumpSeconds = 0.24f;
     static constexpr int kTurnHoldFrames = 9;
@@ -35,6 +41,7 @@ public:
 
     static CFallSquareLayer* create();
     CFallSquareLayer();
+    ~CFallSquareLayer() override;
     bool init() override;
     void onEnter() override;
     void onExit() override;
@@ -61,6 +68,12 @@ public:
     // with the guide open or when already paused.
     bool pauseByBackKey();
     void showGuide();
+    // The application goes to the background: pause (with the popup) and save.
+    void onAppBackground();
+    // Writes the running game (or, after game over, that none is saved).
+    void saveGame();
+    // The continue-or-new popup over a resumed game is open.
+    bool choosing() const;
 
     const colorsquares::ColorWell& well() const { return game_; }
     // The design point of well cell (row, col) (CalcPostionByXY).
@@ -88,6 +101,10 @@ private:
     qe::ui::Widget* widget(int tag) const;
     qe::ui::Widget* named(const char* name) const;
     void onAnimationDone();
+    // The saved game, when there is one this game can resume; logged otherwise.
+    bool readSave(colorsquares::SavedWell& out);
+    void buildWellSquares();
+    void offerContinue();
 
     colorsquares::ColorWell game_;
     std::array<std::array<CColorSquare*, colorsquares::kColumns>, colorsquares::kWellRows> well_{};
@@ -105,4 +122,5 @@ private:
     bool paused_ = false;
     bool over_ = false;
     std::string shownGold_;
+    std::unique_ptr<CFileRD> saveStore_;
 };

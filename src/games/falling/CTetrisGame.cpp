@@ -20,6 +20,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
 #include "games/blocks/FloatingPoints.h"
+#include "games/common/BestScore.h"
 #include "games/common/CasualPopup.h"
 #include "games/falling/CCellSprite.h"
 #include "games/falling/CTetrisChoose.h"
@@ -97,7 +98,8 @@ bool CTetrisGame::init(int z) {
     TetrisConfig* cfg = TetrisConfig::instance();
     soundOn_ = cfg->getSoundState() != 0;
     forecastOn_ = cfg->getForecast() != 0;
-    logic_.bestScore = cfg->getBestScore();
+    // The settings record held the best before it had a key of its own.
+    logic_.bestScore = casual::readBest(kBestKey, cfg->getBestScore());
     saveStore_ = std::make_unique<CFileRD>("CTetrisGame.dat");
     const Size vs = Director::getInstance()->getVisibleSize();
     setPosition(Director::getInstance()->getVisibleOrigin());
@@ -356,9 +358,8 @@ void CTetrisGame::processGameOver() {
     Stat_GameOverTimes(titleEn_);
     Audio::getInstance().stopBackgroundMusic();
     playAudio(kOverSound);
-    TetrisConfig* cfg = TetrisConfig::instance();
-    if (logic_.score > cfg->getBestScore()) cfg->setBestScore(logic_.score);
     logic_.bestScore = std::max(logic_.bestScore, logic_.score);
+    onBestScore(logic_.bestScore);
     // One byte marks that no game is saved.
     const uint8_t mark = uint8_t(logic_.bestScore & 0xFF);
     saveStore_->Write(&mark, 1, false);
@@ -399,7 +400,12 @@ void CTetrisGame::onPoints(int points, int from, int to) {
     showFloatingPoints(this, points, Vec2{vs.width / 2, boardOrigin_.y + float(kCell / 2 * (from + to))}, kDepthEffect);
 }
 
-void CTetrisGame::onBestScore(int best) { TetrisConfig::instance()->setBestScore(best); }
+void CTetrisGame::onBestScore(int best) {
+    casual::raiseBest(kBestKey, best);
+    // Older versions read the best from the settings record; it stays filled in.
+    TetrisConfig* cfg = TetrisConfig::instance();
+    if (best > cfg->getBestScore()) cfg->setBestScore(best);
+}
 
 void CTetrisGame::onShake() { shakeThisFrame_ = true; }
 

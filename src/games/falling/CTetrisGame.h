@@ -25,6 +25,8 @@ public:
     // Control layouts (CTGPlayMode): buttons left, right, on both sides, or a column on the left.
     enum CTGPlayMode { kButtonsLeft = 0, kButtonsRight = 1, kButtonsBoth = 2, kButtonsColumn = 3 };
     static constexpr int kCell = 44;
+    // The best score's own settings key (games/common BestScore).
+    static constexpr const char* kBestKey = "TetrisBestScore";
 
     static CTetrisGame* create(int z);
     ~CTetrisGame() override;

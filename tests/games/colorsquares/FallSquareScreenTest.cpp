@@ -2,6 +2,9 @@
 // pushed down with the buttons and the desktop keys until the store is full, the game-over popup
 // with its gold, the best score, the control layouts, pause and the back key.
 #include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
 
 #include "engine/event/Event.h"
 #include "engine/ui/Helper.h"
@@ -13,6 +16,7 @@
 #include "games/common/CasualPopupTags.h"
 #include "games/falling/CTetrisPause.h"
 #include "games/falling/TetrisTags.h"
+#include "persistence/CFileRD.h"
 #include "tests/games/CasualGameScreen.h"
 
 using colorsquares::Stage;
@@ -49,6 +53,40 @@ protected:
             driver.step();
         }
         return layer() ? layer()->well().groupsDealt() : 0;
+    }
+
+    // Drops `groups` groups and lets each turn end.
+    void dropGroups(int groups) {
+        for (int g = 0; g < groups && !layer()->isOver(); ++g) {
+            driver.pressKey(int(qe::KeyCode::KEY_SPACE));
+            driver.waitUntil(
+                [&] { return layer()->well().stage() == Stage::Falling && layer()->runningAnimations() == 0; }, 5.f);
+            driver.step(2);
+        }
+    }
+
+    struct Shown {
+        std::vector<int> well, store, group;
+        int score = 0, groupsDealt = 0, groupRow = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const {
+        Shown s;
+        const colorsquares::ColorWell& w = layer()->well();
+        for (int r = 0; r < colorsquares::kWellRows; ++r)
+            for (int c = 0; c < colorsquares::kColumns; ++c) s.well.push_back(w.well(r, c));
+        for (int r = 0; r < colorsquares::kStoreRows; ++r)
+            for (int c = 0; c < colorsquares::kColumns; ++c) s.store.push_back(w.store(r, c));
+        for (int c = 0; c < colorsquares::kColumns; ++c) s.group.push_back(w.groupColour(c));
+        s.score = w.score();
+        s.groupsDealt = w.groupsDealt();
+        s.groupRow = w.groupRow();
+        return s;
+    }
+
+    void putSave(const std::vector<uint8_t>& bytes) const {
+        CFileRD f(CFallSquareLayer::kSaveFile);
+        f.Write(bytes.data(), int(bytes.size()), false);
     }
 
     bool squaresMatchTheWell() const {
@@ -220,6 +258,116 @@ TEST_F(FallSquareScreen, PauseStopsTheFallAndTheBackKeyResumesThenLeaves) {
     EXPECT_EQ(sceneTag(), CFallSquareScene::kTag);
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kHome)));
     EXPECT_TRUE(waitScene(hall_tags::kScene));
+}
+
+TEST_F(FallSquareScreen, ARelaunchOffersTheRunningGameToContinueOrRenew) {
+    store().setBoolForKey(CFallSquareLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    dropGroups(12);
+    ASSERT_FALSE(layer()->isOver());
+    ASSERT_GT(layer()->well().score(), 0);
+    const Shown before = shown();
+    // A relaunch (the turn's end saved the game) offers it, paused behind the question.
+    relaunch();
+    srand48(9);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
+    ASSERT_TRUE(waitScene(hall_tags::kScene));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kColorSquares)));
+    ASSERT_TRUE(waitScene(CFallSquareScene::kTag));
+    driver.step(2);
+    ASSERT_NE(layer()->getChildByName(tetris_tags::kChooseName), nullptr);
+    EXPECT_TRUE(layer()->isPaused());
+    EXPECT_TRUE(shown() == before);
+    EXPECT_TRUE(squaresMatchTheWell());
+    EXPECT_EQ(atlas(fallsquare_tags::kScorePanel, fallsquare_tags::kScoreText), std::to_string(before.score));
+    driver.advance(2.f);
+    EXPECT_EQ(layer()->well().groupRow(), before.groupRow) << "nothing falls behind the question";
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_choose_tags::kContinue)));
+    driver.step(2);
+    EXPECT_FALSE(layer()->isPaused());
+    dropGroups(2);
+    EXPECT_TRUE(squaresMatchTheWell());
+    EXPECT_GE(layer()->well().score(), before.score);
+    EXPECT_EQ(layer()->well().groupsDealt(), before.groupsDealt + 2);
+
+    // Leaving mid-fall through the pause panel saves where the group is; a new game from the
+    // question replaces the save.
+    driver.step(40);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(fallsquare_tags::kPause)));
+    driver.step(2);
+    const Shown paused = shown();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kHome)));
+    ASSERT_TRUE(waitScene(hall_tags::kScene));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kColorSquares)));
+    ASSERT_TRUE(waitScene(CFallSquareScene::kTag));
+    driver.step(2);
+    ASSERT_NE(layer()->getChildByName(tetris_tags::kChooseName), nullptr);
+    EXPECT_TRUE(shown() == paused);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_choose_tags::kNewGame)));
+    driver.step(2);
+    EXPECT_EQ(layer()->well().score(), 0);
+    EXPECT_EQ(layer()->well().storedRows(), 0);
+    EXPECT_FALSE(layer()->isPaused());
+    relaunch();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
+    ASSERT_TRUE(waitScene(hall_tags::kScene));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kColorSquares)));
+    ASSERT_TRUE(waitScene(CFallSquareScene::kTag));
+    driver.step(2);
+    ASSERT_NE(layer()->getChildByName(tetris_tags::kChooseName), nullptr) << "the new game is saved too";
+    EXPECT_EQ(layer()->well().score(), 0);
+}
+
+TEST_F(FallSquareScreen, GameOverLeavesNothingToResumeAndADamagedSaveGivesAFreshGame) {
+    openGame(false);
+    closeGuide(fallsquare_names::kGuide);
+    dropUntilOver();
+    ASSERT_TRUE(layer()->isOver());
+    {
+        CFileRD f(CFallSquareLayer::kSaveFile);
+        int n = -1;
+        f.getConfigLength(n);
+        EXPECT_EQ(n, 0) << "game over empties the save";
+    }
+    relaunch();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
+    ASSERT_TRUE(waitScene(hall_tags::kScene));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kColorSquares)));
+    ASSERT_TRUE(waitScene(CFallSquareScene::kTag));
+    driver.step(2);
+    EXPECT_EQ(layer()->getChildByName(tetris_tags::kChooseName), nullptr);
+    EXPECT_FALSE(layer()->isPaused());
+    EXPECT_EQ(layer()->well().score(), 0);
+
+    // Damaged records: a fresh game, no question, and a log line that says why.
+    std::vector<std::vector<uint8_t>> damaged = {std::vector<uint8_t>(colorsquares::kSaveLength, 0x7F),
+                                                 std::vector<uint8_t>(7, 1), std::vector<uint8_t>(5000, 0)};
+    std::vector<uint8_t> wrongColour(colorsquares::kSaveLength, 0xFF);
+    wrongColour[0] = 1;
+    wrongColour[1] = wrongColour[2] = wrongColour[3] = 0;
+    damaged.push_back(wrongColour);
+    for (const auto& bytes : damaged) {
+        SCOPED_TRACE(bytes.size());
+        std::vector<std::string> lines;
+        qe::setLogSink([&](qe::LogLevel, std::string_view line) { lines.emplace_back(line); });
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(fallsquare_tags::kPause)));
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kHome)));
+        ASSERT_TRUE(waitScene(hall_tags::kScene));
+        driver.advance(1.5f);
+        putSave(bytes);
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kColorSquares)));
+        ASSERT_TRUE(waitScene(CFallSquareScene::kTag));
+        driver.step(2);
+        qe::setLogSink(nullptr);
+        EXPECT_EQ(layer()->getChildByName(tetris_tags::kChooseName), nullptr);
+        EXPECT_FALSE(layer()->isPaused());
+        EXPECT_EQ(layer()->well().score(), 0);
+        EXPECT_EQ(layer()->well().storedRows(), 0);
+        bool said = false;
+        for (const std::string& l : lines) said |= l.find(CFallSquareLayer::kSaveFile) != std::string::npos;
+        EXPECT_TRUE(said) << ::testing::PrintToString(lines);
+    }
 }
 
 }  // namespace

@@ -225,6 +225,27 @@ TEST_F(TetrisE2E, DamagedFilesFallBackToDefaultsAndANewGame) {
     EXPECT_LT(buttonAt(tags::kLeft).y, buttonAt(tags::kDown).y);
 }
 
+// The best score used to live only in the settings record, so a damaged record reset it.
+TEST_F(TetrisE2E, TheBestSurvivesADamagedSettingsRecordAndMovesFromTheOldRecord) {
+    launch();
+    // An earlier version's record holds a best of 700 and no key of its own exists yet.
+    TetrisConfigRecord old;
+    old.bestScore = 700;
+    const auto bytes = old.encode();
+    putFile("TetrisConfig.dat", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    TetrisConfig::resetInstance();
+    openTetris();
+    EXPECT_EQ(logic().bestScore, 700);
+    EXPECT_EQ(store().getIntegerForKey(CTetrisGame::kBestKey, 0), 700);
+    // Now the record is damaged; the best stays.
+    putFile("TetrisConfig.dat", std::vector<uint8_t>(9, 0xEE));
+    TetrisConfig::resetInstance();
+    relaunch();
+    openTetris();
+    EXPECT_EQ(logic().bestScore, 700);
+    EXPECT_EQ(TetrisConfig::instance()->getPlayMode(), CTetrisGame::kButtonsBoth) << "the record itself is lost";
+}
+
 TEST_F(TetrisE2E, PausePanelChoosesTheControlLayout) {
     openTetris();
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kPause)));

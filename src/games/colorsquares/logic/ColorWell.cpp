@@ -1,5 +1,7 @@
 #include "games/colorsquares/logic/ColorWell.h"
 
+#include "games/colorsquares/logic/ColorSave.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -21,6 +23,42 @@ void ColorWell::newGame() {
     squareRow_.fill(kGroupStartRow);
     groupsDealt_ = 1;
     score_ = 0;
+    timer_ = 0;
+    stage_ = Stage::Falling;
+    clearNoted_ = levelOffPending_ = matchesFound_ = false;
+}
+
+bool ColorWell::saved(SavedWell& out) const {
+    if (stage_ != Stage::Falling) {
+        ColorWell rest = *this;
+        // Each step moves the resolution on; the guard only bounds a fault.
+        for (int guard = 0; guard < 10000 && rest.stage_ != Stage::Falling && rest.stage_ != Stage::Over; ++guard)
+            rest.advance();
+        if (rest.stage_ != Stage::Falling) return false;
+        return rest.saved(out);
+    }
+    out.well = well_;
+    out.store = store_;
+    out.group = group_;
+    out.next = next_;
+    out.squareRow = squareRow_;
+    out.groupRow = groupRow_;
+    out.groupsDealt = groupsDealt_;
+    out.score = score_;
+    return true;
+}
+
+void ColorWell::restore(const SavedWell& s) {
+    well_ = s.well;
+    store_ = s.store;
+    group_ = s.group;
+    next_ = s.next;
+    squareRow_ = s.squareRow;
+    groupRow_ = s.groupRow;
+    groupsDealt_ = s.groupsDealt;
+    score_ = s.score;
+    best_ = std::max(best_, score_);
+    for (auto& row : marked_) row.fill(false);
     timer_ = 0;
     stage_ = Stage::Falling;
     clearNoted_ = levelOffPending_ = matchesFound_ = false;

@@ -44,6 +44,8 @@ constexpr int warningLineRow(int storedRows) { return storedRows >= 5 ? 16 - sto
 // The depth shown beside visible row i (0 at the bottom), counted from the bottom of the store.
 constexpr int rowDepthLabel(int i, int storedRows) { return storedRows + i + 1; }
 
+struct SavedWell;
+
 enum class Area : uint8_t { Well, Store, Group };
 
 struct Place {
@@ -121,6 +123,13 @@ public:
     // The next step of the resolution of a landed group; call once the previous one's animations
     // have ended.
     StepResult advance();
+
+    // The game as it will stand when the group now falling (or the one after the resolution under
+    // way) falls: a resolution still running is played to its end on a copy. False when that
+    // ends the game: there is nothing to resume then.
+    bool saved(SavedWell& out) const;
+    // Takes over a decoded save (decodeSavedWell); the group falls on from where it was.
+    void restore(const SavedWell& s);
 
     // Fixtures for tests and for a screen that rebuilds a position.
     void setWell(int row, int col, int colour) { well_[row][col] = colour; }

@@ -2,10 +2,12 @@
 // window over the hidden store, levels and speeds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "games/colorsquares/logic/ColorSave.h"
 #include "games/colorsquares/logic/ColorWell.h"
 
 using namespace colorsquares;
@@ -310,6 +312,119 @@ TEST(ColorWell, RandomGamesEndWithAFullStore) {
         EXPECT_TRUE(w.over());
         EXPECT_EQ(w.storedRows(), kStoreRows);
         EXPECT_GE(w.bestScore(), w.score());
+    }
+}
+
+// The saved game: what a relaunch restores plays on exactly as the game that was saved.
+TEST(ColorSave, ARoundTripPlaysOnLikeTheSavedGame) {
+    std::mt19937 gen(7);
+    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    ColorWell w(rnd);
+    for (int turn = 0; turn < 40 && !w.over() && w.storedRows() < 3; ++turn) dropGroup(w);
+    EXPECT_GT(w.storedRows(), 0);
+    ASSERT_FALSE(w.over());
+    w.turnLeft();
+    w.fallStep();
+    w.fallStep();
+    SavedWell s;
+    ASSERT_TRUE(w.saved(s));
+    const auto bytes = encodeSavedWell(s);
+    SavedWell back;
+    std::string why;
+    ASSERT_TRUE(decodeSavedWell(bytes.data(), bytes.size(), back, &why)) << why;
+    ColorWell r(fixedColour(0));
+    r.restore(back);
+    EXPECT_EQ(r.score(), w.score());
+    EXPECT_EQ(r.groupsDealt(), w.groupsDealt());
+    EXPECT_EQ(r.groupRow(), w.groupRow());
+    EXPECT_EQ(r.storedRows(), w.storedRows());
+    for (int row = 0; row < kWellRows; ++row)
+        for (int c = 0; c < kColumns; ++c) ASSERT_EQ(r.well(row, c), w.well(row, c));
+    for (int row = 0; row < kStoreRows; ++row)
+        for (int c = 0; c < kColumns; ++c) ASSERT_EQ(r.store(row, c), w.store(row, c));
+    for (int c = 0; c < kColumns; ++c) {
+        EXPECT_EQ(r.groupColour(c), w.groupColour(c));
+        EXPECT_EQ(r.nextColour(c), w.nextColour(c));
+        EXPECT_EQ(r.squareRow(c), w.squareRow(c));
+    }
+    // Both land the same group in the same place.
+    dropGroup(w);
+    dropGroup(r);
+    EXPECT_EQ(dump(r, kWellRows), dump(w, kWellRows));
+    EXPECT_EQ(r.score(), w.score());
+}
+
+TEST(ColorSave, AResolutionUnderWayIsSavedAsItWillEnd) {
+    ColorWell w(fixedColour(Y));
+    fill(w, {"rr....", "gbgbgb"});
+    w.setGroup({R, G, B, Y, P, C});
+    while (!w.fallStep().landed) {
+    }
+    ASSERT_EQ(w.stage(), Stage::Gravity);
+    SavedWell s;
+    ASSERT_TRUE(w.saved(s));
+    EXPECT_EQ(w.stage(), Stage::Gravity) << "the game itself is not moved on";
+    ColorWell done = w;
+    resolve(done);
+    EXPECT_EQ(s.score, done.score());
+    EXPECT_GE(s.score, 45) << "the three reds vanish";
+    EXPECT_EQ(s.groupsDealt, done.groupsDealt());
+    for (int row = 0; row < kWellRows; ++row)
+        for (int c = 0; c < kColumns; ++c) EXPECT_EQ(s.well[row][c], done.well(row, c));
+    // A resolution that ends the game leaves nothing to resume.
+    ColorWell full(fixedColour(0));
+    for (int row = 0; row < kStoreRows; ++row)
+        for (int c = 0; c < kColumns; ++c) full.setStore(row, c, (row + c) % 2 ? G : B);
+    fill(full, {"rgbrgb", "gbrgbr", "rgbrgb", "gbrgbr", "rgbrgb", "gbrgbr"});
+    full.setStage(Stage::TurnEnd);
+    EXPECT_FALSE(full.saved(s));
+}
+
+TEST(ColorSave, DamagedRecordsAreRefused) {
+    ColorWell w(fixedColour(B));
+    fill(w, {"r.....", "gbrgby"});
+    w.setStore(0, 0, P);
+    SavedWell good;
+    ASSERT_TRUE(w.saved(good));
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    } cases[] = {
+        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
+        {"one byte short", [](std::vector<uint8_t>& b) { b.pop_back(); }},
+        {"one byte long", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+        {"version", [](std::vector<uint8_t>& b) { b[0] = 2; }},
+        {"well colour 6", [](std::vector<uint8_t>& b) { b[4] = 6; }},
+        {"well colour -2", [](std::vector<uint8_t>& b) { b[4] = 0xFE; }},
+        {"square over a hole", [](std::vector<uint8_t>& b) { b[4 + 4 * kColumns] = 1; }},
+        {"six rows kept",
+         [](std::vector<uint8_t>& b) {
+             for (int r = 0; r < 6; ++r) b[4 + r * kColumns + 3] = 1;
+         }},
+        {"store colour", [](std::vector<uint8_t>& b) { b[76] = 9; }},
+        {"stored row over an empty one", [](std::vector<uint8_t>& b) { b[76 + 3 * kColumns] = 1; }},
+        {"group colour", [](std::vector<uint8_t>& b) { b[142] = 6; }},
+        {"next colour", [](std::vector<uint8_t>& b) { b[148] = 0xFF; }},
+        {"square in a filled cell",
+         [](std::vector<uint8_t>& b) {
+             for (int c = 0; c < kColumns; ++c) b[154 + c] = 0;
+             b[160] = 0;
+         }},
+        {"group row 13", [](std::vector<uint8_t>& b) { b[160] = 13; }},
+        {"group row -1", [](std::vector<uint8_t>& b) { b[160] = b[161] = b[162] = b[163] = 0xFF; }},
+        {"no group dealt", [](std::vector<uint8_t>& b) { b[164] = b[165] = b[166] = b[167] = 0; }},
+        {"negative score", [](std::vector<uint8_t>& b) { b[171] = 0x80; }},
+        {"score beyond any game", [](std::vector<uint8_t>& b) { b[171] = 0x7F; }},
+    };
+    const auto bytes = encodeSavedWell(good);
+    SavedWell out;
+    ASSERT_TRUE(decodeSavedWell(bytes.data(), bytes.size(), out));
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b(bytes.begin(), bytes.end());
+        c.damage(b);
+        std::string why;
+        EXPECT_FALSE(decodeSavedWell(b.data(), b.size(), out, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
     }
 }
 
