@@ -18,16 +18,21 @@ const LangRow kRows[] = {
     {&Ln_CurrentScoreStr, "Score %d", "当前分数 %d"},
     {&Ln_ScoreTipStr, "%d blocks %d Points", "%d连消%d分"},
     {&Ln_SuccessStr, "Complete", "恭喜通关"},
-    {&Ln_Surplus, "Surplus %d stars ,Reward %d Score", "剩余%d颗方块，奖励%d分"},
+    {&Ln_Surplus, "Surplus %d stars, reward %d score", "剩余%d颗方块，奖励%d分"},
     {&Ln_GameOverStr, "Does not reach the target score", "很遗憾未达到目标分数"},
     {&Ln_GameOverStr2, "Does not remove all", "很遗憾未能消除全部"},
     {&Ln_Reward, "Reward %d Score", "奖励%d分"},
-    {&Ln_NoRecord, "No Record Find，Please Start New Game", "没有找到存档数据,请开始新游戏"},
+    {&Ln_NoRecord, "No saved game found, please start a new game", "没有找到存档数据,请开始新游戏"},
     {&Ln_ItemFree, "Free %d ", "免费 %d 次"},
     {&Ln_ItemPrice, "Price %d Gold", "价格 %d 金币"},
     {&Ln_RewardGold, "Reward %d Gold", "获得 %d 金币"},
-    {&Ln_NoRewardGold, "Try again，Get Gold award", "再接再厉"},
+    {&Ln_NoRewardGold, "No gold this time. Try again!", "再接再厉"},
     {&Ln_NoGold, "Not Gold Enough", "金币不足"},
+    {&Ln_NewBest, "New best!", "新纪录！"},
+    {&Ln_AliveTitle, "Revive?", "复活继续？"},
+    {&Ln_AliveBuy, "%d gold: revive and play on", "%d金币：复活，继续游戏"},
+    {&Ln_AliveShare, "Or share: a free revive", "或者分享：免费复活"},
+    {&Ln_AliveRate, "Rate the game", "给游戏评分"},
     {&Ln_ChangeColor, "Select Target block", "选择变方块"},
     {&Ln_StartUse, "Only be started without eliminating the blocks in each level can be used",
      "仅可在每关开始且尚未消除方块时使用"},
@@ -48,12 +53,12 @@ const LangRow kRows[] = {
     {&Ln_modifyStr, "Edit", "修改"},
     {&Ln_InputNewName, "input new name", "请输入新名字"},
     {&Ln_BeatCountStr, "%d%% players be defeated", "击败了 %d%% 的玩家"},
-    {&Ln_MaxNewName, "Username is too long，please re-enter", "新名字过长，请重新出入"},
+    {&Ln_MaxNewName, "Username is too long, please re-enter", "新名字过长，请重新出入"},
     {&Ln_EmptyNewName, "Username can't be empty!", "名字不能为空"},
     {&Ln_Loading, "Loading...", "加载中，请稍候..."},
     {&Ln_Rank_Loading, "Loading...", "加载中..."},
     {&Ln_Rank_EmptyNewName, "Username can not be empt", "名字不能为空"},
-    {&Ln_Rank_MaxNewName, "Username is too long，please re-enter", "新名字过长，请重新出入。"},
+    {&Ln_Rank_MaxNewName, "Username is too long, please re-enter", "新名字过长，请重新出入。"},
     {&Ln_Rank_Offline, "The ranking server cannot be reached. Please try again later.",
      "暂时无法连接排行榜，请稍后再试"},
     {&Ln_Rank_NoEntries, "No scores yet. Be the first!", "还没有人上榜，快来争第一！"},
@@ -88,16 +93,21 @@ const char* Ln_TargetScoreStr = "TargetScore %d";
 const char* Ln_CurrentScoreStr = "Score %d";
 const char* Ln_ScoreTipStr = "%d blocks %d Points";
 const char* Ln_SuccessStr = "Complete";
-const char* Ln_Surplus = "Surplus %d stars ,Reward %d Score";
+const char* Ln_Surplus = "Surplus %d stars, reward %d score";
 const char* Ln_GameOverStr = "Does not reach the target score";
 const char* Ln_GameOverStr2 = "Does not remove all";
 const char* Ln_Reward = "Reward %d Score";
-const char* Ln_NoRecord = "No Record Find，Please Start New Game";
+const char* Ln_NoRecord = "No saved game found, please start a new game";
 const char* Ln_ItemFree = "Free %d ";
 const char* Ln_ItemPrice = "Price %d Gold";
 const char* Ln_RewardGold = "Reward %d Gold";
-const char* Ln_NoRewardGold = "Try again，Get Gold award";
+const char* Ln_NoRewardGold = "No gold this time. Try again!";
 const char* Ln_NoGold = "Not Gold Enough";
+const char* Ln_NewBest = "New best!";
+const char* Ln_AliveTitle = "Revive?";
+const char* Ln_AliveBuy = "%d gold: revive and play on";
+const char* Ln_AliveShare = "Or share: a free revive";
+const char* Ln_AliveRate = "Rate the game";
 const char* Ln_ChangeColor = "Select Target block";
 const char* Ln_StartUse = "Only be started without eliminating the blocks in each level can be used";
 const char* Ln_CantUseOnStart = "Can't use the item on level start";
@@ -117,12 +127,12 @@ const char* Ln_ScoreStr = "Score";
 const char* Ln_modifyStr = "Edit";
 const char* Ln_InputNewName = "input new name";
 const char* Ln_BeatCountStr = "%d%% players be defeated";
-const char* Ln_MaxNewName = "Username is too long，please re-enter";
+const char* Ln_MaxNewName = "Username is too long, please re-enter";
 const char* Ln_EmptyNewName = "Username can't be empty!";
 const char* Ln_Loading = "Loading...";
 const char* Ln_Rank_Loading = "Loading...";
 const char* Ln_Rank_EmptyNewName = "Username can not be empt";
-const char* Ln_Rank_MaxNewName = "Username is too long，please re-enter";
+const char* Ln_Rank_MaxNewName = "Username is too long, please re-enter";
 const char* Ln_Rank_Offline = "The ranking server cannot be reached. Please try again later.";
 const char* Ln_Rank_NoEntries = "No scores yet. Be the first!";
 const char* Ln_ResetControllerTitle = "Refresh";

@@ -19,6 +19,14 @@ extern const char* Ln_ItemPrice;
 extern const char* Ln_RewardGold;
 extern const char* Ln_NoRewardGold;
 extern const char* Ln_NoGold;
+// The game-over panels' cue for a score that is the game's best.
+extern const char* Ln_NewBest;
+// The revive offer: its title, what the price buys (%d the price), the free revive by a share,
+// and the rating button's label.
+extern const char* Ln_AliveTitle;
+extern const char* Ln_AliveBuy;
+extern const char* Ln_AliveShare;
+extern const char* Ln_AliveRate;
 extern const char* Ln_ChangeColor;
 extern const char* Ln_StartUse;
 extern const char* Ln_CantUseOnStart;

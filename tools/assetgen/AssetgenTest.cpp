@@ -165,6 +165,8 @@ const char* kLocalized[] = {
     "guide_clear/2.jpg",
     "guide_standard/1.jpg",
     "guide_time/2.jpg",
+    "guide_free/1.png",
+    "guide_free/3.png",
     "challenge/back.png",
     "start/ico_hex.png",
     "str/ico_superMan_str.png",
@@ -180,6 +182,7 @@ TEST_F(AssetgenTest, ProducesEveryNameTheGameLoads) {
     // Pages are found by counting until the first missing one: no extra page may exist.
     EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/zh/newer/9.jpg"));
     EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/zh/guide/4.jpg"));
+    EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/en/guide_free/4.png"));
     EXPECT_FALSE(fs::exists(dir_ + "/a/playui/clock/27.png"));
     EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/en/playui/darkchess/help/4.jpg"));
 }

@@ -1,5 +1,7 @@
 // The hexagon puzzle and the colour squares: the cell break and cell add frames of the hexagon
-// props, and the guide pages of both games (night-sky pages like the hall's, with a diagram).
+// props, and the guide pages of both games and of block placing (night-sky pages like the
+// hall's, with a diagram).
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,6 +125,22 @@ void guidePage(Canvas& c, const Lang& l, const char* zhTitle, const char* enTitl
     c.text(l.pick("点击继续", "Tap to continue"), f, 26, c.w() / 2.0, 1150, hex(0xFFFFFF, 0.6));
 }
 
+// The finger's path in a guide diagram: a curve (start, two control points, end) and the arrow
+// head's three corners.
+void fingerPath(Canvas& c, const std::array<double, 8>& curve, const std::array<double, 6>& head) {
+    cairo_t* cr = c.cr();
+    c.set(hex(0xFFE27A, 0.85));
+    cairo_set_line_width(cr, 6);
+    cairo_move_to(cr, curve[0], curve[1]);
+    cairo_curve_to(cr, curve[2], curve[3], curve[4], curve[5], curve[6], curve[7]);
+    cairo_stroke(cr);
+    cairo_move_to(cr, head[0], head[1]);
+    cairo_line_to(cr, head[2], head[3]);
+    cairo_line_to(cr, head[4], head[5]);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 // The hexagon board diagram: 61 cells centred at (cx, cy) with cell radius r; `colourOf(a, b)`
 // gives each cell's colour.
 void hexBoard(Canvas& c, double cx, double cy, double r, const std::function<int(int, int)>& colourOf) {
@@ -139,17 +157,7 @@ void hexGuide1(Canvas& c) {
              [](int a, int b) { return (a == 2 && (b == 3 || b == 4)) || (a == 3 && b == 3) ? 2 : 0; });
     // The dragged shape below the board, with the finger's path.
     for (int k = 0; k < 3; ++k) hexagonCell(c, 300 + (k % 2) * 58 + (k == 2 ? 29 : 0), 880 - (k == 2 ? 50 : 0), 26, 5);
-    cairo_t* cr = c.cr();
-    c.set(hex(0xFFE27A, 0.85));
-    cairo_set_line_width(cr, 6);
-    cairo_move_to(cr, 420, 860);
-    cairo_curve_to(cr, 520, 800, 520, 720, 450, 660);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 436, 646);
-    cairo_line_to(cr, 470, 650);
-    cairo_line_to(cr, 452, 680);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fingerPath(c, {420, 860, 520, 800, 520, 720, 450, 660}, {436, 646, 470, 650, 452, 680});
 }
 
 void hexGuide2(Canvas& c) {
@@ -259,6 +267,50 @@ void colorGuide3(Canvas& c) {
     for (int i = 0; i < 5; ++i) c.text(std::to_string(i + 4), Font::Sans, 30, 116, 785 - 70.0 * i, hex(0xC8F0FF));
 }
 
+// The block-placing board diagram: 10 x 10 cells of `size` from the top left corner; rows given
+// top first, one character per cell: '.' empty, '1' to '7' a colour, '*' a cell being cleared.
+void blockBoard(Canvas& c, double left, double top, double size, const std::vector<const char*>& rows) {
+    cairo_t* cr = c.cr();
+    c.roundRect(left - 10, top - 10, size * 10 + 20, size * 10 + 20, 14);
+    c.set(hex(0x0E1230, 0.85));
+    cairo_fill(cr);
+    for (size_t r = 0; r < rows.size() && r < 10; ++r)
+        for (int col = 0; col < 10 && rows[r][col]; ++col) {
+            const char ch = rows[r][col];
+            const double x = left + col * size, y = top + double(r) * size;
+            c.roundRect(x + 2, y + 2, size - 4, size - 4, 6);
+            if (ch == '.') {
+                c.set(hex(0xFFFFFF, 0.07));
+                cairo_fill(cr);
+                continue;
+            }
+            const Rgba base = ch == '*' ? hex(0xFFF6C0) : hex(kShapeColors[ch - '0']);
+            c.linear(0, y, 0, y + size, lighter(base, 0.25), darker(base, 0.2));
+            cairo_fill(cr);
+        }
+}
+
+void freeGuide1(Canvas& c) {
+    blockBoard(c, 130, 300, 46,
+               {"..........", "..........", "..........", "..........", "..........", "..........", "..........",
+                "5.......3.", "55.....33.", "4444..4444"});
+    // The offered block below the board, and the finger's path to the gap it fills.
+    cairo_t* cr = c.cr();
+    for (int k = 0; k < 2; ++k) {
+        c.roundRect(420 + k * 40.0, 880, 36, 36, 6);
+        c.set(hex(kShapeColors[4]));
+        cairo_fill(cr);
+    }
+    fingerPath(c, {460, 870, 540, 830, 480, 800, 392, 772}, {374, 760, 404, 756, 392, 788});
+}
+
+void freeGuide2(Canvas& c) {
+    // A full row and a full column sweep away at once.
+    blockBoard(c, 130, 300, 46,
+               {"......*...", "......*...", "..2...*...", "..22..*...", "......*...", "**********", "......*...",
+                "1.....*.5.", "11....*.55", "3333..*..5"});
+}
+
 }  // namespace
 
 void addHexSquarePictures(std::vector<Picture>& out) {
@@ -308,6 +360,28 @@ void addHexSquarePictures(std::vector<Picture>& out) {
          {"Five rows stay on screen, more sink into the store.", "When the full store must take one more, it is over."},
          colorGuide3},
     };
+    const std::vector<GuideDef> freePages = {
+        {"方块消除",
+         "Block Placing",
+         {"把下方的方块拖到棋盘上", "填满一行或一列就会消除"},
+         {"Drag a block from below onto the board;", "a full row or column clears."},
+         freeGuide1},
+        {"得分",
+         "Points",
+         {"每放下一格得一分，一次消除越多得分越高", "没有方块能放下时游戏结束"},
+         {"Each cell placed scores a point; more lines at once", "score more. No block fits anywhere: game over."},
+         freeGuide2},
+        {"道具",
+         "Props",
+         {"换一组方块、敲掉一格、添加一格", "每次100金币；敲掉和添加每局最多3次"},
+         {"New blocks, break a cell, add a cell: 100 gold each.", "Break and add: up to 3 times a game."},
+         hexGuide3},
+    };
+    for (size_t i = 0; i < freePages.size(); ++i)
+        addLocalized(out, "guide_free/" + std::to_string(i + 1) + ".png", 720, 1280,
+                     [p = freePages[i], i](Canvas& c, const Lang& l) {
+                         guidePage(c, l, p.zhTitle, p.enTitle, p.zh, p.en, int(i + 1), p.diagram);
+                     });
     for (size_t i = 0; i < hexPages.size(); ++i)
         addLocalized(out, "guide_hex/" + std::to_string(i + 1) + ".png", 720, 1280,
                      [p = hexPages[i], i](Canvas& c, const Lang& l) {

@@ -23,12 +23,14 @@ CFreePropRefresh* CFreePropRefresh::create(CasualPopupCallback callback) {
                                          std::move(callback));
 }
 
-CFreeAddCell* CFreeAddCell::create(CasualPopupCallback callback) {
+CFreeAddCell* CFreeAddCell::create(CasualPopupCallback callback, bool limited) {
     const FreeTexts& t = freeTexts();
-    return createPanel<CFreeAddCell>(t.addCellTitle, t.addCellContent, free_codes::kStartAdd, std::move(callback));
+    return createPanel<CFreeAddCell>(t.addCellTitle, limited ? t.addCellContent : t.addCellContentAnyTimes,
+                                     free_codes::kStartAdd, std::move(callback));
 }
 
-CFreeDelCell* CFreeDelCell::create(CasualPopupCallback callback) {
+CFreeDelCell* CFreeDelCell::create(CasualPopupCallback callback, bool limited) {
     const FreeTexts& t = freeTexts();
-    return createPanel<CFreeDelCell>(t.delCellTitle, t.delCellContent, free_codes::kStartDel, std::move(callback));
+    return createPanel<CFreeDelCell>(t.delCellTitle, limited ? t.delCellContent : t.delCellContentAnyTimes,
+                                     free_codes::kStartDel, std::move(callback));
 }

@@ -15,14 +15,14 @@ public:
     static CFreePropRefresh* create(CasualPopupCallback callback);
 };
 
-// Add a cell for 100 gold (code 3).
+// Add a cell for 100 gold (code 3); `limited`: the text names the three uses a game.
 class CFreeAddCell : public CFreePropPopup {
 public:
-    static CFreeAddCell* create(CasualPopupCallback callback);
+    static CFreeAddCell* create(CasualPopupCallback callback, bool limited = true);
 };
 
-// Remove a cell for 100 gold (code 4).
+// Remove a cell for 100 gold (code 4); `limited` as above.
 class CFreeDelCell : public CFreePropPopup {
 public:
-    static CFreeDelCell* create(CasualPopupCallback callback);
+    static CFreeDelCell* create(CasualPopupCallback callback, bool limited = true);
 };

@@ -146,11 +146,8 @@ bool FreeScene::init() {
     touch->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t, false); };
     touch->onTouchCancelled = [this](Touch* t, Event*) { onTouchEnded(t, true); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [](EventKeyboard::KeyCode code, Event*) {
-        if (code == EventKeyboard::KeyCode::KEY_BACK || code == EventKeyboard::KeyCode::KEY_BACKSPACE) casual::goHall();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    casual::listenBackKey(this, [this] { screenBack(); });
+    keptBest_ = KeptBest::forGame(gameId_);
 
     guideActive_ = SettingsStore::getInstance().getBoolForKey(guideKey_.c_str(), true);
     soundOn_ = TetrisConfig::instance()->getSoundState() != 0;
@@ -328,11 +325,11 @@ void FreeScene::initData(bool newGame) {
     if (newGame || !rec.saved) Stat_GameStartTimes(titleEn_);
     removeOffered();
     game_->start(rec, newGame);
-    shownScore_ = game_->score;
-    shownBest_ = game_->bestScore;
-    countStep_ = 0;
-    if (scoreLabel_) scoreLabel_->setString(std::to_string(shownScore_));
-    if (bestLabel_) bestLabel_->setString(std::to_string(shownBest_));
+    // The save's best counts only the first time: a damaged save must not lower the best.
+    game_->bestScore = std::max(keptBest_.read(rec.bestScore), game_->score);
+    scoreCount_.reset(game_->score);
+    bestCount_.reset(game_->bestScore);
+    showReadouts();
     refreshAllCells();
     offerAll(true);
     save();
@@ -343,11 +340,13 @@ void FreeScene::initData(bool newGame) {
 }
 
 void FreeScene::save() {
+    keptBest_.offer(game_->bestScore);
     const std::string text = encodeFreeSave(game_->record());
     dataFile_->Write_v2(text.data(), int(text.size()), false);
 }
 
 void FreeScene::saveOver() {
+    keptBest_.offer(game_->bestScore);
     const std::string text = encodeFreeSave(game_->overRecord());
     dataFile_->Write(text.data(), int(text.size()), false);
 }
@@ -515,7 +514,6 @@ void FreeScene::dropHeld() {
     }
     const Shapes placed = *s;
     const auto before = game_->board.cells;
-    const int oldScore = game_->score;
     const PlaceResult res = game_->drop(k, origin);
     if (!res.placed) {
         returnHeld();
@@ -537,7 +535,6 @@ void FreeScene::dropHeld() {
                            Vec2{float(kPitch * (origin.column + placed.cell(0).column + 1)),
                                 float(kPitch * (origin.row + placed.cell(0).row + 1))},
                            50);
-        setScoreTarget(oldScore);
     }
     busy_ = false;
     if (res.refilled) offerAll(true);
@@ -649,10 +646,9 @@ void FreeScene::showPraise(int lines) {
     }
 }
 
-void FreeScene::setScoreTarget(int oldScore) {
-    const int points = std::max(1, game_->score - oldScore);
-    countStep_ = 0.8f / float(points);
-    countClock_ = 0;
+void FreeScene::showReadouts() {
+    if (scoreLabel_) scoreLabel_->setString(std::to_string(scoreCount_.shown()));
+    if (bestLabel_) bestLabel_->setString(std::to_string(bestCount_.shown()));
 }
 
 void FreeScene::afterMove(const PlaceResult& res) {
@@ -738,8 +734,9 @@ void FreeScene::gameover() {
     addUses_ = delUses_ = 0;
     PropConfig::instance()->setAddCell(0);
     PropConfig::instance()->setDelCell(0);
-    if (CFreeOver* popup =
-            CFreeOver::create(game_->score, reward, [this](Node* n, int code) { playGameCallBack(n, code); }))
+    if (CFreeOver* popup = CFreeOver::create(
+            game_->score, reward, [this](Node* n, int code) { playGameCallBack(n, code); },
+            CFreeOver::isNewBest(game_->score, game_->bestScore)))
         addChild(popup, kDepthPopup);
 }
 
@@ -829,6 +826,27 @@ void FreeScene::startProp(int mode) {
     showPropMask(mode == 1 ? tags::kAddCellButton : tags::kDelCellButton);
 }
 
+void FreeScene::cancelProp() {
+    if (propMask_) propMask_->removeFromParent();
+    propMask_ = nullptr;
+    propMode_ = 0;
+}
+
+void FreeScene::screenBack() {
+    if (propMode_ != 0) {
+        // The effect, once started, takes a fraction of a second and is paid at its end: let it
+        // finish. Before a cell is chosen nothing has been paid.
+        if (propFrame_ < 0) cancelProp();
+        return;
+    }
+    if (isScheduled("free_end") && !over_) {
+        unschedule("free_end");
+        gameover();
+        return;
+    }
+    casual::goHall();
+}
+
 void FreeScene::showPropMask(int buttonTag) {
     const Size vs = Director::getInstance()->getVisibleSize();
     std::vector<Rect> windows{Rect{boardPos_.x, boardPos_.y, boardSize_.width, boardSize_.height}};
@@ -872,14 +890,12 @@ void FreeScene::finishProp() {
     const int mode = propMode_;
     propMode_ = 0;
     const auto before = game_->board.cells;
-    const int oldScore = game_->score;
     const PlaceResult res = mode == 1 ? game_->addCell(propCell_) : game_->delCell(propCell_);
     auto shown = before;
     shown[size_t(propCell_.row * FreeBoard::kColumns + propCell_.column)] = int8_t(mode == 1 ? 1 : 0);
     refreshCell(propCell_.row, propCell_.column);
     animateClear(res.lines, shown);
     if (mode == 1 && res.lines.count() > 0) refreshCell(propCell_.row, propCell_.column);
-    if (res.points > 0) setScoreTarget(oldScore);
     if (mode == 1) {
         ++addUses_;
         PropConfig::instance()->setAddCell(addUses_);
@@ -989,20 +1005,13 @@ void FreeScene::endGuide() {
 // ---- per frame ----
 
 void FreeScene::update(float dt) {
-    // The score displays count towards the score.
-    if (shownScore_ != game_->score || shownBest_ != game_->bestScore) {
-        countClock_ += dt;
-        const float step = countStep_ > 0 ? countStep_ : 0.01f;
-        while (countClock_ >= step && (shownScore_ != game_->score || shownBest_ != game_->bestScore)) {
-            countClock_ -= step;
-            if (shownScore_ < game_->score) ++shownScore_;
-            else if (shownScore_ > game_->score) shownScore_ = game_->score;
-            if (shownBest_ < game_->bestScore)
-                shownBest_ = std::min(game_->bestScore, std::max(shownBest_ + 1, shownScore_));
-            else if (shownBest_ > game_->bestScore) shownBest_ = game_->bestScore;
-        }
-        if (scoreLabel_) scoreLabel_->setString(std::to_string(shownScore_));
-        if (bestLabel_) bestLabel_->setString(std::to_string(shownBest_));
+    // The score displays count towards the score, each new target within the count's time.
+    scoreCount_.setTarget(game_->score);
+    bestCount_.setTarget(game_->bestScore);
+    if (!scoreCount_.done() || !bestCount_.done()) {
+        scoreCount_.advance(dt);
+        bestCount_.advance(dt);
+        showReadouts();
     }
     // The running prop effect: four pictures, then the cell changes.
     if (propFrame_ >= 0) {

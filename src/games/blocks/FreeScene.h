@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
+#include "games/blocks/logic/CountUp.h"
 #include "games/blocks/logic/FreeGame.h"
+#include "games/common/KeptBest.h"
 
 namespace qe {
 class Scene;
@@ -48,6 +50,9 @@ public:
     void playGameCallBack(qe::Node* popup, int code);
     // Starts (newGame) or resumes the saved game.
     void initData(bool newGame);
+    // The back key with no popup open: cancels a prop waiting for its cell, ends the dead end's
+    // wait without the revive (the game over and its reward, as declining does), else the hall.
+    void screenBack();
     void resetGame();
 
     // For tests and scripts: where slot k's shape sits and the board's lower left corner.
@@ -57,6 +62,9 @@ public:
     bool isBusy() const { return busy_; }
     bool isOver() const { return over_; }
     int propMode() const { return propMode_; }
+    // What the score and best readouts show (they count toward the game's values).
+    int shownScore() const { return scoreCount_.shown(); }
+    int shownBest() const { return bestCount_.shown(); }
     int guideStep() const { return guideActive_ ? guideStep_ : -1; }
 
 private:
@@ -102,7 +110,8 @@ private:
     void revive(bool paid);
     void noGold();
     void refreshGold();
-    void setScoreTarget(int oldScore);
+    void cancelProp();
+    void showReadouts();
 
     void startGuideStep();
     void endGuide();
@@ -141,11 +150,11 @@ private:
     bool soundOn_ = true;
     int gold_ = 0;
 
-    // The score displays count up by one, each step lasting 0.8 / points seconds.
-    int shownScore_ = 0;
-    int shownBest_ = 0;
-    float countStep_ = 0.f;
-    float countClock_ = 0.f;
+    // The score displays count toward the game's score and best.
+    CountUp scoreCount_;
+    CountUp bestCount_;
+    // The best score, kept apart from "data.json".
+    KeptBest keptBest_{""};
 
     // The running prop effect, one step per frame.
     BoardCell propCell_{};

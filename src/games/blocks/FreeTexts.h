@@ -9,6 +9,9 @@ struct FreeTexts {
     const char* addCellContent;
     const char* delCellTitle;
     const char* delCellContent;
+    // The same props without a use limit (the hexagon puzzle's).
+    const char* addCellContentAnyTimes;
+    const char* delCellContentAnyTimes;
     const char* noGold;
 };
 

@@ -20,3 +20,5 @@ bool CFreePause::setup(qe::Node* game, CasualPopupCallback callback) {
     wireButton(kShare, [] { casual::shareGame(-1); });
     return true;
 }
+
+void CFreePause::answerBack() { finish(casual_codes::kResume); }

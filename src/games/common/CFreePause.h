@@ -9,6 +9,8 @@ public:
     // `game` is the running game layer; its tag picks the guide.
     static CFreePause* create(qe::Node* game, CasualPopupCallback callback);
     bool setup(qe::Node* game, CasualPopupCallback callback);
+    // Back resumes the game, as the resume button does.
+    void answerBack() override;
 
 private:
     qe::Node* game_ = nullptr;

@@ -1,6 +1,7 @@
 #include "games/common/CGuideUI.h"
 
 #include "common/PubUtil.h"
+#include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
@@ -40,24 +41,26 @@ std::vector<std::string> CGuideUI::pagesInFolder(const std::string& folder, cons
 }
 
 bool CGuideUI::initGuide(const std::vector<std::string>& names, DoneFunc onDone, const std::string& closePicture) {
+    // A guide without a page would swallow every touch with nothing to tap away: there is none.
+    if (names.empty()) {
+        QE_LOGW("guide without pages not shown");
+        return false;
+    }
     if (!Layer::init()) return false;
-    pages_ = names;
     onDone_ = std::move(onDone);
     Director* director = Director::getInstance();
     Size vs = director->getVisibleSize();
     Vec2 vo = director->getVisibleOrigin();
-    // Nothing behind the guide takes touches while it shows.
-    auto* swallow = EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
-
     view_ = ui::PageView::create();
     view_->setContentSize(vs);
     view_->setPosition(vo);
-    for (const std::string& name : pages_) {
-        ui::ImageView* page = ui::ImageView::create(name);
-        if (!page) continue;
+    for (const std::string& name : names) {
+        ui::ImageView* page = FileUtils::getInstance().isFileExist(name) ? ui::ImageView::create(name) : nullptr;
+        if (!page) {
+            QE_LOGW("guide page %s missing", name.c_str());
+            continue;
+        }
+        pages_.push_back(name);
         page->ignoreContentAdaptWithSize(false);
         page->setContentSize(vs);
         page->setTouchEnabled(true);
@@ -66,6 +69,12 @@ bool CGuideUI::initGuide(const std::vector<std::string>& names, DoneFunc onDone,
         });
         view_->addPage(page);
     }
+    if (pages_.empty()) return false;
+    // Nothing behind the guide takes touches while it shows.
+    auto* swallow = EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
     view_->addEventListener([this](Ref*, ui::PageView::EventType) { drawDots(); });
     addChild(view_, 0);
     dots_ = DrawNode::create();
@@ -95,6 +104,12 @@ void CGuideUI::tapPage() {
         view_->scrollToPage(page + 1);
         return;
     }
+    done_ = true;
+    if (onDone_) onDone_(this);
+}
+
+void CGuideUI::answerBack() {
+    if (done_) return;
     done_ = true;
     if (onDone_) onDone_(this);
 }

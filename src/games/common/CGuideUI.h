@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Layer.h"
+#include "games/common/CasualBack.h"
 
 namespace qe {
 class DrawNode;
@@ -15,12 +16,13 @@ class PageView;
 }
 }  // namespace qe
 
-class CGuideUI : public qe::Layer {
+class CGuideUI : public qe::Layer, public CasualBackAnswer {
 public:
     using DoneFunc = std::function<void(CGuideUI*)>;
     static constexpr int kMaxPages = 100;
 
     // Pages "<folder>/1.<extension>", "<folder>/2.<extension>", ... up to the first missing one.
+    // Both forms give null when no page picture loads: a guide is never without a page.
     static CGuideUI* create(const std::string& folder, DoneFunc onDone, const std::string& closePicture,
                             const std::string& extension);
     static CGuideUI* create(const std::vector<std::string>& names, DoneFunc onDone, const std::string& closePicture);
@@ -31,6 +33,10 @@ public:
     int getCurrentPage() const;
     // What a tap on the current page does: the next page, or onDone on the last.
     void tapPage();
+
+    // The back key closes the guide, as a tap on its last page does.
+    bool backOpen() const override { return !done_; }
+    void answerBack() override;
 
 private:
     bool initGuide(const std::vector<std::string>& names, DoneFunc onDone, const std::string& closePicture);

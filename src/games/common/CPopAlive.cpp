@@ -22,6 +22,9 @@ bool CPopAlive::setup(int price, CasualPopupCallback callback, Codes codes) {
     wireButton(kShareFriends, [this] { share(23); });
     wireButton(kShareWeibo, [this] { share(1); });
     wireButton(kRate, [] { kestrin::common::showComment(); });
+    setWidgetText(kTitle, Ln_AliveTitle);
+    setWidgetText(kShareFree, Ln_AliveShare);
+    setWidgetText(kRateLabel, Ln_AliveRate);
     setGold(price);
     scheduleUpdate();
     return true;
@@ -30,6 +33,7 @@ bool CPopAlive::setup(int price, CasualPopupCallback callback, Codes codes) {
 void CPopAlive::setGold(int price) {
     price_ = price;
     setWidgetText(pop_alive_tags::kPrice, PUB_strformat("%d", price));
+    setWidgetText(pop_alive_tags::kBuys, PUB_strformat(Ln_AliveBuy, price));
     auto* accept = dynamic_cast<qe::ui::Button*>(widget(pop_alive_tags::kAccept));
     if (!accept) return;
     bool enough = ns_common::MyUserHelper::getInstance()->getTotalUserGold() >= price;

@@ -24,6 +24,8 @@ public:
     // Shows the price and enables the accept button only when the player has that much gold.
     void setGold(int price);
     void update(float dt) override;
+    // Back declines the revive, as the decline button does: the game ends with its reward.
+    void answerBack() override { finish(codes_.decline); }
 
     bool isWatchingShare() const { return watching_; }
 

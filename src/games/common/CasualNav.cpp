@@ -38,10 +38,9 @@ Node* openGuideOf(Node* game) {
     }
     // The pause panel names its guide pages with the extension "png"; the games' own help
     // buttons show the same pages as "jpg", which are the ones drawn.
-    CGuideUI* guide = nullptr;
     auto done = [](CGuideUI* g) { g->removeFromParentLater(); };
-    guide = CGuideUI::create(folder, done, "", "png");
-    if (guide && guide->getPageCount() == 0) guide = CGuideUI::create(folder, done, "", "jpg");
+    CGuideUI* guide = CGuideUI::create(folder, done, "", "png");
+    if (!guide) guide = CGuideUI::create(folder, done, "", "jpg");
     if (guide) game->addChild(guide, 9999);
     return guide;
 }

@@ -8,6 +8,7 @@
 
 #include "challenge/BaseModelLayer.h"  // createPanel<T>(args...): allocate, setup(args...), autorelease
 #include "engine/scene/Layer.h"
+#include "games/common/CasualBack.h"
 
 namespace qe::ui {
 class Widget;
@@ -16,7 +17,7 @@ class Widget;
 // The game layer's answer: playGameCallBack(node, code) of the game.
 using CasualPopupCallback = std::function<void(qe::Node* popup, int code)>;
 
-class CasualPopup : public qe::LayerColor {
+class CasualPopup : public qe::LayerColor, public CasualBackAnswer {
 public:
     static constexpr int kDepth = 100;
 
@@ -28,6 +29,11 @@ public:
     // Removes the popup without calling back.
     void close();
     bool isFinished() const { return finished_; }
+
+    // The back key: a popup that has not answered closes without calling back (a cancel);
+    // popups whose close would leave the game stuck answer as their safe button does.
+    bool backOpen() const override { return !finished_; }
+    void answerBack() override { close(); }
 
 protected:
     // Loads the layout centred on the visible area over a black layer of `dim` opacity.

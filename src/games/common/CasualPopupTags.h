@@ -19,6 +19,7 @@ inline constexpr int kRate = 4;
 inline constexpr int kScore = 10;
 inline constexpr int kRewardGold = 11;
 inline constexpr int kBeatenShare = 12;
+inline constexpr int kNewBest = 13;  // shown only for a score that is the game's best
 inline constexpr int kPanel = 20;
 }  // namespace free_over_tags
 
@@ -30,6 +31,10 @@ inline constexpr int kShareFriends = 4;  // platform type 23
 inline constexpr int kShareWeibo = 5;    // platform type 1
 inline constexpr int kRate = 6;
 inline constexpr int kPrice = 10;
+inline constexpr int kTitle = 11;
+inline constexpr int kBuys = 12;       // what the price buys
+inline constexpr int kShareFree = 13;  // a share revives for free
+inline constexpr int kRateLabel = 14;
 }  // namespace pop_alive_tags
 
 // The codes the popups answer with.

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
+#include "games/common/CasualBack.h"
 #include "games/hall/logic/GameItem.h"
 
 namespace qe::ui {
 class Widget;
 }
 
-class GameItemUI : public qe::LayerColor {
+class GameItemUI : public qe::LayerColor, public CasualBackAnswer {
 public:
     using ConfirmFunc = std::function<void()>;
     static constexpr int kDepth = 100;
@@ -26,6 +27,10 @@ public:
     void cancelCallback();
     void goldCallback();
     void hiddenUI();
+
+    // The back key cancels the shown dialog.
+    bool backOpen() const override { return isVisible(); }
+    void answerBack() override { cancelCallback(); }
 
 private:
     bool initDialog();

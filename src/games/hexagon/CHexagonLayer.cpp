@@ -31,6 +31,8 @@
 #include "games/common/CFreePause.h"
 #include "games/common/CGuideUI.h"
 #include "games/common/CPopAlive.h"
+#include "games/common/CasualNav.h"
+#include "games/common/GameItemUse.h"
 #include "games/hall/logic/GameSet.h"
 #include "games/hexagon/CHexagon.h"
 #include "games/hexagon/CHexagonMap.h"
@@ -305,6 +307,7 @@ void CHexagonLayer::Replay() {
     ResetUi();
     g_reviveOffered = false;
     overRunning_ = false;
+    overShown_ = false;
     DelClipNode();
     Stat_GameStartTimes(CurGameSet.titleEn);
 }
@@ -376,9 +379,13 @@ void CHexagonLayer::Alive() {
 }
 
 void CHexagonLayer::GameOver() {
+    if (overShown_) return;
+    overShown_ = true;
     const int gold = game_.score() / 100;
     ns_common::MyUserHelper::getInstance()->changeUserGold(gold);
-    CFreeOver* popup = CFreeOver::create(game_.score(), gold, [this](Node* n, int code) { OverGameCallback(n, code); });
+    CFreeOver* popup = CFreeOver::create(
+        game_.score(), gold, [this](Node* n, int code) { OverGameCallback(n, code); },
+        CFreeOver::isNewBest(game_.score(), game_.bestScore()));
     if (!popup) return;
     Node* scene = getScene() ? static_cast<Node*>(getScene()) : this;
     scene->addChild(popup, kPopupDepth);
@@ -386,6 +393,7 @@ void CHexagonLayer::GameOver() {
 
 void CHexagonLayer::reviveWithSingles() {
     overRunning_ = false;
+    overShown_ = false;
     removeOfferNodes();
     CreateHexVct(true, 0);
     // The last record said the game could not go on; the revived board can, so a player who
@@ -436,8 +444,10 @@ void CHexagonLayer::playGameCallBack(Node*, int code) {
                 noGold();
             }
             break;
+        // The add and remove props are paid when the cell changes (clipTouched): the overlay
+        // can be closed at no cost.
         case 3:
-            if (rich && user->changeUserGold(-kPropPrice) == 1) {
+            if (rich) {
                 propAction_ = kPropAddCell;
                 SetClip();
             } else {
@@ -446,7 +456,7 @@ void CHexagonLayer::playGameCallBack(Node*, int code) {
             break;
         case 4:
             if (!rich) noGold();
-            else if (!game_.board().isEmpty() && user->changeUserGold(-kPropPrice) == 1) {
+            else if (!game_.board().isEmpty()) {
                 propAction_ = kPropDelCell;
                 SetClip();
             }
@@ -473,6 +483,36 @@ void CHexagonLayer::SetClip() {
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     listener->onTouchEnded = [this](Touch* t, Event*) { clipTouched(t->getLocation()); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, clipNode_);
+    // Below the board, where the overlay is dark: closes it without using the prop.
+    if (ui::Button* cancel = ui::Button::create(kPropCancelPicture)) {
+        cancel->setName(hexagon_names::kClipCancel);
+        cancel->setPosition(vo + Vec2{vs.width / 2, 290});
+        cancel->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
+            if (type == ui::Widget::TouchEventType::BEGAN) hexagonsound::PlayEffect("sound/s_move.wav");
+            if (type == ui::Widget::TouchEventType::ENDED) cancelProp();
+        });
+        clipNode_->addChild(cancel, 1);
+    }
+}
+
+void CHexagonLayer::cancelProp() {
+    // Only while the overlay waits for a cell: a started effect finishes (it is paid).
+    if (clipNode_ && propAction_ != 0) DelClipNode();
+}
+
+void CHexagonLayer::screenBack() {
+    if (clipNode_) {
+        cancelProp();
+        return;
+    }
+    if (overRunning_ && !overShown_) {
+        // The dead end's wait: back declines the revive, as the decline button does.
+        unschedule(kGameOverKey);
+        g_reviveOffered = true;
+        GameOver();
+        return;
+    }
+    casual::goHall();
 }
 
 void CHexagonLayer::clipTouched(const Vec2& point) {
@@ -480,9 +520,21 @@ void CHexagonLayer::clipTouched(const Vec2& point) {
     const int index = map_->cellIndexAt(map_->convertToNodeSpace(point));
     if (index < 0) return;
     const hexgame::CellRef cell = hexgame::boardCell(index);
-    if (propAction_ == kPropAddCell && !game_.board().occupied(index)) {
+    const bool adding = propAction_ == kPropAddCell && !game_.board().occupied(index);
+    const bool removing = propAction_ == kPropDelCell && game_.board().occupied(index);
+    if (!adding && !removing) return;
+    // The price is taken as the cell changes; without the gold the overlay closes (payGold shows
+    // the toast and the gold page).
+    if (!payGold(kPropPrice)) {
+        cancelProp();
+        return;
+    }
+    if (adding) {
         hexgame::ClearResult cleared;
-        if (!game_.addCell(index, cleared)) return;
+        if (!game_.addCell(index, cleared)) {
+            ns_common::MyUserHelper::getInstance()->changeUserGold(kPropPrice);
+            return;
+        }
         clipNode_->setVisible(false);
         CHexagon* h = map_->placeHexagon(index, 1);
         propAction_ = 0;
@@ -498,7 +550,7 @@ void CHexagonLayer::clipTouched(const Vec2& point) {
         } else {
             finish();
         }
-    } else if (propAction_ == kPropDelCell && game_.board().occupied(index)) {
+    } else {
         game_.removeCell(index);
         CHexagon* h = map_->takeHexagon(index);
         propAction_ = 0;
@@ -599,10 +651,10 @@ void CHexagonLayer::onPropRefresh() {
 
 void CHexagonLayer::onPropDelCell() {
     if (popupOpen() || overRunning_) return;
-    addPopup(CFreeDelCell::create([this](Node* n, int code) { playGameCallBack(n, code); }));
+    addPopup(CFreeDelCell::create([this](Node* n, int code) { playGameCallBack(n, code); }, false));
 }
 
 void CHexagonLayer::onPropAddCell() {
     if (popupOpen() || overRunning_) return;
-    addPopup(CFreeAddCell::create([this](Node* n, int code) { playGameCallBack(n, code); }));
+    addPopup(CFreeAddCell::create([this](Node* n, int code) { playGameCallBack(n, code); }, false));
 }

@@ -38,6 +38,7 @@ public:
     static constexpr float kGameOverDelay = 3.f;
     static constexpr int kPropAddCell = 3;
     static constexpr int kPropDelCell = 4;
+    static constexpr const char* kPropCancelPicture = "CashGift/CGLbtno.png";
 
     static CHexagonLayer* create();
     CHexagonLayer();
@@ -84,6 +85,11 @@ public:
     void clipTouched(const qe::Vec2& point);
     // Shows the guide pages; closing them calls guideCallBack.
     void showGuide();
+    // The back key with no popup open: the prop overlay closes at no cost; during the dead end's
+    // wait the revive is declined (the game over and its reward); else the hall.
+    void screenBack();
+    // Closes the prop overlay before a cell is chosen; nothing is paid.
+    void cancelProp();
 
     const hexgame::HexGame& game() const { return game_; }
     CHexagonGroup* offeredShape(int slot) const { return slot >= 0 && slot < 3 ? offered_[slot] : nullptr; }
@@ -120,5 +126,6 @@ private:
     qe::Node* guide_ = nullptr;
     int propAction_ = 0;
     bool overRunning_ = false;
+    bool overShown_ = false;  // the game-over panel came: the reward is paid
     std::string shownGold_;
 };

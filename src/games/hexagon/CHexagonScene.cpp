@@ -1,8 +1,7 @@
 #include "games/hexagon/CHexagonScene.h"
 
-#include "games/common/CFreePause.h"
+#include "games/common/CasualBack.h"
 #include "games/hexagon/CHexagonLayer.h"
-#include "games/hexagon/CasualScreen.h"
 
 CHexagonScene* CHexagonScene::create() {
     auto* scene = new CHexagonScene();
@@ -20,7 +19,6 @@ bool CHexagonScene::init() {
     CHexagonLayer* layer = CHexagonLayer::create();
     if (!layer) return false;
     addChild(layer);
-    casualscreen::addBackKey(
-        this, layer, [](qe::Node* n) { return dynamic_cast<CFreePause*>(n) != nullptr; }, nullptr);
+    casual::listenBackKey(this, [layer] { layer->screenBack(); });
     return true;
 }

@@ -23,6 +23,7 @@ namespace hexagon_names {
 inline constexpr const char* kLayer = "CHexagonLayer";
 inline constexpr const char* kMap = "HexMapName";
 inline constexpr const char* kClip = "HexClipNode";
+inline constexpr const char* kClipCancel = "HexClipCancel";  // closes the prop overlay at no cost
 inline constexpr const char* kGameOverPicture = "HexGameOverPicture";
 inline constexpr const char* kGuide = "HexGuide";
 }  // namespace hexagon_names

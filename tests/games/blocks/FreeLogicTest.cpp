@@ -3,6 +3,7 @@
 #include <map>
 #include <random>
 
+#include "games/blocks/logic/CountUp.h"
 #include "games/blocks/logic/FreeGame.h"
 #include "games/blocks/logic/Myshape.h"
 
@@ -427,4 +428,30 @@ TEST(FreeGuide, RecordLoadsAndTheThreeStepsClearAsTold) {
         ASSERT_TRUE(r.placed) << step;
         EXPECT_EQ(r.lines.count(), expectLines[step]) << step;
     }
+}
+
+// The readouts reach every new target within the count's time from when it was set, however far
+// behind they are; they never pass the target, and a lower target shows at once.
+TEST(ReadoutCountUp, ReachesEachTargetWithinTheCountTime) {
+    CountUp count;
+    count.reset(0);
+    count.setTarget(104);
+    count.advance(0.1f);
+    const int early = count.shown();
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 104);
+    count.setTarget(105);  // a one-point drop right after the big clear
+    for (int i = 0; i < 49; ++i) {
+        count.advance(1.f / 60);
+        EXPECT_LE(count.shown(), 105);
+        EXPECT_GE(count.shown(), early);
+    }
+    EXPECT_EQ(count.shown(), 105) << "0.8 s after the last target";
+    count.setTarget(3);
+    EXPECT_EQ(count.shown(), 3) << "a new game shows its score at once";
+    count.setTarget(2147483647);
+    count.advance(0.4f);
+    EXPECT_GT(count.shown(), 3);
+    count.advance(0.5f);
+    EXPECT_EQ(count.shown(), 2147483647);
 }

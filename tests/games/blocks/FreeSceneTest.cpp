@@ -4,14 +4,20 @@
 #include <cmath>
 #include <fstream>
 
+#include "economy/MyUserHelper.h"
+#include "economy/ShareReward.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "games/blocks/FreeScene.h"
 #include "games/blocks/FreeSceneTags.h"
 #include "games/blocks/PropConfig.h"
+#include "games/common/CFreeOver.h"
 #include "games/common/CFreePause.h"
+#include "games/common/CGuideUI.h"
 #include "games/common/CPopAlive.h"
 #include "games/common/CasualPopupTags.h"
+#include "games/common/KeptBest.h"
 #include "games/falling/TetrisConfig.h"
 #include "games/hall/HallTags.h"
 #include "persistence/CFileRD.h"
@@ -49,6 +55,17 @@ protected:
         driver.advance(1.1f);  // the fade from the hall takes no touches
         ASSERT_TRUE(driver.waitUntil([&] { return free() && !free()->isBusy(); }, 3.f));
     }
+
+    // The first node of type T among the game layer's and the scene's children, or null.
+    template <class T>
+    T* over() const {
+        for (qe::Node* parent : {static_cast<qe::Node*>(free()), static_cast<qe::Node*>(driver.runningScene())})
+            if (parent)
+                for (qe::Node* n : parent->getChildren())
+                    if (auto* t = dynamic_cast<T*>(n)) return t;
+        return nullptr;
+    }
+    bool popupOpen() const { return casualPopupOpen(free()); }
 
     // The revive offer is open over the game.
     bool reviveShown() const {
@@ -402,4 +419,187 @@ TEST_F(FreeE2E, APauseDuringTheDeadEndWaitHoldsTheReviveOffer) {
     EXPECT_FALSE(free()->isOver()) << "a new game from the pause leaves the dead end behind";
     EXPECT_FALSE(pauseShown());
     EXPECT_EQ(free()->game().score, 0);
+}
+
+// Back closes whatever lies open over the game the safe way, top-most first, and only with
+// nothing open leaves for the hall: the pause resumes, a prop confirmation and a prop waiting for
+// its cell cancel at no cost, the pause's guide closes before the pause.
+TEST_F(FreeE2E, BackClosesTheTopPopupTheSafeWayBeforeLeaving) {
+    launch();
+    setGold(250);
+    openFree();
+    const std::array<int, 3> ids{free()->game().offeredId(1), free()->game().offeredId(2), free()->game().offeredId(3)};
+    struct Case {
+        const char* what;
+        std::vector<int> taps;  // widgets tapped to open it
+    };
+    const Case cases[] = {
+        {"pause", {tags::kPauseButton}},
+        {"new shapes confirmation", {tags::kRefreshButton}},
+        {"add-a-cell confirmation", {tags::kAddCellButton}},
+        {"remove-a-cell confirmation", {tags::kDelCellButton}},
+        {"add-a-cell waiting for its cell", {tags::kAddCellButton, free_prop_tags::kConfirm}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int tag : c.taps) {
+            ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tag)));
+            driver.step(2);
+        }
+        ASSERT_TRUE(popupOpen() || free()->propMode() != 0);
+        driver.pressBack();
+        driver.step(2);
+        EXPECT_EQ(sceneTag(), tags::kLayerTag);
+        EXPECT_FALSE(popupOpen());
+        EXPECT_EQ(free()->propMode(), 0);
+        EXPECT_EQ(driver.findNode(NodeRef::parse(tags::kPropMaskName)), nullptr);
+        EXPECT_EQ(gold(), 250);
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(free()->game().offeredId(k), ids[size_t(k - 1)]);
+    }
+    // The pause's guide over the pause: back closes the guide, then the pause.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kPauseButton)));
+    driver.step(2);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kGuide)));
+    driver.step(2);
+    ASSERT_NE(over<CGuideUI>(), nullptr);
+    driver.pressBack();
+    driver.step(2);
+    EXPECT_EQ(over<CGuideUI>(), nullptr);
+    EXPECT_TRUE(popupOpen()) << "the pause lies under the guide";
+    driver.pressBack();
+    driver.step(2);
+    EXPECT_FALSE(popupOpen());
+    EXPECT_EQ(sceneTag(), tags::kLayerTag);
+    // Nothing open: the hall.
+    driver.pressBack();
+    EXPECT_TRUE(waitScene(hall_tags::kScene));
+}
+
+// The pause panel's "?" shows the block-placing guide pages; tapping through them gives the
+// panel its buttons back.
+TEST_F(FreeE2E, ThePauseGuideHasPagesAndGivesThePanelBack) {
+    openFree();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kPauseButton)));
+    driver.step(2);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kGuide)));
+    driver.step(2);
+    CGuideUI* guide = over<CGuideUI>();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_GE(guide->getPageCount(), 3);
+    for (int i = 0; i < 10 && over<CGuideUI>(); ++i) {
+        driver.tap({360, 640});
+        driver.advance(0.5f);
+    }
+    EXPECT_EQ(over<CGuideUI>(), nullptr);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kResume)));
+    driver.step(2);
+    EXPECT_FALSE(popupOpen());
+}
+
+// Back at the dead end never throws the game away: on the revive offer, or during the wait before
+// it, back declines the revive: the game-over panel and its reward, as the decline button does.
+TEST_F(FreeE2E, BackAtTheDeadEndDeclinesTheReviveWithItsReward) {
+    for (const bool waitForOffer : {true, false}) {
+        SCOPED_TRACE(waitForOffer ? "on the offer" : "during the wait");
+        if (app) stopApp();
+        placeIntoADeadEnd();
+        if (waitForOffer) ASSERT_TRUE(driver.waitUntil([&] { return reviveShown(); }, 5.f));
+        else driver.advance(1.f);
+        driver.pressBack();
+        driver.step(2);
+        EXPECT_EQ(sceneTag(), tags::kLayerTag);
+        EXPECT_TRUE(free()->isOver());
+        EXPECT_FALSE(reviveShown());
+        CFreeOver* panel = over<CFreeOver>();
+        ASSERT_NE(panel, nullptr);
+        const int score = free()->game().score;
+        EXPECT_EQ(panel->getScore(), score);
+        EXPECT_EQ(gold(), 250 + score / 100);
+        driver.advance(4.f);
+        EXPECT_FALSE(reviveShown());
+        driver.pressBack();
+        EXPECT_TRUE(waitScene(hall_tags::kScene)) << "back on the game-over panel leads to the hall";
+        EXPECT_EQ(gold(), 250 + score / 100);
+    }
+}
+
+// After a big clear, a one-point drop right away: the readouts still reach the score within the
+// count's time (they used to count the rest at the small drop's pace, a point every 0.8 s).
+TEST_F(FreeE2E, TheReadoutsCatchUpWithTheScoreWithinTheCountTime) {
+    SAVE_DATA_VALUE v;
+    v.saved = true;
+    v.score = 0;
+    v.bestScore = 0;
+    // Rows 0 to 3 full but for column 0: the four-cell bar clears four rows at once.
+    for (int r = 0; r < 4; ++r)
+        for (int c = 1; c < FreeBoard::kColumns; ++c) v.cells[size_t(r * 10 + c)] = 2;
+    v.shapes = {12, 1, 1};
+    launch();
+    putDataJson(encodeFreeSave(v));
+    openFree();
+    dragTo(1, {0, 0});
+    const int big = free()->game().score;
+    ASSERT_GE(big, 100);
+    driver.advance(0.1f);
+    dragTo(2, {9, 9});
+    ASSERT_EQ(free()->game().score, big + 1);
+    EXPECT_LT(free()->shownScore(), big);
+    driver.advance(CountUp::kSeconds + 0.1f);
+    EXPECT_EQ(free()->shownScore(), big + 1);
+    EXPECT_EQ(free()->shownBest(), big + 1);
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(tags::kScoreLabel)).value_or(""), std::to_string(big + 1));
+    EXPECT_EQ(driver.labelText(NodeRef::ofTag(tags::kBestLabel)).value_or(""), std::to_string(big + 1));
+}
+
+// The best lives apart from "data.json": a save damaged beyond reading no longer resets it. The
+// best an older save holds is taken over the first time.
+TEST_F(FreeE2E, TheBestSurvivesASaveDamagedBeyondReading) {
+    launch();
+    ASSERT_FALSE(store().hasKey(KeptBest::forGame(3).key().c_str()));
+    putDataJson(encodeFreeSave(singlesOnly({1, 1, 1}, 20, 640)));
+    openFree();
+    EXPECT_EQ(free()->game().bestScore, 640) << "an older save's best is taken over";
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(hall_tags::kScene));
+    const std::string damaged[] = {"", "{{{", std::string(300, '\xff')};
+    for (const std::string& text : damaged) {
+        relaunch();
+        putDataJson(text);
+        openFree();
+        EXPECT_EQ(free()->game().bestScore, 640) << text.size();
+        EXPECT_EQ(driver.labelText(NodeRef::ofTag(tags::kBestLabel)).value_or(""), "640");
+        EXPECT_EQ(free()->game().score, 0);
+    }
+}
+
+// The game-over panel cues a new best (only for one), and its share button carries the coin
+// badge only while a share still pays today's reward.
+TEST_F(FreeE2E, TheGameOverPanelCuesANewBestAndBadgesTheShareOnlyWhileItPays) {
+    struct Case {
+        int score, best;
+        bool newBest;
+    };
+    for (const Case c : {Case{250, 300, false}, Case{250, 100, true}}) {
+        SCOPED_TRACE(c.best);
+        if (app) stopApp();
+        launch();
+        store().deleteValueForKey(KeptBest::forGame(3).key().c_str());
+        putDataJson(encodeFreeSave(singlesOnly({2, 0, 35}, c.score, c.best)));
+        openFree();
+        ASSERT_TRUE(driver.waitUntil([&] { return free()->isOver(); }, 5.f));
+        CFreeOver* panel = over<CFreeOver>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->showsNewBest(), c.newBest);
+        qe::Node* cue = panel->widget(free_over_tags::kNewBest);
+        ASSERT_NE(cue, nullptr);
+        EXPECT_EQ(cue->isVisible(), c.newBest);
+    }
+    auto* share = dynamic_cast<qe::ui::Button*>(over<CFreeOver>()->widget(free_over_tags::kShare));
+    ASSERT_NE(share, nullptr);
+    const bool rewards = ns_common::MyUserHelper::needShowReputation();
+    EXPECT_EQ(share->getNormalFile(), rewards ? CFreeOver::kShareBadged : CFreeOver::kSharePlain);
+    // Today's share reward is taken: the badge goes.
+    kestrin::common::checkShare([] {}, 86400);
+    driver.advance(1.f);
+    EXPECT_EQ(share->getNormalFile(), CFreeOver::kSharePlain);
 }

@@ -281,13 +281,13 @@ TEST_F(Hall, GuidePagesTurnOnTapAndTheLastTapEnds) {
     }
     EXPECT_EQ(done, 1);
     EXPECT_EQ(guide->getParent(), nullptr);
-    int emptyDone = 0;
-    CGuideUI* none = CGuideUI::create(
-        "no_such_guide", [&](CGuideUI*) { ++emptyDone; }, "", "jpg");
-    ASSERT_NE(none, nullptr);
-    EXPECT_EQ(none->getPageCount(), 0);
-    none->tapPage();
-    EXPECT_EQ(emptyDone, 1);
+    // A guide without pages would swallow every touch with nothing to tap away: none is made.
+    EXPECT_EQ(CGuideUI::create(
+                  "no_such_guide", [](CGuideUI*) {}, "", "jpg"),
+              nullptr);
+    EXPECT_EQ(CGuideUI::create(
+                  std::vector<std::string>{"no_such_guide/1.jpg"}, [](CGuideUI*) {}, ""),
+              nullptr);
 }
 
 TEST_F(Hall, SpotlightPassesTouchesOnlyInsideItsWindow) {

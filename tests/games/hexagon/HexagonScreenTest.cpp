@@ -12,9 +12,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/ui/Helper.h"
+#include "games/blocks/FreeSceneTags.h"
 #include "games/common/CFreeOver.h"
 #include "games/common/CFreePause.h"
 #include "games/common/CPopAlive.h"
+#include "games/common/CasualPopup.h"
 #include "games/common/CasualPopupTags.h"
 #include "games/hexagon/CHexagon.h"
 #include "games/hexagon/CHexagonLayer.h"
@@ -300,9 +302,10 @@ TEST_F(HexagonScreen, PropsWithTheBoardOverlay) {
     EXPECT_EQ(gold(), 250);
     EXPECT_EQ(driver.findNode(byName(hexagon_names::kClip)), nullptr);
 
-    // Adding a cell: the overlay darkens all but the board; a tap on a free cell places it.
+    // Adding a cell: the overlay darkens all but the board; a tap on a free cell places it and
+    // takes the price.
     l->playGameCallBack(nullptr, 3);
-    EXPECT_EQ(gold(), 150);
+    EXPECT_EQ(gold(), 250) << "nothing is paid before the cell changes";
     ASSERT_NE(driver.findNode(byName(hexagon_names::kClip)), nullptr);
     EXPECT_FALSE(l->shapesTakeTouches());
     driver.tap({360, 200});  // outside the board: nothing happens, the overlay stays
@@ -313,15 +316,17 @@ TEST_F(HexagonScreen, PropsWithTheBoardOverlay) {
     EXPECT_EQ(l->game().board().colourAt(centre), 1);
     EXPECT_NE(l->hexMap()->placedAt(centre), nullptr);
     EXPECT_EQ(l->game().score(), 1);
+    EXPECT_EQ(gold(), 150);
     EXPECT_EQ(driver.findNode(byName(hexagon_names::kClip)), nullptr);
 
     // Removing it again.
     l->playGameCallBack(nullptr, 4);
-    EXPECT_EQ(gold(), 50);
+    EXPECT_EQ(gold(), 150);
     driver.tap(l->boardCellWorld(centre));
     driver.advance(1.0f);
     EXPECT_FALSE(l->game().board().occupied(centre));
     EXPECT_EQ(l->hexMap()->placedAt(centre), nullptr);
+    EXPECT_EQ(gold(), 50);
     EXPECT_EQ(driver.findNode(byName(hexagon_names::kClip)), nullptr);
 
     // New shapes, then too little gold for anything.
@@ -414,6 +419,98 @@ TEST_F(HexagonScreen, PauseAndBackKeys) {
     EXPECT_TRUE(layer()->shapesTakeTouches());
     driver.pressBack();
     EXPECT_TRUE(waitScene(hall_tags::kScene)) << "then leads back to the hall";
+}
+
+// The add and remove props open their overlay without taking gold: back, or the overlay's cancel
+// button, closes it at no cost; the confirmation popup closes on back too. Gold spent elsewhere
+// while the overlay waits: the tap on a cell shows the no-gold toast and closes the overlay.
+TEST_F(HexagonScreen, ThePropOverlayClosesAtNoCostAndPaysOnlyForAChangedCell) {
+    store().setBoolForKey(CHexagonLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    setGold(250);
+    auto overlay = [&] { return driver.findNode(byName(hexagon_names::kClip)) != nullptr; };
+    auto openOverlay = [&] {
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hexagon_tags::kPropAddCell)));
+        driver.step(2);
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_prop_tags::kConfirm)));
+        driver.step(2);
+        ASSERT_TRUE(overlay());
+    };
+    // Back on the confirmation: closed, the game goes on.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hexagon_tags::kPropAddCell)));
+    driver.step(2);
+    ASSERT_TRUE(casualPopupOpen(layer()));
+    driver.pressBack();
+    driver.step(2);
+    EXPECT_FALSE(casualPopupOpen(layer()));
+    EXPECT_EQ(sceneTag(), CHexagonScene::kTag);
+
+    const std::string closers[] = {"back", "cancel"};
+    for (const std::string& how : closers) {
+        openOverlay();
+        if (how == "back") driver.pressBack();
+        else ASSERT_TRUE(driver.tapWidget(byName(hexagon_names::kClipCancel)));
+        driver.step(2);
+        EXPECT_FALSE(overlay()) << how;
+        EXPECT_EQ(gold(), 250) << how;
+        EXPECT_EQ(sceneTag(), CHexagonScene::kTag) << how;
+        EXPECT_TRUE(layer()->shapesTakeTouches()) << how;
+        EXPECT_TRUE(layer()->game().board().isEmpty()) << how;
+    }
+
+    openOverlay();
+    setGold(40);
+    const int centre = hexgame::boardIndex(4, 4);
+    driver.tap(layer()->boardCellWorld(centre));
+    driver.advance(0.6f);
+    EXPECT_TRUE(toasted(Ln_NoGold));
+    EXPECT_FALSE(overlay());
+    EXPECT_FALSE(layer()->game().board().occupied(centre));
+    EXPECT_EQ(gold(), 40);
+}
+
+// Back at the dead end never throws the game away: on the revive offer it declines (the game-over
+// panel and its reward, as the decline button), and so it does during the wait before the offer.
+// Back on the game-over panel then leads to the hall, and the next visit starts afresh.
+TEST_F(HexagonScreen, BackAtTheDeadEndDeclinesTheReviveWithItsReward) {
+    for (const bool waitForOffer : {true, false}) {
+        SCOPED_TRACE(waitForOffer ? "on the offer" : "during the wait");
+        if (app) stopApp();
+        store().setBoolForKey(CHexagonLayer::kGuideKey, false);
+        store().flush();
+        openGame();
+        setGold(0);
+        playToTheEnd();
+        ASSERT_TRUE(layer()->gameOverRunning());
+        const int score = layer()->game().score();
+        ASSERT_GT(score, 0);
+        if (waitForOffer) {
+            driver.advance(3.1f);
+            ASSERT_NE(child<CPopAlive>(layer()), nullptr);
+        } else {
+            driver.advance(1.f);
+        }
+        driver.pressBack();
+        driver.step(3);
+        EXPECT_EQ(sceneTag(), CHexagonScene::kTag);
+        EXPECT_EQ(child<CPopAlive>(layer()), nullptr);
+        CFreeOver* over = child<CFreeOver>(driver.runningScene());
+        ASSERT_NE(over, nullptr);
+        EXPECT_EQ(over->getScore(), score);
+        EXPECT_EQ(gold(), score / 100);
+        driver.advance(4.f);
+        EXPECT_EQ(child<CPopAlive>(layer()), nullptr) << "no offer comes after the decline";
+        EXPECT_EQ(gold(), score / 100) << "the reward is paid once";
+        driver.pressBack();
+        ASSERT_TRUE(waitScene(hall_tags::kScene));
+        EXPECT_EQ(gold(), score / 100);
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kHexagon)));
+        ASSERT_TRUE(waitScene(CHexagonScene::kTag));
+        driver.step(2);
+        EXPECT_EQ(layer()->game().score(), 0);
+        EXPECT_TRUE(layer()->game().board().isEmpty());
+    }
 }
 
 }  // namespace
