@@ -3,7 +3,7 @@
 #include "app/StartUI.h"
 #include "challenge/PropShareTags.h"
 #include "chess_ui/PlayUIWs.h"
-#include "chess_ui/PropAllowance.h"
+#include "chess_ui/logic/PropAllowance.h"
 #include "engine/platform/SettingsStore.h"
 
 bool HintUndoShare::setup(const std::string& layout, PlayUIWs* layer, int kind) {

@@ -2,11 +2,11 @@
 
 #include "app/ScreenCreate.h"
 #include "challenge/NewGameOrContine.h"
-#include "chess_ui/PlayClock.h"
 #include "chess_ui/PlayReadouts.h"
 #include "chess_ui/PlayUITags.h"
 #include "chess_ui/PlayUIWs.h"
-#include "chess_ui/PropAllowance.h"
+#include "chess_ui/logic/PlayClock.h"
+#include "chess_ui/logic/PropAllowance.h"
 #include "common/ScreenServices.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Sprite.h"

@@ -1,9 +1,9 @@
 #include "chess_ui/PlayReadouts.h"
 
 #include "chess_ui/LevelPictures.h"
-#include "chess_ui/PlayClock.h"
 #include "chess_ui/PlayUITags.h"
-#include "chess_ui/PropAllowance.h"
+#include "chess_ui/logic/PlayClock.h"
+#include "chess_ui/logic/PropAllowance.h"
 #include "common/PubUtil.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "chess_ui/ChessRole.h"
 #include "chess_ui/PieceSprites.h"
-#include "chess_ui/PlayClock.h"
-#include "chess_ui/PropAllowance.h"
-#include "chess_ui/UndoGate.h"
-#include "chess_ui/UndoSlides.h"
+#include "chess_ui/logic/ChessRole.h"
+#include "chess_ui/logic/PlayClock.h"
+#include "chess_ui/logic/PropAllowance.h"
+#include "chess_ui/logic/UndoGate.h"
+#include "chess_ui/logic/UndoSlides.h"
 #include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "persistence/ChessRecords.h"

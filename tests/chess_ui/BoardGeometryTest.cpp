@@ -7,9 +7,9 @@
 
 #include "challenge/HeroRank.h"
 #include "chess_ui/BoardGeometry.h"
-#include "chess_ui/PlayClock.h"
 #include "chess_ui/PlayUIWs.h"
-#include "chess_ui/RepetitionRule.h"
+#include "chess_ui/logic/PlayClock.h"
+#include "chess_ui/logic/RepetitionRule.h"
 #include "rules/PositionTables.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "chess_ui/PieceSprites.h"
-#include "chess_ui/PropAllowance.h"
+#include "chess_ui/logic/PropAllowance.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"

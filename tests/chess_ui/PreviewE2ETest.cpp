@@ -6,7 +6,7 @@
 
 #include "challenge/TempPlayUILayer.h"
 #include "chess_ui/LevelPictures.h"
-#include "chess_ui/PropAllowance.h"
+#include "chess_ui/logic/PropAllowance.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"

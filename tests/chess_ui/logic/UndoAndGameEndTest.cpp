@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "chess_ui/GameOutcome.h"
-#include "chess_ui/PropAllowance.h"
-#include "chess_ui/UndoGate.h"
-#include "chess_ui/UndoSlides.h"
+#include "chess_ui/logic/GameOutcome.h"
+#include "chess_ui/logic/PropAllowance.h"
+#include "chess_ui/logic/UndoGate.h"
+#include "chess_ui/logic/UndoSlides.h"
 
 namespace {
 

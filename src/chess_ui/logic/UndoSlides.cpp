@@ -1,4 +1,4 @@
-#include "chess_ui/UndoSlides.h"
+#include "chess_ui/logic/UndoSlides.h"
 
 #include "rules/PositionTables.h"
 

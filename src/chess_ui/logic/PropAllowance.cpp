@@ -1,4 +1,4 @@
-#include "chess_ui/PropAllowance.h"
+#include "chess_ui/logic/PropAllowance.h"
 
 #include <algorithm>
 #include <optional>

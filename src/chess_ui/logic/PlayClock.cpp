@@ -1,4 +1,4 @@
-#include "chess_ui/PlayClock.h"
+#include "chess_ui/logic/PlayClock.h"
 
 #include "common/PubUtil.h"
 

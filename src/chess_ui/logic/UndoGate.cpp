@@ -1,4 +1,4 @@
-#include "chess_ui/UndoGate.h"
+#include "chess_ui/logic/UndoGate.h"
 
 UndoGate::Decision UndoGate::press(int64_t nowMs, const State& s) {
     if (lastPressMs >= 0 && nowMs - lastPressMs < kRepeatMs) return {};

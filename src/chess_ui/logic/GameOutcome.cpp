@@ -1,4 +1,4 @@
-#include "chess_ui/GameOutcome.h"
+#include "chess_ui/logic/GameOutcome.h"
 
 const char* GameOutcome::resultLayout(int result) {
     return result == 1   ? "gameover/gameover_canju_win.json"

@@ -1,4 +1,4 @@
-#include "chess_ui/ChessRole.h"
+#include "chess_ui/logic/ChessRole.h"
 
 #include "common/PubUtil.h"
 #include "engine/core/Log.h"
