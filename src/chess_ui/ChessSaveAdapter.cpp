@@ -30,15 +30,9 @@ bool saveChessDataFile(PlayUIWs* layer) {
         rec.board[src] = rec.board[dst];
         rec.board[dst] = static_cast<uint8_t>(sliding->pcCaptured);
     }
-    // Only what the interface thread owns is read: the sprites, the shown side to move and the
-    // undo stack. The position itself may be mid-search on the worker (a save when the
-    // application goes to the background), so it is never looked at here.
-    rec.side = layer->getSettledSideToMove();
+    // The game's part of the record, then the screen's play fields on top of the game's.
+    layer->getGame().fillRecord(rec);
     layer->getPlayInfo(rec.playInfo);
-    layer->getRedChessRole()->getRoleInfo(rec.redRole);
-    layer->getBlkChessRole()->getRoleInfo(rec.blackRole);
-    layer->getSearchInfo(rec.searchInfo);
-    rec.moves.assign(layer->getUndoStack().begin(), layer->getUndoStack().end());
     return SaveFileManager::getInstance()->saveChessRecord(rec);
 }
 
@@ -60,11 +54,7 @@ void readChessDataFile(PlayUIWs* layer) {
     rec.playInfo.sideToMove = pos->side;
     rec.playInfo.touched = true;
     layer->setPlayInfo(rec.playInfo);
-    layer->setRedRoleInfo(rec.redRole);
-    layer->setBlackRoleInfo(rec.blackRole);
-    layer->settleRoles();
-    layer->setSearchInfo(rec.searchInfo);
-    for (const _move_pccapture& m : rec.moves) layer->appendUndoRecord(m);
+    layer->getGame().restore(rec);
     layer->showUndoLaatSelFrame();
 }
 

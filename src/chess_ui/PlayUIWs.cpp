@@ -13,7 +13,6 @@
 #include "chess_ui/PlayUITags.h"
 #include "chess_ui/SoundLayer.h"
 #include "chess_ui/logic/GameOutcome.h"
-#include "chess_ui/logic/RepetitionRule.h"
 #include "common/PubUtil.h"
 #include "common/ScreenServices.h"
 #include "engine/action/ActionInstant.h"
@@ -50,12 +49,6 @@ namespace tags = playui_tags;
 using rules::flipSquare;
 using rules::moveDst;
 using rules::moveSrc;
-
-bool g_bGoodComment = false;
-bool g_bPopScene = false;
-int g_nPlayModel = 0;
-int g_nHeroRank = 7;
-bool g_bCommentGameOver = false;
 
 int PlayUIWs::s_finishedGames = 0;
 int PlayUIWs::s_finishedKind = -1;
@@ -97,7 +90,7 @@ PlayUIWs::PlayUIWs() = default;
 
 PlayUIWs::~PlayUIWs() {
     // The worker may still be inside ResponseMove: stop it and wait before freeing what it uses.
-    btnDown.store(true);
+    game.setBtnDown(true);
     waitForWorkers();
     pieces.releaseAll();
 }
@@ -131,44 +124,33 @@ Scene* PlayUIWs::createSceneByChanllege(const std::string& path) { return wrapIn
 bool PlayUIWs::init() {
     if (!Layer::init()) return false;
     initMember(false, " ");
-    playersMode = false;
+    game.setPlayersMode(false);
     return initCommon();
 }
 
 bool PlayUIWs::initPlayersMode() {
     if (!Layer::init()) return false;
     initMember(false, "");
-    playersMode = true;
+    game.setPlayersMode(true);
     return initCommon();
 }
 
 bool PlayUIWs::init(const std::string& path) {
     if (!Layer::init()) return false;
     initMember(true, path);
-    playersMode = false;
+    game.setPlayersMode(false);
     return initCommon();
 }
 
 void PlayUIWs::initMember(bool challenge, const std::string& path) {
-    chanllenge = challenge;
-    strFile = path;
+    game.setChallenge(challenge, path);
     g_bGoodComment = false;
-    undo.store(false);
-    cmputerMove.store(false);
-    startGame = false;
-    clock = PlayClock{};
-    btnDown.store(false);
-    hintOnce = false;
-    roateChess = false;
     clockSprite = nullptr;
     leaving = false;
     movingNode = nullptr;
-    players = false;
-    drawImprove = false;
     pieceRaised = false;
     successSpot = false;
     soundPanelShown = false;
-    sideToMove = 0;
     touched = true;
     gameOverSpot = "gameoverspot.jpg";
     boardPos = Vec2{chessboard::kBoardCentreX, chessboard::kBoardCentreY};
@@ -190,10 +172,10 @@ bool PlayUIWs::initCommon() {
     initPlayChess();
     initSoundFrame();
     changePlayIcon();
-    if (playersMode) {
-        redChessRole->setRoleKind(1);
-        blkChessRole->setRoleKind(1);
-        players = true;
+    if (game.isPlayersMode()) {
+        getRedChessRole()->setRoleKind(1);
+        getBlkChessRole()->setRoleKind(1);
+        game.setPlayers(true);
     }
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
     if (firstStatis) Stat_GameStartTime();
@@ -246,13 +228,12 @@ void PlayUIWs::initButton() {
 void PlayUIWs::initPlayChess() {
     preFrameSprite = nullptr;
     frameSprite = nullptr;
-    redChessRole = std::make_unique<RedChessRole>(this, 1);
-    blkChessRole = std::make_unique<BLKChessRole>(this, 0);
-    SaveFileManager::getInstance()->setFileRD(chanllenge, strFile);
+    bool chanllenge = game.getChanllenge();
+    SaveFileManager::getInstance()->setFileRD(chanllenge, game.getStrFile());
     if (chanllenge) {
         PlayReadouts(playBkWidget).showLevelPanel(false);
-        posStruct = std::make_unique<PositionStructMD>();
-        createEngine(g_canjuLevel.load());
+        game.createPosition(false);
+        game.createEngine(g_canjuLevel.load());
         ChessSaveAdapter::readChessDataFile(this);
         if (firstStatis && SaveFileManager::getInstance()->getNewGame()) Stat_GameStartTimes_chanllege(getModelName());
         SaveFileManager::getInstance()->saveInfoToDataFile(0);
@@ -260,20 +241,13 @@ void PlayUIWs::initPlayChess() {
         int level = chosenLevel(g_nLevel.load());
         g_nLevel.store(level);
         setLoadTextureForModel(level);
-        if (playsOnSpPosition(level)) posStruct = std::make_unique<PositionStructSP>();
-        else posStruct = std::make_unique<PositionStructMD>();
-        createEngine(level);
+        game.createPosition(playsOnSpPosition(level));
+        game.createEngine(level);
         ChessSaveAdapter::readChessDataFile(this);
         if (firstStatis && SaveFileManager::getInstance()->getNewGame()) Stat_GameStartTimes(getModelName());
         if (SaveFileManager::getInstance()->getPlayMode() == 1) PlayReadouts(playBkWidget).showLevelPanel(false);
     }
-    searchEngineWs->setPositionStruct(posStruct.get());
-    searchEngineWs->setPlayWSLayer(this);
-}
-
-void PlayUIWs::createEngine(int level) {
-    searchEngineWs = createSearchEngine(clampLevel(level));
-    searchEngineWs->getSearchInfo(searchInfo);
+    game.wireEngine();
 }
 
 void PlayUIWs::initSoundFrame() {
@@ -287,22 +261,9 @@ void PlayUIWs::initSoundFrame() {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-ChessRole* PlayUIWs::curRole() const { return sideToMove == 0 ? redChessRole.get() : blkChessRole.get(); }
-ChessRole* PlayUIWs::oppRole() const { return sideToMove == 0 ? blkChessRole.get() : redChessRole.get(); }
-
-ChessRole* PlayUIWs::getOppositeRole(const ChessRole* role) {
-    if (role == redChessRole.get()) return blkChessRole.get();
-    if (role == blkChessRole.get()) return redChessRole.get();
-    return nullptr;
-}
-
-bool PlayUIWs::isComputerThinking() const {
-    return (redChessRole && redChessRole->isThinking()) || (blkChessRole && blkChessRole->isThinking());
-}
-
 std::string PlayUIWs::getModelName() const {
-    if (players || playersMode) return "Level_renren";
-    if (chanllenge) return getModelNameForFile();
+    if (game.isPlayers() || game.isPlayersMode()) return "Level_renren";
+    if (game.getChanllenge()) return getModelNameForFile();
     int level = g_nLevel.load();
     if (level >= 1 && level <= 7) return PUB_strformat("Level%d", level);
     return "";
@@ -323,7 +284,7 @@ void PlayUIWs::DrawChesses() {
     for (int col = rules::kFileLeft; col <= rules::kFileRight; ++col) {
         for (int row = rules::kRankTop; row <= rules::kRankBottom; ++row) {
             int sq = rules::squareOf(row, col);
-            int pc = posStruct->ucpcSquares[sq];
+            int pc = getPosStruct()->ucpcSquares[sq];
             if (pc != 0) createPiece(squarePoint(sq), pc, sq);
         }
     }
@@ -340,10 +301,10 @@ void PlayUIWs::changeBlackAndRedChess(float angle) {
 
 void PlayUIWs::changePlayIcon() {
     // The position's side belongs to a running search; every caller comes here between searches.
-    sideToMove.store(posStruct ? posStruct->side : 0);
+    game.settleSideToMove();
     // Hint and undo wait for the player's turn: greyed while the computer is to move.
     ChessRole* role = curRole();
-    PlayReadouts(playBkWidget).showTurn(sideToMove, role && role->isComputer());
+    PlayReadouts(playBkWidget).showTurn(getSideToMove(), role && role->isComputer());
 }
 
 void PlayUIWs::clearSelFrames() {
@@ -367,12 +328,11 @@ void PlayUIWs::setSelectTexture(int sq) {
     if (pieceRaised) return;
     Sprite* sprite = pieceSprite(sq);
     if (!sprite) return;
-    searchEngineWs->setSelNode(sprite);
+    getSearchEngineWs()->setSelNode(sprite);
     clearSelFrames();
-    int side = posStruct->side;
+    int side = getPosStruct()->side;
     showSelFrame(side, sprite->getPosition(), 0);
-    bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
-    if (bothHuman && side == 1) {
+    if (game.bothHuman() && side == 1) {
         sprite->setScale(PieceSprites::kRaisedScale);
         preFrameSprite->setScale(PieceSprites::kBlackFrameScale);
     } else {
@@ -385,11 +345,11 @@ void PlayUIWs::setSelectTexture(int sq) {
 void PlayUIWs::setUnSelectTexture() {
     if (!pieceRaised) return;
     pieceRaised = false;
-    auto* sprite = dynamic_cast<Sprite*>(searchEngineWs ? searchEngineWs->getSelNode() : nullptr);
+    SearchEngineWsMD* engine = getSearchEngineWs();
+    auto* sprite = dynamic_cast<Sprite*>(engine ? engine->getSelNode() : nullptr);
     if (!sprite) return;
-    bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
     // The side to move as shown: the position's own side belongs to a running search.
-    bool scaledOnly = bothHuman && sideToMove == 1;
+    bool scaledOnly = game.bothHuman() && getSideToMove() == 1;
     if (scaledOnly) sprite->setScale(1.0f);
     else PieceSprites::lower(sprite, roateChess);
     if (preFrameSprite) {
@@ -405,14 +365,14 @@ bool PlayUIWs::onTouchBegan(Touch* touch, Event*) {
     if (!touched || leaving) return true;
     ChessRole* role = curRole();
     if (!role || role->isComputer()) return true;
-    if (role->getMoving() || role->getHinted() || undo.load()) return true;
+    if (role->getMoving() || role->getHinted() || game.getUndo()) return true;
     if (movingNode) return true;
     Vec2 p = convertToNodeSpace(touch->getLocation());
     int sq = chessboard::squareAt(boardPos, boardSize, p);
     if (sq == 0) return true;
-    btnDown.store(false);
+    game.setBtnDown(false);
     if (roateChess) sq = flipSquare(sq);
-    searchEngineWs->ClickSquare(sq);
+    getSearchEngineWs()->ClickSquare(sq);
     if (soundPanelShown) {
         if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kSoundPanel)) panel->setVisible(false);
         soundPanelShown = false;
@@ -429,10 +389,10 @@ void PlayUIWs::onButton(int tag) {
                     addChild(panel, 100, tags::kSharePage);
             break;
         case tags::kMenuButton:
-            btnDown.store(true);
+            game.setBtnDown(true);
             if (!getChildByTag(tags::kMenuLayer)) {
                 if (auto* panel = MenuLayer::create("menu/menu_1.json", this)) addChild(panel, 100, tags::kMenuLayer);
-                else btnDown.store(false);  // no menu to close: let the game go on
+                else game.setBtnDown(false);  // no menu to close: let the game go on
             }
             break;
         case tags::kSoundButton: {
@@ -459,12 +419,12 @@ void PlayUIWs::onButton(int tag) {
 
 void PlayUIWs::onKeyReleased(int keyCode) {
     if (keyCode != 6 && keyCode != 7) return;
-    if (chanllenge) {
+    if (game.getChanllenge()) {
         popStartUIScene();
         return;
     }
     if (hasPanelOpen() || leaving) return;
-    btnDown.store(true);
+    game.setBtnDown(true);
     completePendingMoves(true);
     leaveToStartMenu();
 }
@@ -480,8 +440,8 @@ void PlayUIWs::completePendingMoves(bool keepHinted) {
         sprite->stopActionByTag(kMoveActionTag);
         sprite->setPosition(squarePoint(moveDst(pendingMove.mv)));
         chessMoveDone(sprite, false);
-    } else if (cmputerMove.load() && role && role->getFinishSearch()) {
-        int mv = searchEngineWs->getLastMove();
+    } else if (game.getCmputerMove() && role && role->getFinishSearch()) {
+        int mv = getSearchEngineWs()->getLastMove();
         if (mv) {
             movePieceSprite(mv, 0);
             if (movingNode) {
@@ -494,18 +454,18 @@ void PlayUIWs::completePendingMoves(bool keepHinted) {
     } else if (keepHinted && role && role->getHinted()) {
         role->setHinted(false);
     }
-    cmputerMove.store(false);
+    game.setCmputerMove(false);
 }
 
 void PlayUIWs::popStartUIScene() {
     if (leaving) return;
-    btnDown.store(true);
+    game.setBtnDown(true);
     completePendingMoves(false);
     leaveToStartMenu();
 }
 
 void PlayUIWs::leaveToStartMenu() {
-    cmputerMove.store(false);
+    game.setCmputerMove(false);
     pause();
     leaving = true;
     g_bPopScene = true;
@@ -524,7 +484,7 @@ void PlayUIWs::movePieceSprite(int mv, int byHuman) {
     Sprite* sprite = pieceSprite(src);
     if (!sprite) return;
     movingNode = sprite;
-    startGame = true;
+    game.setStartGame(true);
     if (byHuman) {
         if (frameSprite) {
             frameSprite->removeFromParent();
@@ -538,7 +498,7 @@ void PlayUIWs::movePieceSprite(int mv, int byHuman) {
         playEffect("sound/effect/eat.mp3");
         captured = removePiece(dst);
     }
-    int side = posStruct->side;
+    int side = getPosStruct()->side;
     if (!byHuman) showSelFrame(side, sprite->getPosition(), 0);
     showSelFrame(side, squarePoint(dst), 1);
     auto* slide = Sequence::create(MoveTo::create(kMoveSeconds, squarePoint(dst)),
@@ -551,64 +511,31 @@ void PlayUIWs::movePieceSprite(int mv, int byHuman) {
 }
 
 void PlayUIWs::chessMoveDone(Node* node, bool startNext) {
-    btnDown.store(false);
+    game.setBtnDown(false);
     SaveFileManager::getInstance()->setOperator(1);
-    ChessRole* mover = curRole();
-    if (drawImprove && mover->isComputer()) {
-        drawImprove = false;
-        resumLevelChange();
-    }
-    searchEngineWs->setSelNode(nullptr);
+    getSearchEngineWs()->setSelNode(nullptr);
     if (node) node->setLocalZOrder(1);
-    undoStack.push_back(pendingMove);
-    mover->addCurStep();
-    posStruct->MakeMove(searchEngineWs->getLastMove());
-    searchEngineWs->setSelectedSquare(0);
+    xiangqi::ChessGame::Verdict verdict = game.playMove(pendingMove);
     changePlayIcon();
-    mover->moveDone();
-    if (searchEngineWs->getChangeLevel()) {
-        searchEngineWs->setChangeLevel(false);
-        levelChange(g_nLevel.load());
-        g_bChangeLevel.store(false);
-    }
     updateHintUndoPorpNumber();
+    bool goOn = showVerdict(verdict);
+    movingNode = nullptr;
+    if (!goOn) return;
+    // Saved before the computer starts: the save reads the engine, which its worker then owns.
+    savePlayInfo();
+    if (!getSearchEngineWs()->getGameOver() && startNext) curRole()->movePiece();
+}
 
-    int rep = posStruct->RepStatus(3);
-    bool mate = posStruct->IsMate();
-    bool ended = false;
-    if (mate) {
-        int result;
-        if (players) result = posStruct->side;  // 1 when black (to move) is mated
-        else result = curRole()->isHuman() ? 0 : 1;
+bool PlayUIWs::showVerdict(const xiangqi::ChessGame::Verdict& verdict) {
+    using Kind = xiangqi::ChessGame::Verdict::Kind;
+    if (verdict.kind == Kind::Mate || verdict.kind == Kind::PerpetualCheck) {
         movingNode = nullptr;
-        GameOver(result);
-        ended = true;
-    } else if (int loser = repetition::perpetualLoser(rep, posStruct->side); loser >= 0) {
-        // One side gave check throughout the repetition: that side loses, as the search scores it.
-        int result;
-        if (players) result = loser;  // as a mate: 1 when black loses
-        else result = (loser == 0 ? redChessRole : blkChessRole)->isHuman() ? 0 : 1;
-        movingNode = nullptr;
-        endReason = 1;
-        GameOver(result);
-        ended = true;
-    } else if (rep > 0) {
-        int level = g_nLevel.load();
-        if (!chanllenge && (level == 1 || level == 2)) {
-            hintLevelChange(3);
-            drawImprove = true;
-        } else if (!hintOnce) {
-            hintOnce = true;
-            createCheckHintOrDrawChess(false);
-        }
-    } else if (posStruct->Captured()) {
-        posStruct->SetIrrev();
+        GameOver(verdict.result);
+        return false;
     }
-    if (ended) return;
-
-    bool goOn = !searchEngineWs->getGameOver();
-    if (goOn) {
-        if (rep <= 0 && posStruct->InCheck()) {
+    if (verdict.offerDraw) createCheckHintOrDrawChess(false);
+    if (!getSearchEngineWs()->getGameOver()) {
+        if (verdict.check) {
             playEffect("sound/effect/danger.mp3");
             createCheckHintOrDrawChess(true);
         } else {
@@ -616,10 +543,7 @@ void PlayUIWs::chessMoveDone(Node* node, bool startNext) {
         }
         if (curRole()->isHuman()) touched = true;
     }
-    movingNode = nullptr;
-    // Saved before the computer starts: the save reads the engine, which its worker then owns.
-    savePlayInfo();
-    if (goOn && startNext) curRole()->movePiece();
+    return true;
 }
 
 void PlayUIWs::createCheckHintOrDrawChess(bool check) {
@@ -657,10 +581,10 @@ void PlayUIWs::checkCmputerMoveSprite(float dt) {
         role->setClock(true);
     }
     // The labels change once a second; rewriting them every frame would re-render their text.
-    if (startGame && clock.advance(dt)) PlayReadouts(playBkWidget).showClock(clock);
-    if (cmputerMove.load()) {
-        cmputerMove.store(false);
-        movePieceSprite(searchEngineWs->getLastMove(), 0);
+    if (game.getStartGame() && game.getClock().advance(dt)) PlayReadouts(playBkWidget).showClock(game.getClock());
+    if (game.getCmputerMove()) {
+        game.setCmputerMove(false);
+        movePieceSprite(getSearchEngineWs()->getLastMove(), 0);
     }
 }
 
@@ -695,17 +619,17 @@ void PlayUIWs::stopClockAction() {
 // ---------------------------------------------------------------------------------------------
 // Hints and undo
 
-void PlayUIWs::resetRolePropLimit() { props.resetToday(SettingsStore::getInstance()); }
+void PlayUIWs::resetRolePropLimit() { game.getProps().resetToday(SettingsStore::getInstance()); }
 
-void PlayUIWs::initHintUndoPropNum() { props.loadToday(SettingsStore::getInstance()); }
+void PlayUIWs::initHintUndoPropNum() { game.getProps().loadToday(SettingsStore::getInstance()); }
 
 void PlayUIWs::exitHintUndoPropNum() {
-    props.save(SettingsStore::getInstance());
+    game.getProps().save(SettingsStore::getInstance());
     // One commit for the counters and the operated flags: each commit syncs the disk.
     SaveFileManager::getInstance()->setOperatorForKey();
 }
 
-void PlayUIWs::updateHintUndoPorpNumber() { PlayReadouts(playBkWidget).showProps(props); }
+void PlayUIWs::updateHintUndoPorpNumber() { PlayReadouts(playBkWidget).showProps(game.getProps()); }
 
 void PlayUIWs::checkHintUndoLimit() { updateHintUndoPorpNumber(); }
 
@@ -715,13 +639,8 @@ void PlayUIWs::openPropShare(int kind) {
         addChild(panel, 100, tags::kPropShare);
 }
 
-int PlayUIWs::hintLevel() {
-    if (g_nPlayModel == 2 || chanllenge) return 7;
-    return std::max(g_nLevel.load() + 2, 4);
-}
-
 void PlayUIWs::onHint() {
-    if (undo.load()) return;
+    if (game.getUndo()) return;
     ChessRole* role = curRole();
     ChessRole* opp = oppRole();
     if (!role || role->isComputer()) return;
@@ -735,69 +654,53 @@ void PlayUIWs::onHint() {
 void PlayUIWs::onUndo() {
     ChessRole* role = curRole();
     UndoGate::State state;
-    state.undoRunning = undo.load();
-    state.hinted = redChessRole->getHinted() || blkChessRole->getHinted();
-    state.bothComputer = redChessRole->isComputer() && blkChessRole->isComputer();
+    state.undoRunning = game.getUndo();
+    state.hinted = getRedChessRole()->getHinted() || getBlkChessRole()->getHinted();
+    state.bothComputer = getRedChessRole()->isComputer() && getBlkChessRole()->isComputer();
     state.sliding = movingNode != nullptr;
     state.humanToMove = role->isHuman();
     state.computerToMove = role->isComputer();
     state.moving = role->getMoving();
     state.finishSearch = role->getFinishSearch();
     state.moveDone = role->getMoveDone();
-    UndoGate::Decision press = undoGate.press(PUB_GetCurrentTimeMS(), state);
+    UndoGate::Decision press = game.gate().press(PUB_GetCurrentTimeMS(), state);
     if (press.action == UndoGate::Action::ClearStack) clearUndoStack();
     if (press.action != UndoGate::Action::TakeBack) return;
     undoPieceSprite(press.plies, false);
     Stat_GameItemUse("undo");
 }
 
-void PlayUIWs::stopSearchAndWait() {
-    bool before = btnDown.exchange(true);
-    waitForWorkers();
-    btnDown.store(before);
-}
-
-void PlayUIWs::waitForWorkers() {
-    if (redChessRole) redChessRole->waitForWorker();
-    if (blkChessRole) blkChessRole->waitForWorker();
-}
-
 void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
     if (fromKillPanel) {
         resume();
-    } else if (!undoStack.empty() && !props.chargeUndo()) {
+    } else if (!getUndoStack().empty() && !game.getProps().chargeUndo()) {
         openPropShare(1);
         return;
     }
     ChessRole* role = curRole();
     stopTurnForUndo(role);
-    if (undoStack.empty()) return;
-    takeBack(UndoGate::pliesToTake(plies, static_cast<int>(undoStack.size())));
+    if (getUndoStack().empty()) return;
+    takeBack(UndoGate::pliesToTake(plies, static_cast<int>(getUndoStack().size())));
     role->subCurStep();
 }
 
 void PlayUIWs::stopTurnForUndo(ChessRole* role) {
     setUnSelectTexture();
-    searchEngineWs->setGameOver(false);
+    getSearchEngineWs()->setGameOver(false);
     if (!role->getFinishSearch()) {
-        btnDown.store(true);
+        game.setBtnDown(true);
         role->moveDone();
     }
     // The position is about to change on this thread: the search must have returned first.
     waitForWorkers();
-    cmputerMove.store(false);
+    game.setCmputerMove(false);
 }
 
 void PlayUIWs::takeBack(int plies) {
-    undo.store(true);
+    game.setUndo(true);
     updateHintUndoPorpNumber();
     clearSelFrames();
-    for (int i = 0; i < plies && !undoStack.empty(); ++i) {
-        slideBack(undoStack.back(), i, plies);
-        undoStack.pop_back();
-        if (posStruct->moveNum > 1) posStruct->moveNum -= 1;
-        if (posStruct->distance > 0) posStruct->distance -= 1;
-    }
+    for (int i = 0; i < plies && !getUndoStack().empty(); ++i) slideBack(game.takeBackPly(), i, plies);
 }
 
 void PlayUIWs::slideBack(const _move_pccapture& rec, int i, int plies) {
@@ -818,19 +721,16 @@ void PlayUIWs::slideBack(const _move_pccapture& rec, int i, int plies) {
             CallFuncN::create([this, mv, plies, index](Node* n) { checkFinishUndo(n, mv, plies, index); })));
     }
     if (rec.pcCaptured) createPiece(squarePoint(dst), rec.pcCaptured, dst);
-    // Kept aside so checkFinishUndo can revert exactly this ply when its slide ends.
-    undoSlides.start(rec);
 }
 
 void PlayUIWs::checkFinishUndo(Node*, int mv, int plies, int index) {
     playEffect("sound/effect/go.wav");
-    // The plies slide one after the other, newest first, so they finish in that order too.
-    posStruct->UndoMovePiece(mv, undoSlides.finish(mv));
+    game.finishSlide(mv);
     if (index == plies) finishUndo(plies);
 }
 
 void PlayUIWs::finishUndo(int plies) {
-    if (plies == 1) posStruct->ChangeSide();
+    if (plies == 1) getPosStruct()->ChangeSide();
     // The side to move is settled before the computer may start thinking: its worker reads it.
     changePlayIcon();
     ChessRole* role = curRole();
@@ -839,14 +739,14 @@ void PlayUIWs::finishUndo(int plies) {
         stopClockAction();
         if (ChessRole* opp = oppRole()) opp->moveDone();
     } else {
-        btnDown.store(false);
-        undo.store(false);
+        game.setBtnDown(false);
+        game.setUndo(false);
         role->movePiece();
     }
     // The slides framed the plies taken back; the frames now mark the move last on the board, or
     // nothing when none is left.
     clearSelFrames();
-    if (plies != 1 && !undoStack.empty()) btnDown.store(false);
+    if (plies != 1 && !getUndoStack().empty()) game.setBtnDown(false);
     showUndoLaatSelFrame();
     savePlayInfo();
 }
@@ -857,88 +757,38 @@ void PlayUIWs::showUndoSelFrame(int mv, int side) {
 }
 
 void PlayUIWs::showUndoLaatSelFrame() {
-    if (!undoStack.empty()) {
-        const _move_pccapture& top = undoStack.back();
+    if (!getUndoStack().empty()) {
+        const _move_pccapture& top = getUndoStack().back();
         showUndoSelFrame(top.mv, top.side);
     }
-    undo.store(false);
-}
-
-void PlayUIWs::clearUndoStack() {
-    undoStack.clear();
-    undo.store(false);
+    game.setUndo(false);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Levels
 
-void PlayUIWs::levelChange(int level) {
-    level = clampLevel(level);
-    // Engine and position are replaced: no search may be running (callers make sure; this is
-    // the last line of defence).
-    waitForWorkers();
-    Node* sel = searchEngineWs ? searchEngineWs->getSelNode() : nullptr;
-    std::unique_ptr<SearchEngineWsMD> old = std::move(searchEngineWs);
-    createEngine(level);
-    if (playsOnSpPosition(level) && !dynamic_cast<PositionStructSP*>(posStruct.get())) {
-        auto sp = std::make_unique<PositionStructSP>();
-        sp->savePrePosStruct(posStruct.get());
-        posStruct = std::move(sp);
-    }
-    searchEngineWs->setPositionStruct(posStruct.get());
-    searchEngineWs->setPlayWSLayer(this);
-    searchEngineWs->setSelNode(sel);
-    if (old) {
-        searchEngineWs->setGameOver(old->getGameOver());
-        searchEngineWs->setSelectedSquare(old->getSelectedSquare());
-    }
-}
-
-void PlayUIWs::hintLevelChange(int level) { levelChange(std::min(level, 7)); }
-
-void PlayUIWs::resumLevelChange() {
-    int level = (g_nPlayModel == 2 || chanllenge) ? g_canjuLevel.load() : g_nLevel.load();
-    if (level > 0) levelChange(level);
-}
-
 bool PlayUIWs::isLevelChange(int level) {
     if (level == g_nLevel.load()) return false;
-    g_nLevel.store(level);
+    bool now = game.isLevelChange(level, movingNode != nullptr);
     setLoadTextureForModel(level);
-    ChessRole* role = curRole();
-    if (role->isComputer() && !role->getFinishSearch() && role->isThinking()) {
-        g_bChangeLevel.store(true);
-        role->moveDone();
-        return false;
-    }
-    if (movingNode || cmputerMove.load() || (role->getFinishSearch() && !role->getMoveDone())) {
-        // The sliding (or found) move is the engine's last move, made on the position when the slide ends:
-        // the new engine comes after it, as after a search.
-        g_bChangeLevel.store(true);
-        searchEngineWs->setChangeLevel(true);
-        return false;
-    }
-    if (role->isHuman() && role->getHinted()) {
-        btnDown.store(true);
-        role->moveDone();
-    }
-    levelChange(level);
-    return true;
+    return now;
 }
 
 void PlayUIWs::setLoadTextureForModel(int level) { PlayReadouts(playBkWidget).showLevel(level); }
 
 void PlayUIWs::isRoleChange(int redKind, int blackKind) {
-    bool changed = redKind != redChessRole->getRoleKind() || blackKind != blkChessRole->getRoleKind();
+    ChessRole* red = getRedChessRole();
+    ChessRole* black = getBlkChessRole();
+    bool changed = redKind != red->getRoleKind() || blackKind != black->getRoleKind();
     if (changed && !movingNode) {
         // Whatever was searched was searched for the old sides: a found move would be played for
         // a side that is now the human's, a stopped one would leave its clock running.
         stopSearchAndWait();
-        cmputerMove.store(false);
+        game.setCmputerMove(false);
         settleRoles();
     }
-    redChessRole->setRoleKind(redKind);
-    blkChessRole->setRoleKind(blackKind);
+    red->setRoleKind(redKind);
+    black->setRoleKind(blackKind);
     bool humanBlackVsComputer = redKind == 0 && blackKind == 1;
     changeBlackAndRedChess(humanBlackVsComputer ? 180.f : 0.f);
     ChessRole* role = curRole();
@@ -947,28 +797,18 @@ void PlayUIWs::isRoleChange(int redKind, int blackKind) {
     if (role->isHuman()) touched = true;
 }
 
-void PlayUIWs::settleRoles() {
-    for (ChessRole* role : {redChessRole.get(), blkChessRole.get()}) {
-        // moveDone() also gives back a borrowed hint level and stops the clock animation.
-        role->moveDone();
-        role->setHinted(false);
-        role->setClock(false);
-    }
-    stopClockAction();
-}
-
 void PlayUIWs::resumeTurn() {
-    if (leaving || !searchEngineWs || searchEngineWs->getGameOver()) return;
-    if (undo.load() || movingNode) return;  // the slide's end starts the next turn
+    if (leaving || !getSearchEngineWs() || getSearchEngineWs()->getGameOver()) return;
+    if (game.getUndo() || movingNode) return;  // the slide's end starts the next turn
     ChessRole* role = curRole();
     if (!role) return;
     if (role->isThinking()) {
-        if (!btnDown.load()) return;  // a live search: its move arrives through the frame poll
+        if (!game.getBtnDown()) return;  // a live search: its move arrives through the frame poll
         // A search told to stop gives up within a node: let it return before deciding.
         waitForWorkers();
     }
-    btnDown.store(false);
-    if (cmputerMove.load() || (role->getFinishSearch() && !role->getMoveDone())) return;
+    game.setBtnDown(false);
+    if (game.foundMoveWaiting()) return;
     if (role->isComputer()) {
         role->movePiece();
     } else if (role->getHinted()) {
@@ -978,24 +818,19 @@ void PlayUIWs::resumeTurn() {
     }
 }
 
-int PlayUIWs::getSettledSideToMove() const {
-    // Undo slides run newest ply first; the oldest one taken back names the side to move after.
-    return undoSlides.settledSide(sideToMove.load());
-}
-
 // ---------------------------------------------------------------------------------------------
 // Game end
 
 void PlayUIWs::GameOver(int result) {
     pause();
     ScreenShotSave();
-    searchEngineWs->setGameOver(true);
-    if (result == 2 || endReason == 1) {
+    getSearchEngineWs()->setGameOver(true);
+    if (result == 2 || getEndReason() == 1) {
         // A draw accepted or a perpetual check decided by the rule: nothing to take back.
         RoleGameOver(result);
         return;
     }
-    clock.setLongGame(false);
+    game.getClock().setLongGame(false);
     if (KillOkOrUndo* panel = KillOkOrUndo::create("gameover/kill/kill_1.json", this)) {
         panel->setBtn(result);
         addChild(panel, 100);
@@ -1007,13 +842,13 @@ void PlayUIWs::GameOver(int result) {
 
 void PlayUIWs::RoleGameOver(int result) {
     SaveFileManager::getInstance()->deleteFileFD();
-    gameResult = result;
+    game.setGameResult(result);
     screenServices().stopMusic();
     saveHeroRankInfo(result);
     removeFinishedGame(result);
     countGameOver(result);
     playEffect(GameOutcome::resultSound(result));
-    int kind = chanllenge ? 1 : 0;
+    int kind = getChanllenge() ? 1 : 0;
     bool rated =
         GameOutcome::countFinished(kind, s_finishedKind, s_finishedGames) &&
         custom_ld::GameReputationLayer::createReputationLayer(this, "reputation/GameReputationLayer.json", false);
@@ -1024,15 +859,16 @@ void PlayUIWs::RoleGameOver(int result) {
 
 void PlayUIWs::removeFinishedGame(int result) {
     auto* saves = SaveFileManager::getInstance();
+    bool chanllenge = getChanllenge();
     if (chanllenge && (result == 1 || result == 2)) saves->saveInfoToDataFile(result);
-    saves->removeChessDataFile(chanllenge ? saves->getPuzzleInfoFile(strFile) : saves->getDataFileSrc());
+    saves->removeChessDataFile(chanllenge ? saves->getPuzzleInfoFile(getStrFile()) : saves->getDataFileSrc());
 }
 
 void PlayUIWs::countGameOver(int result) {
     if (!firstStatis) return;
     std::string name = getModelName();
     std::string wl = getWinOrLose(result);
-    if (chanllenge) {
+    if (getChanllenge()) {
         Stat_GameOverTimes_chanllege(name);
         if (!wl.empty()) Stat_GameOverTimes_chanllege_win_lose(wl);
     } else {
@@ -1042,6 +878,7 @@ void PlayUIWs::countGameOver(int result) {
 }
 
 std::string PlayUIWs::getModelNameForFile() const {
+    const std::string& strFile = game.getStrFile();
     size_t slash = strFile.rfind('/');
     size_t dot = strFile.rfind('.');
     size_t from = slash == std::string::npos ? 0 : slash + 1;
@@ -1051,22 +888,22 @@ std::string PlayUIWs::getModelNameForFile() const {
 
 void PlayUIWs::gameOverAfterComment() {
     if (getChildByTag(tags::kResultPanel)) return;
+    int gameResult = getGameResult();
     GameOverLayer* panel = GameOverLayer::create(GameOutcome::resultLayout(gameResult), this, gameResult, 0);
     if (!panel) return;
     int steps = GameOutcome::shownSteps(curRole()->getCurStep(), gameResult);
-    panel->setStepAndTimeTextLabel(getStringTime(static_cast<int>(clock.seconds())), steps);
+    panel->setStepAndTimeTextLabel(getStringTime(static_cast<int>(getPlayTime())), steps);
     addChild(panel, 20, tags::kResultPanel);
-    if (endReason == 1) panel->showEndReason("长将判负 / Perpetual check loses");
+    if (getEndReason() == 1) panel->showEndReason("长将判负 / Perpetual check loses");
     panel->changeUISpot();
 }
 
 std::string PlayUIWs::getWinOrLose(int result) const {
-    return GameOutcome::winOrLose(getModelName(), redChessRole->isHuman() != blkChessRole->isHuman(), result);
+    return GameOutcome::winOrLose(getModelName(), getRedChessRole()->isHuman() != getBlkChessRole()->isHuman(), result);
 }
 
 void PlayUIWs::saveHeroRankInfo(int result) {
-    bool bothHuman = redChessRole->isHuman() && blkChessRole->isHuman();
-    int row = GameOutcome::statisticsRow(chanllenge, bothHuman, g_nHeroRank, g_nLevel.load());
+    int row = GameOutcome::statisticsRow(getChanllenge(), game.bothHuman(), g_nHeroRank, g_nLevel.load());
     SaveFileManager::getInstance()->saveHeroRankInfo(row, result);
 }
 
@@ -1084,15 +921,17 @@ void PlayUIWs::replayGame() {
     if (leaving) return;
     // A thinking computer no longer refuses the new game (the player could be left with no way
     // on): its search is stopped first.
-    if (redChessRole->getClock() || blkChessRole->getClock() || isComputerThinking()) {
+    if (getRedChessRole()->getClock() || getBlkChessRole()->getClock() || isComputerThinking()) {
         stopSearchAndWait();
-        cmputerMove.store(false);
+        game.setCmputerMove(false);
         settleRoles();
     }
     SaveFileManager::getInstance()->setNewGame(true);
-    Scene* next = chanllenge ? createSceneByChanllege(strFile) : players ? createPlayersScene() : createScene();
+    Scene* next = getChanllenge() ? createSceneByChanllege(getStrFile())
+                  : isPlayers()   ? createPlayersScene()
+                                  : createScene();
     if (!next) return;
-    btnDown.store(true);
+    game.setBtnDown(true);
     leaving = true;
     Director::getInstance()->replaceScene(next);
     KestrinAd::showInterstitial(1);
@@ -1102,58 +941,21 @@ void PlayUIWs::replayGame() {
 // Saving and lifecycle
 
 void PlayUIWs::getPlayInfo(_st_play_info& info) const {
-    info.undo = undo.load();
-    info.cmputerMove = cmputerMove.load();
-    info.startGame = startGame;
-    info.time = clock.seconds();
+    game.getPlayInfo(info);
     info.touched = touched;
-    info.hintOnce = hintOnce;
     info.roateChess = roateChess;
-    info.players = players;
-    info.drawImprove = drawImprove;
     info.pieceRaised = pieceRaised;
-    info.sideToMove = getSettledSideToMove();
 }
 
 void PlayUIWs::setPlayInfo(const _st_play_info& info) {
-    undo.store(info.undo);
-    cmputerMove.store(info.cmputerMove);
-    startGame = info.startGame;
-    clock.setSeconds(info.time);
+    game.setPlayInfo(info);
     // The saved time shows at once, also while the clock waits for the first move.
-    PlayReadouts(playBkWidget).showClock(clock);
+    PlayReadouts(playBkWidget).showClock(game.getClock());
     touched = info.touched;
-    hintOnce = info.hintOnce;
     roateChess = info.roateChess;
-    players = info.players;
-    drawImprove = info.drawImprove;
     // No sprite is raised after loading, so a stored raise would only block the next selection.
     pieceRaised = false;
-    sideToMove.store(info.sideToMove);
-    // A move interrupted by the save cannot be resumed: the loaded position is the whole truth.
-    undo.store(false);
-    cmputerMove.store(false);
     if (roateChess) changeBlackAndRedChess(180.f);
-}
-
-void PlayUIWs::setRedRoleInfo(const _st_role_info_& info) { redChessRole->setRoleInfo(info); }
-void PlayUIWs::setBlackRoleInfo(const _st_role_info_& info) { blkChessRole->setRoleInfo(info); }
-void PlayUIWs::setSearchInfo(const _st_search_info_& info) {
-    // A depth no level uses (a damaged or hand-made save) would leave the computer without a
-    // move: the level's own depth stays.
-    if (info.maxDepth < 1 || info.maxDepth > 64) {
-        QE_LOGW("saved search depth %d ignored", info.maxDepth);
-        return;
-    }
-    searchEngineWs->setSearchInfo(info);
-    searchInfo = info;
-}
-
-void PlayUIWs::getSearchInfo(_st_search_info_& info) const {
-    // A running search may change its depth: while it runs the value read before it started
-    // stands (only this thread starts workers, so none can start between the test and the read).
-    if (!isComputerThinking()) searchEngineWs->getSearchInfo(searchInfo);
-    info = searchInfo;
 }
 
 void PlayUIWs::savePlayInfo() {
@@ -1170,17 +972,17 @@ void PlayUIWs::onEnter() {
 
 void PlayUIWs::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    SaveFileManager::getInstance()->setFileRD(chanllenge, strFile);
+    SaveFileManager::getInstance()->setFileRD(getChanllenge(), getStrFile());
 }
 
 void PlayUIWs::onExitTransitionDidStart() {
     Layer::onExitTransitionDidStart();
-    if (clock.isLongGame()) g_bGoodComment = true;
+    if (getLongGame()) g_bGoodComment = true;
     if (firstStatis) {
-        if (chanllenge) Stat_GameStopTime_canju(getModelName());
+        if (getChanllenge()) Stat_GameStopTime_canju(getModelName());
         else Stat_GameStopTime(getModelName());
     }
-    if (!redChessRole->getClock() && !blkChessRole->getClock()) savePlayInfo();
+    if (!getRedChessRole()->getClock() && !getBlkChessRole()->getClock()) savePlayInfo();
     SaveFileManager::getInstance()->deleteFileFD();
     KestrinAd::hideBanner();
 }

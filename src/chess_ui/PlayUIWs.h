@@ -1,20 +1,22 @@
 #pragma once
-// The screen on which a xiangqi game is played, and the driver of that game: it owns the
-// position, the engine and both side roles, turns touches into moves, animates pieces, picks up
-// the computer's answer every frame, detects check, mate and repetition, keeps the clock, runs
-// hints, undo, level changes and the end of the game, and saves after every move.
+// The screen on which a xiangqi game is played: it shows the game of chess_ui/logic/ChessGame
+// (position, engine, both sides, undo, verdicts, levels, clock, save record), turns touches into
+// moves there, animates pieces, picks up the computer's answer every frame, shows check, mate
+// and repetition as the game judges them, runs the clock's picture, the hint and undo buttons,
+// the panels and the end of the game, and saves after every move.
 //
-// Threads: only the engine's ResponseMove runs elsewhere (a role's worker). It reads undo and
-// btnDown (isExitThread) and writes cmputerMove, so those are atomic. The position, the engine
-// and the roles are only replaced or freed after the worker has returned (stopSearchAndWait).
-#include <atomic>
+// Threads: only the engine's ResponseMove runs elsewhere (a role's worker); the flags it reads
+// and writes are the game's atomics. The position, the engine and the roles are only replaced or
+// freed after the worker has returned (stopSearchAndWait).
 #include <deque>
 #include <memory>
 #include <string>
 
 #include "chess_ui/PieceSprites.h"
+#include "chess_ui/logic/ChessGame.h"
 #include "chess_ui/logic/ChessRole.h"
 #include "chess_ui/logic/PlayClock.h"
+#include "chess_ui/logic/PlaySession.h"
 #include "chess_ui/logic/PropAllowance.h"
 #include "chess_ui/logic/UndoGate.h"
 #include "chess_ui/logic/UndoSlides.h"
@@ -41,12 +43,6 @@ class PositionStructMD;
 class SearchEngineWsMD;
 class SoundLayer;
 
-extern bool g_bGoodComment;      // offer the rating dialog on the next start-menu entry
-extern bool g_bPopScene;         // a play scene is being left
-extern int g_nPlayModel;         // 0 computer, 1 two players, 2 challenge, 3 dark chess
-extern int g_nHeroRank;          // statistics row of challenges and two-player games
-extern bool g_bCommentGameOver;  // the rating dialog replaced the result panel
-
 // Board geometry shared by drawing, touches and tests (the numbers: chess_ui/BoardGeometry.h).
 namespace chessboard {
 // Point of a square inside the piece layer.
@@ -58,7 +54,7 @@ int squareAt(const qe::Vec2& boardPos, const qe::Size& boardSize, const qe::Vec2
 // "mm:ss" with both parts zero-padded.
 std::string getStringTime(int seconds);
 
-class PlayUIWs : public qe::Layer, public SearchPlayLayer, public ChessRoleHost, public ChessDrawLayer {
+class PlayUIWs : public qe::Layer, public SearchPlayLayer, public xiangqi::ChessGameView, public ChessDrawLayer {
 public:
     static PlayUIWs* create();
     static qe::Scene* createScene();
@@ -73,9 +69,13 @@ public:
     bool initPlayersMode();
     bool init(const std::string& path);
 
+    // The game this screen shows.
+    xiangqi::ChessGame& getGame() { return game; }
+    const xiangqi::ChessGame& getGame() const { return game; }
+
     // --- SearchPlayLayer (the engine's view of this screen) ---
-    bool isExitThread() override { return undo.load() || btnDown.load(); }
-    void setCmputerMove(bool ready) override { cmputerMove.store(ready); }
+    bool isExitThread() override { return game.isExitThread(); }
+    void setCmputerMove(bool ready) override { game.setCmputerMove(ready); }
     SearchSideRole* getCurChessRole() override { return curRole(); }
     void setSelectTexture(int sq) override;
     void setUnSelectTexture() override;
@@ -86,60 +86,64 @@ public:
     int getRefusals() const { return refusals; }
     void playEffect(const char* path) override;
 
-    // --- ChessRoleHost ---
-    SearchEngineWsMD* getSearchEngineWs() override { return searchEngineWs.get(); }
-    ChessRole* getOppositeRole(const ChessRole* role) override;
-    int getHintLimit() override { return props.hintLimit; }
-    void setHintLimit(int v) override { props.hintLimit = v; }
-    int getHintedLimit() override { return props.hintedLimit; }
-    void setHintedLimit(int v) override { props.hintedLimit = v; }
-    bool getNoLimit() override { return props.noLimit; }
+    // --- The roles' host, forwarded to the game ---
+    SearchEngineWsMD* getSearchEngineWs() { return game.getSearchEngineWs(); }
+    ChessRole* getOppositeRole(const ChessRole* role) { return game.getOppositeRole(role); }
+    int getHintLimit() { return game.getHintLimit(); }
+    void setHintLimit(int v) { game.setHintLimit(v); }
+    int getHintedLimit() { return game.getHintedLimit(); }
+    void setHintedLimit(int v) { game.setHintedLimit(v); }
+    bool getNoLimit() { return game.getNoLimit(); }
+    void hintLevelChange(int level) { game.hintLevelChange(level); }
+    int hintLevel() { return game.hintLevel(); }
+    void resumLevelChange() { game.resumLevelChange(); }
+    void setBtnDown(bool v) { game.setBtnDown(v); }
+
+    // --- ChessGameView ---
     void openHintShare() override { openPropShare(0); }
     void updateHintUndoPorpNumber() override;
-    void hintLevelChange(int level) override;
-    int hintLevel() override;
-    void resumLevelChange() override;
     void stopClockAction() override;
-    void setBtnDown(bool v) override { btnDown.store(v); }
 
     // --- ChessDrawLayer ---
     void DrawChesses() override;
 
     // Roles and queries.
-    ChessRole* curRole() const;
-    ChessRole* oppRole() const;
-    ChessRole* getRedChessRole() const { return redChessRole.get(); }
-    ChessRole* getBlkChessRole() const { return blkChessRole.get(); }
-    PositionStructMD* getPosStruct() const { return posStruct.get(); }
+    ChessRole* curRole() const { return game.curRole(); }
+    ChessRole* oppRole() const { return game.oppRole(); }
+    ChessRole* getRedChessRole() const { return game.getRedChessRole(); }
+    ChessRole* getBlkChessRole() const { return game.getBlkChessRole(); }
+    PositionStructMD* getPosStruct() const { return game.getPosStruct(); }
     std::string getModelName() const;
-    std::string getStrFile() const { return strFile; }
-    void setStrFile(const std::string& f) { strFile = f; }
-    bool getChanllenge() const { return chanllenge; }
-    bool isPlayers() const { return players; }
-    bool getNoLimitFlag() const { return props.noLimit; }
-    void setNoLimit(bool v) { props.noLimit = v; }
-    int getUndoLimit() const { return props.undoLimit; }
-    int getUndoedLimit() const { return props.undoedLimit; }
-    float getPlayTime() const { return clock.seconds(); }
-    bool getLongGame() const { return clock.isLongGame(); }
-    int getGameResult() const { return gameResult; }
+    std::string getStrFile() const { return game.getStrFile(); }
+    void setStrFile(const std::string& f) { game.setStrFile(f); }
+    bool getChanllenge() const { return game.getChanllenge(); }
+    bool isPlayers() const { return game.isPlayers(); }
+    bool getNoLimitFlag() const { return game.getProps().noLimit; }
+    void setNoLimit(bool v) { game.getProps().noLimit = v; }
+    int getUndoLimit() const { return game.getProps().undoLimit; }
+    int getUndoedLimit() const { return game.getProps().undoedLimit; }
+    float getPlayTime() const { return game.getClock().seconds(); }
+    bool getLongGame() const { return game.getClock().isLongGame(); }
+    int getGameResult() const { return game.getGameResult(); }
     // The frames marking the last move's from and to points (null when not shown).
     const qe::Sprite* getMoveFromFrame() const { return preFrameSprite; }
     const qe::Sprite* getMoveToFrame() const { return frameSprite; }
     bool isPieceRaised() const { return pieceRaised; }
     bool getRoateChess() const { return roateChess; }
     bool isLeaving() const { return leaving; }
-    int getSideToMove() const { return sideToMove.load(); }
+    int getSideToMove() const { return game.getSideToMove(); }
     // The side to move once the undo slides under way have ended (what a save must record).
-    int getSettledSideToMove() const;
+    int getSettledSideToMove() const { return game.getSettledSideToMove(); }
     // The move being animated, or null.
     const _move_pccapture* getSlidingMove() const { return movingNode ? &pendingMove : nullptr; }
     bool getFirstStatis() const { return firstStatis; }
-    bool isComputerThinking() const;
+    bool isComputerThinking() const { return game.isComputerThinking(); }
     // Nothing in flight: no search, no move or undo sliding.
-    bool isSettled() const { return !movingNode && undoSlides.empty() && !undo.load() && !isComputerThinking(); }
-    const std::deque<_move_pccapture>& getUndoStack() const { return undoStack; }
-    const UndoSlides& getUndoSlides() const { return undoSlides; }
+    bool isSettled() const {
+        return !movingNode && game.getUndoSlides().empty() && !game.getUndo() && !isComputerThinking();
+    }
+    const std::deque<_move_pccapture>& getUndoStack() const { return game.getUndoStack(); }
+    const UndoSlides& getUndoSlides() const { return game.getUndoSlides(); }
     qe::ui::Widget* getPlayBkWidget() const { return playBkWidget; }
     qe::Node* getPieceLayer() const { return bkChessLayOut; }
     // The sprite standing on sq (tag sq, user data its piece code), or null.
@@ -154,11 +158,11 @@ public:
     // Save records.
     void getPlayInfo(_st_play_info& info) const;
     void setPlayInfo(const _st_play_info& info);
-    void setRedRoleInfo(const _st_role_info_& info);
-    void setBlackRoleInfo(const _st_role_info_& info);
-    void setSearchInfo(const _st_search_info_& info);
-    void getSearchInfo(_st_search_info_& info) const;
-    void appendUndoRecord(const _move_pccapture& rec) { undoStack.push_back(rec); }
+    void setRedRoleInfo(const _st_role_info_& info) { getRedChessRole()->setRoleInfo(info); }
+    void setBlackRoleInfo(const _st_role_info_& info) { getBlkChessRole()->setRoleInfo(info); }
+    void setSearchInfo(const _st_search_info_& info) { game.setSearchInfo(info); }
+    void getSearchInfo(_st_search_info_& info) const { game.getSearchInfo(info); }
+    void appendUndoRecord(const _move_pccapture& rec) { game.appendUndoRecord(rec); }
     void savePlayInfo();
 
     // Drawing.
@@ -190,10 +194,10 @@ public:
     void checkFinishUndo(qe::Node* sprite, int mv, int plies, int index);
     void showUndoSelFrame(int mv, int side);
     void showUndoLaatSelFrame();
-    void clearUndoStack();
+    void clearUndoStack() { game.clearUndoStack(); }
 
     // Levels.
-    void levelChange(int level);
+    void levelChange(int level) { game.levelChange(level); }
     bool isLevelChange(int level);
     void setLoadTextureForModel(int level);
     void isRoleChange(int redKind, int blackKind);
@@ -214,19 +218,19 @@ public:
 
     // Sets the stop flags and waits for a running search; the position and the engine may be
     // touched afterwards. The flags are restored to what they were.
-    void stopSearchAndWait();
+    void stopSearchAndWait() { game.stopSearchAndWait(); }
     // Waits for both roles' workers to return (the caller has set the stop flags if it must not
     // wait for a whole search).
-    void waitForWorkers();
+    void waitForWorkers() { game.waitForWorkers(); }
     // Lets the side to move go on after a panel closed or the sides changed: a search that was
     // stopped starts again (a hint is not charged twice), a running one is left alone, a found
     // move is left to the frame poll. Never starts a second search.
     void resumeTurn();
     // Puts both roles in the settled state of a turn not yet begun (a restored game, a change of
     // sides): no search, no move or hint in flight, no clock.
-    void settleRoles();
+    void settleRoles() { game.settleRoles(); }
     // How the finished game ended: 0 mate or an accepted result, 1 perpetual check.
-    int getEndReason() const { return endReason; }
+    int getEndReason() const { return game.getEndReason(); }
 
     // Number of finished games of the same kind in a row (rating prompt every second one).
     static int s_finishedGames;
@@ -240,7 +244,6 @@ private:
     void initButton();
     void initPlayChess();
     void initSoundFrame();
-    void createEngine(int level);
     void openPropShare(int kind);
     void completePendingMoves(bool keepHinted);
     void leaveToStartMenu();
@@ -253,6 +256,9 @@ private:
     void slideBack(const _move_pccapture& rec, int i, int plies);
     // The last slide of an undo ended: the turn goes on from the position taken back.
     void finishUndo(int plies);
+    // What the game judged after a move, shown: the end of the game, the draw offer, the check
+    // warning. False when the game ended.
+    bool showVerdict(const xiangqi::ChessGame::Verdict& verdict);
     // The finished game's saved position is removed (a won or drawn puzzle is marked solved
     // first).
     void removeFinishedGame(int result);
@@ -264,47 +270,23 @@ private:
     // The puzzle file's base name (between the last "/" and the last ".").
     std::string getModelNameForFile() const;
 
+    xiangqi::ChessGame game{this, this};
     qe::ui::Widget* boardSprite = nullptr;
-    std::atomic<bool> undo{false};
-    std::atomic<bool> btnDown{false};
-    PropAllowance props;
     qe::Sprite* fullScrennSprt = nullptr;
     qe::Sprite* clockSprite = nullptr;
-    std::deque<_move_pccapture> undoStack;
-    std::unique_ptr<SearchEngineWsMD> searchEngineWs;
-    std::unique_ptr<PositionStructMD> posStruct;
     qe::Sprite* preFrameSprite = nullptr;
     qe::Sprite* frameSprite = nullptr;
     int refusals = 0;  // refused taps this game, for the tests
-    std::atomic<bool> cmputerMove{false};
     qe::ui::Widget* playBkWidget = nullptr;
-    bool startGame = false;
-    PlayClock clock;
-    std::unique_ptr<ChessRole> redChessRole;
-    std::unique_ptr<ChessRole> blkChessRole;
     _move_pccapture pendingMove{};
-    bool chanllenge = false;
-    std::string strFile;
     bool touched = true;
-    bool hintOnce = false;
     bool roateChess = false;
     qe::Node* bkChessLayOut = nullptr;
-    bool questPlayer = false;
     qe::Action* clockAction = nullptr;
     bool leaving = false;
     qe::Node* movingNode = nullptr;
     bool firstStatis = false;
-    bool players = false;
-    bool drawImprove = false;
     bool pieceRaised = false;
-    int gameResult = 0;
-    // The engine's search record as of the last time no search ran (see getSearchInfo).
-    mutable _st_search_info_ searchInfo{};
-    int endReason = 0;
-    bool playersMode = false;
-    // Read by the worker (getCurChessRole); written on the interface thread only while no
-    // search runs.
-    std::atomic<int> sideToMove{0};
     SoundLayer* soundLayer = nullptr;
     bool soundPanelShown = false;
     qe::Vec2 boardPos;
@@ -313,7 +295,5 @@ private:
     std::string gameOverSpot;
     bool successSpot = false;
 
-    UndoGate undoGate;
     PieceSprites pieces;
-    UndoSlides undoSlides;
 };

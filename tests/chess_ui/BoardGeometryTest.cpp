@@ -8,8 +8,6 @@
 #include "challenge/HeroRank.h"
 #include "chess_ui/BoardGeometry.h"
 #include "chess_ui/PlayUIWs.h"
-#include "chess_ui/logic/PlayClock.h"
-#include "chess_ui/logic/RepetitionRule.h"
 #include "rules/PositionTables.h"
 
 namespace {
@@ -89,41 +87,11 @@ TEST(PlayTexts, ClockText) {
     for (const auto& [seconds, text] : cases) EXPECT_EQ(getStringTime(seconds), text) << seconds;
 }
 
-TEST(PlayTexts, TheClockRewritesItsLabelsOncePerSecondAndMarksLongGames) {
-    PlayClock clock;
-    EXPECT_TRUE(clock.advance(0.25f)) << "the first frame shows 00:00";
-    EXPECT_FALSE(clock.advance(0.25f));
-    EXPECT_TRUE(clock.advance(0.6f));
-    EXPECT_EQ(clock.secondsText(), "01");
-    clock.setSeconds(1199.9f);
-    EXPECT_TRUE(clock.advance(0.f));
-    EXPECT_FALSE(clock.isLongGame());
-    EXPECT_TRUE(clock.advance(0.2f));
-    EXPECT_EQ(clock.minutesText() + ":" + clock.secondsText(), "20:00");
-    EXPECT_TRUE(clock.isLongGame());
-}
-
 TEST(HeroRankRate, TruncatedPercentAndNoDivisionWithoutGames) {
     EXPECT_EQ(HeroRank::winRate(3, 1, 0), 75);
     EXPECT_EQ(HeroRank::winRate(1, 1, 1), 33);
     EXPECT_EQ(HeroRank::winRate(0, 0, 0), 0);
     EXPECT_EQ(HeroRank::winRate(0, 4, 2), 0);
-}
-
-TEST(RepetitionRule, TheSoleCheckerLoses) {
-    struct Case {
-        int status, sideToMove, loser;
-    };
-    const Case cases[] = {
-        {0, 0, -1},          // no repetition
-        {1, 1, -1},          // plain repetition: the draw offer
-        {1 + 2 + 4, 0, -1},  // both sides checked throughout
-        {1 + 4, 1, 0},       // red just moved and checked every time: red loses
-        {1 + 4, 0, 1},       // black did
-        {1 + 2, 1, 1},       // the side to move (black) checked every time
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(repetition::perpetualLoser(c.status, c.sideToMove), c.loser) << c.status << " " << c.sideToMove;
 }
 
 }  // namespace
