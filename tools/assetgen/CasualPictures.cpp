@@ -727,8 +727,10 @@ void addMorePictures(std::vector<Picture>& out) {
         const char* zh;
         const char* en;
         int w, h;
-    } caps[] = {{"TetrisGame/CTGline.png", "消除行数", "Lines", 180, 50},
-                {"TetrisGame/CTGspeed.png", "速度", "Speed", 180, 50},
+    };
+    // The line and speed titles stand in the margin beside the well, 119 units wide.
+    const Cap caps[] = {{"TetrisGame/CTGline.png", "消除行数", "Lines", 112, 50},
+                {"TetrisGame/CTGspeed.png", "速度", "Speed", 112, 50},
                 {"TetrisGame/CTGcurscore.png", "当前分数", "Score", 200, 54},
                 {"TetrisGame/CTGhighscore.png", "最高分数", "Best", 200, 54},
                 {"TetrisGame/CTGpuasemode.png", "游戏暂停", "Paused", 300, 80},

@@ -256,3 +256,39 @@ TEST_F(TetrisE2E, PausePanelChoosesTheControlLayout) {
     for (int tag : {tags::kTurn, tags::kRight, tags::kLeft, tags::kDown}) EXPECT_LT(buttonAt(tag).x, 360) << tag;
     EXPECT_EQ(logic().runState, Logic::kFalling);
 }
+
+namespace {
+
+class TetrisE2EZh : public TetrisE2E {
+protected:
+    TetrisE2EZh() { lang = "zh"; }
+};
+
+// The side titles sit in the margin beside the well; in Chinese "消除行数" was wider than it.
+TEST_F(TetrisE2EZh, SideTitlesAndCountsStayOnScreenInEveryLayout) {
+    for (int layout : {CTetrisGame::kButtonsLeft, CTetrisGame::kButtonsRight, CTetrisGame::kButtonsBoth,
+                       CTetrisGame::kButtonsColumn}) {
+        SCOPED_TRACE(layout);
+        TetrisConfig::resetInstance();
+        TetrisConfig::instance()->setPlayMode(layout);
+        openTetris();
+        if (has(tags::kChooseName)) ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_choose_tags::kNewGame)));
+        const float width = qe::Director::getInstance()->getVisibleSize().width;
+        for (int tag : {tags::kLinesTitle, tags::kSpeedTitle, tags::kLinesLabel, tags::kSpeedLabel}) {
+            qe::Node* n = game()->getChildByTag(tag);
+            ASSERT_NE(n, nullptr) << tag;
+            const qe::Size size = n->getContentSize();
+            ASSERT_GT(size.width, 0) << tag;
+            const qe::Vec2 lo = n->convertToWorldSpace({0, 0});
+            const qe::Vec2 hi = n->convertToWorldSpace({size.width, size.height});
+            EXPECT_GE(lo.x, 0) << tag;
+            EXPECT_LE(hi.x, width) << tag;
+        }
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tags::kPause)));
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kHome)));
+        ASSERT_TRUE(waitScene(hall_tags::kScene, 3.f));
+    }
+}
+
+}  // namespace
+
