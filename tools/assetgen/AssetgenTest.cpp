@@ -255,6 +255,49 @@ TEST_F(AssetgenTest, CasualGuidePagesLeaveTheDotRowToTheGuide) {
     }
 }
 
+// The hall's five game buttons: each shows its own emblem, and all five titles share one size.
+TEST_F(AssetgenTest, HallButtonsHaveTheirOwnEmblemAndOneTitleSize) {
+    ASSERT_EQ(status_, 0) << log_;
+    const char* files[] = {"ico_start_game", "ico_tetris", "ico_color", "ico_clean", "ico_hex"};
+    constexpr int kEmblemRight = 108;  // the emblem lies left of this, the title right of it
+    for (const char* lang : {"zh", "en"}) {
+        std::vector<std::vector<bool>> emblems;
+        std::vector<int> titleHeights;
+        for (const char* f : files) {
+            const std::string path = dir_ + "/a/PublicRes/" + lang + "/start/" + f + ".png";
+            SDL_Surface* loaded = IMG_Load(path.c_str());
+            ASSERT_NE(loaded, nullptr) << path << ": " << IMG_GetError();
+            SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+            ASSERT_NE(s, nullptr);
+            auto white = [&](int x, int y) {
+                const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+                return p[0] > 240 && p[1] > 240 && p[2] > 240 && p[3] > 200;
+            };
+            std::vector<bool> mask;
+            int top = s->h, bottom = -1;
+            for (int y = 0; y < s->h; ++y)
+                for (int x = 0; x < s->w; ++x) {
+                    if (x < kEmblemRight) mask.push_back(white(x, y));
+                    else if (white(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            emblems.push_back(mask);
+            titleHeights.push_back(bottom - top);
+            SDL_FreeSurface(s);
+        }
+        for (size_t a = 0; a < emblems.size(); ++a)
+            for (size_t b = a + 1; b < emblems.size(); ++b) {
+                size_t differ = 0;
+                for (size_t i = 0; i < emblems[a].size(); ++i) differ += emblems[a][i] != emblems[b][i];
+                EXPECT_GT(differ, 300u) << lang << ": " << files[a] << " and " << files[b] << " share an emblem";
+            }
+        // Chinese glyphs fill the same square, so one size gives one ink height.
+        if (std::string(lang) == "zh")
+            for (size_t i = 1; i < titleHeights.size(); ++i)
+                EXPECT_NEAR(titleHeights[i], titleHeights[0], 3) << files[i];
+    }
+}
+
 TEST(AssetgenArgs, MissingFontIsAnErrorNotACrash) {
     qelvar_test::TempFolder out("qelvar-assetgen-nofont");
     int st = -1;

@@ -1,6 +1,7 @@
 // The casual games: the hall, star popping, block placing and what they share (cells, items,
 // number fonts, praise captions, firework frames, sound switch, popup buttons).
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "tools/assetgen/Assets.h"
@@ -127,21 +128,69 @@ const HallGame kHallGames[] = {
     {"ico_hex", "六角拼图", "Hexagon Puzzle", 0x8A4FC0},
 };
 
-void hallButton(Canvas& c, const HallGame& g, const Lang& lang) {
+void emblemTile(Canvas& c, double x, double y, double s, const Rgba& top, const Rgba& bottom) {
+    c.roundRect(x, y, s, s, s / 5);
+    c.linear(0, y, 0, y + s, top, bottom);
+    cairo_fill(c.cr());
+}
+
+// Each game's emblem in the 80-unit box centred at (cx, cy): what its board is made of.
+void hallEmblem(Canvas& c, int game, double cx, double cy) {
+    cairo_t* cr = c.cr();
+    const Rgba white = hex(0xFFFFFF, 0.95), grey = hex(0xE0E0E0, 0.9);
+    switch (game) {
+        case 0:  // block placing: a piece of three tiles dropped into a corner
+            for (int i = 0; i < 3; ++i) emblemTile(c, cx - 31 + (i % 2) * 32, cy - 32 + (i / 2) * 32, 30, white, grey);
+            break;
+        case 1:  // falling blocks: a T piece over a down arrow
+            for (int i = 0; i < 3; ++i) emblemTile(c, cx - 36 + i * 24, cy - 36, 22, white, grey);
+            emblemTile(c, cx - 12, cy - 12, 22, white, grey);
+            c.set(white);
+            cairo_move_to(cr, cx - 16, cy + 18);
+            cairo_line_to(cr, cx + 16, cy + 18);
+            cairo_line_to(cr, cx, cy + 36);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        case 2:  // colour squares: a falling row of coloured squares
+            for (int i = 0; i < 4; ++i) {
+                const Rgba base = hex(kCellColors[1 + (i + 1) % 5]);
+                emblemTile(c, cx - 40 + (i % 2) * 41, cy - 38 + (i / 2) * 41, 36, lighter(base, 0.35), base);
+                c.roundRect(cx - 40 + (i % 2) * 41, cy - 38 + (i / 2) * 41, 36, 36, 7);
+                c.set(white);
+                cairo_set_line_width(cr, 3);
+                cairo_stroke(cr);
+            }
+            break;
+        case 3:  // star popping: a star
+            starEmblem(c, cx, cy, 66);
+            break;
+        default: {  // hexagon puzzle: a hexagonal cell
+            const double r = 36;
+            for (int i = 0; i < 6; ++i) {
+                const double a = -M_PI / 2 + i * M_PI / 3;
+                if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+                else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+            }
+            cairo_close_path(cr);
+            c.linear(0, cy - r, 0, cy + r, white, grey);
+            cairo_fill(cr);
+            break;
+        }
+    }
+}
+
+void hallButton(Canvas& c, int game, const Lang& lang) {
+    const HallGame& g = kHallGames[game];
     Rgba base = hex(g.color);
     button(c, base, ButtonState::Normal, c.h() * 0.35);
-    // A small cluster of tiles as the game's emblem
-    for (int i = 0; i < 3; ++i) {
-        double s = 30, x = 34 + (i % 2) * 32, y = c.h() / 2.0 - 32 + (i / 2) * 32;
-        c.roundRect(x, y, s, s, 6);
-        c.linear(0, y, 0, y + s, hex(0xFFFFFF, 0.95), hex(0xE0E0E0, 0.9));
-        cairo_fill(c.cr());
-    }
-    const char* text = lang.pick(g.zh, g.en);
+    hallEmblem(c, game, 64, c.h() / 2.0);
     Font f = lang.zh ? Font::Kai : Font::Sans;
-    double size = c.fitSize(text, f, c.h() * 0.42, c.w() - 150);
+    // One size for all five titles: the largest at which the longest still fits.
+    double size = c.h() * 0.42;
+    for (const HallGame& other : kHallGames) size = c.fitSize(lang.pick(other.zh, other.en), f, size, c.w() - 150);
     Rgba outline = darker(base, 0.5);
-    c.text(text, f, size, c.w() / 2.0 + 36, c.h() / 2.0 - 2, hex(0xFFFFFF), &outline, 3.5);
+    c.text(lang.pick(g.zh, g.en), f, size, c.w() / 2.0 + 36, c.h() / 2.0 - 2, hex(0xFFFFFF), &outline, 3.5);
 }
 
 void backArrow(Canvas& c) { arrowTab(c, hex(0x8A2A1A, 0.9), hex(0x5A170E, 0.95), true, false); }
@@ -730,11 +779,11 @@ void addMorePictures(std::vector<Picture>& out) {
     };
     // The line and speed titles stand in the margin beside the well, 119 units wide.
     const Cap caps[] = {{"TetrisGame/CTGline.png", "消除行数", "Lines", 112, 50},
-                {"TetrisGame/CTGspeed.png", "速度", "Speed", 112, 50},
-                {"TetrisGame/CTGcurscore.png", "当前分数", "Score", 200, 54},
-                {"TetrisGame/CTGhighscore.png", "最高分数", "Best", 200, 54},
-                {"TetrisGame/CTGpuasemode.png", "游戏暂停", "Paused", 300, 80},
-                {"gameover/defeat.png", "游戏结束", "Game Over", 400, 110}};
+                        {"TetrisGame/CTGspeed.png", "速度", "Speed", 112, 50},
+                        {"TetrisGame/CTGcurscore.png", "当前分数", "Score", 200, 54},
+                        {"TetrisGame/CTGhighscore.png", "最高分数", "Best", 200, 54},
+                        {"TetrisGame/CTGpuasemode.png", "游戏暂停", "Paused", 300, 80},
+                        {"gameover/defeat.png", "游戏结束", "Game Over", 400, 110}};
     for (const auto& cap : caps)
         addLocalized(out, cap.file, cap.w, cap.h, [cap](Canvas& c, const Lang& l) {
             captionPicture(c, l.pick(cap.zh, cap.en), l.zh, hex(0xFFE27A));
@@ -845,8 +894,8 @@ void addCasualPictures(std::vector<Picture>& out) {
         out.push_back({"common/ico_bg_star_" + std::to_string(i) + ".png", 16 + 8 * i, 16 + 8 * i,
                        [i](Canvas& c) { twinkle(c, i); }});
     out.push_back({"start/ico_shape1.png", 520, 190, hallTitle});
-    for (const auto& g : kHallGames)
-        addLocalized(out, std::string("start/") + g.file + ".png", 364, 120,
+    for (int g = 0; g < int(std::size(kHallGames)); ++g)
+        addLocalized(out, std::string("start/") + kHallGames[g].file + ".png", 364, 120,
                      [g](Canvas& c, const Lang& l) { hallButton(c, g, l); });
     out.push_back({"startui/prev1.png", 84, 150, backArrow});
     out.push_back({"guide/bantouming.png", 16, 16, [](Canvas& c) { c.fill(hex(0x000000, 0.7)); }});

@@ -52,6 +52,8 @@ constexpr float kFirstCentre = 37.f + 142.f;
 constexpr int kGridWidth = kColumns * 76 + 2;
 constexpr int kPopupDepth = 100;
 constexpr int kGuideDepth = 9999;
+// The row depths read at a glance beside the well: 27 x 35 digits in the 119-unit margin.
+constexpr float kRowLabelScale = 1.6f;
 
 // Control layouts: where the turn and push buttons sit (design x, y above the banner offset);
 // a push button at x < 0 is not used in that layout.
@@ -224,6 +226,7 @@ void CFallSquareLayer::InitUi() {
         rowLabels_[i] = LabelAtlas::create("0", "TetrisGame/numbersmap.png", 17, 22, '0');
         if (!rowLabels_[i]) continue;
         rowLabels_[i]->setAnchorPoint({0.5f, 0.5f});
+        rowLabels_[i]->setScale(kRowLabelScale);
         rowLabels_[i]->setName(std::string(fallsquare_names::kRowLabel) + std::to_string(i));
         rowLabels_[i]->setVisible(false);
         addChild(rowLabels_[i], 3);
@@ -558,7 +561,7 @@ void CFallSquareLayer::SetSpeedText(int level) { setAtlas(named(tags::kSpeedPane
 void CFallSquareLayer::AdjustRowFlagTextArr(int visibleRows, int storedRows) {
     const Size vs = Director::getInstance()->getVisibleSize();
     const Vec2 vo = Director::getInstance()->getVisibleOrigin();
-    const float side = kGridWidth / 2.f + 22;
+    const float side = kGridWidth / 2.f + 30;
     const float x = vo.x + vs.width / 2 + (layout_ == 0 ? side : -side);
     for (int i = 0; i < kVisibleRows; ++i) {
         LabelAtlas* label = rowLabels_[i];

@@ -370,4 +370,29 @@ TEST_F(FallSquareScreen, GameOverLeavesNothingToResumeAndADamagedSaveGivesAFresh
     }
 }
 
+// The panel titles and the row depths were drawn at about 20 units, hard to read beside the well.
+TEST_F(FallSquareScreen, PanelTitlesAndRowNumbersAreLargeEnoughToRead) {
+    store().setBoolForKey(CFallSquareLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    dropGroups(1);
+    auto shownHeight = [](qe::Node* n) {
+        const qe::Vec2 lo = n->convertToWorldSpace({0, 0});
+        const qe::Vec2 hi = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
+        return hi.y - lo.y;
+    };
+    qe::Node* label = driver.findNode(byName((std::string(fallsquare_names::kRowLabel) + "0").c_str()));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(shownHeight(label), 32.f);
+    for (int panel : {fallsquare_tags::kBestPanel, fallsquare_tags::kScorePanel}) {
+        qe::ui::Widget* p = qe::ui::Helper::seekWidgetByTag(layer(), panel);
+        ASSERT_NE(p, nullptr);
+        qe::Node* title = nullptr;
+        for (qe::Node* n : p->getChildren())
+            if (n->getName() != fallsquare_tags::kScoreText) title = n;
+        ASSERT_NE(title, nullptr);
+        EXPECT_GE(shownHeight(title), 40.f) << panel;
+    }
+}
+
 }  // namespace

@@ -291,4 +291,3 @@ TEST_F(TetrisE2EZh, SideTitlesAndCountsStayOnScreenInEveryLayout) {
 }
 
 }  // namespace
-
