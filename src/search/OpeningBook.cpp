@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
 
 int CompareBook(const void* a, const void* b) {
     uint32_t la = static_cast<const BookItem*>(a)->lock;
@@ -51,4 +53,14 @@ int findBookLock(const BookItem* table, int size, uint32_t lock) {
 bool bookSquareOnBoard(int sq) {
     int row = sq >> 4, col = sq & 15;
     return row >= 3 && row <= 12 && col >= 3 && col <= 11;
+}
+
+void findBookBesideBinary() {
+    qe::FileUtils& files = qe::FileUtils::getInstance();
+    if (files.isFileExist("BOOK.DAT")) return;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    std::filesystem::path root = exe.parent_path().parent_path().parent_path() / "resources";
+    if (std::filesystem::exists(root / "BOOK.DAT", ec)) files.setResourceRoot(root.string());
 }

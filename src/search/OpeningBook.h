@@ -21,3 +21,7 @@ int findBookLock(const BookItem* table, int size, uint32_t lock);
 // Whether a square from a book record lies on the board (garbage records are skipped before a
 // mirror or legality test reads the board with them).
 bool bookSquareOnBoard(int sq);
+
+// Tools run from the build tree: without QELVAR_RESOURCES the book is looked for in the build
+// tree the binary sits in (build/tools/<tool>/<binary> next to build/resources).
+void findBookBesideBinary();

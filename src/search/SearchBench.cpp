@@ -10,6 +10,7 @@
 #include "rules/PositionStructMD.h"
 #include "search/HeadlessPlayLayer.h"
 #include "search/LevelTable.h"
+#include "search/SearchEngineMaster.h"
 #include "search/SearchEngineWsMD.h"
 
 namespace {
@@ -44,7 +45,7 @@ const int kBenchPositionCount = static_cast<int>(sizeof(kBenchPositions) / sizeo
 BenchResult runSearchBench(int level, int depth, const std::function<void(const std::string&)>& line,
                            const std::function<void(const BenchPositionResult&)>& each, HeadlessPlayLayer* stopLayer) {
     BenchResult result;
-    if (!isValidLevel(level)) return result;
+    if (!isEngineLevel(level)) return result;
     result.depth = depth > 0 ? depth : kLevelTable[level].maxDepth;
     PositionStructMD pos;
     HeadlessPlayLayer ownLayer;
@@ -68,6 +69,9 @@ BenchResult runSearchBench(int level, int depth, const std::function<void(const 
             QE_LOGE("bench: position %d: illegal move %s", i + 1, text.c_str());
             continue;
         }
+        // The master strength keeps its table from search to search: each position starts clean so
+        // its count does not depend on what ran before.
+        if (kLevelTable[level].kind == SearchKind::Master) SearchEngineMaster::clearTable();
         std::unique_ptr<SearchEngineWsMD> engine = createSearchEngine(level);
         engine->setPositionStruct(&pos);
         engine->setPlayWSLayer(&layer);

@@ -10,6 +10,7 @@
 #include "SearchTestUtil.h"
 #include "search/HeadlessPlayLayer.h"
 #include "search/LevelTable.h"
+#include "search/SearchEngineMaster.h"
 #include "search/SearchEngineWs.h"
 #include "search/SearchEngineWsAD.h"
 #include "search/SearchEngineWsMD.h"
@@ -65,7 +66,7 @@ TEST_P(SearchLevels, SearchLeavesPositionUntouched) {
     EXPECT_TRUE(w.pos.LegalMove(w.engine->getLastMove()));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, SearchLevels, ::testing::Range(1, 8));
+INSTANTIATE_TEST_SUITE_P(AllLevels, SearchLevels, ::testing::Range(MIN_LEVEL, MASTER_LEVEL + 1));
 
 class SearchLevelsWithQuiescence : public ::testing::TestWithParam<int> {};
 
@@ -90,9 +91,10 @@ TEST(SearchLevelTable, EachLevelBuildsItsEngineDepthAndBudget) {
         int budgetMs;
     };
     const Expected levels[] = {
-        {1, SearchKind::Plain, 3, 7000}, {2, SearchKind::Plain, 4, 7000}, {3, SearchKind::NullMove, 5, 7000},
-        {4, SearchKind::Hash, 6, 7000},  {5, SearchKind::Hash, 7, 10000}, {6, SearchKind::Pvs, 8, 15000},
-        {7, SearchKind::Pvs, 8, 20000},
+        {1, SearchKind::Plain, 3, 7000},    {2, SearchKind::Plain, 4, 7000},
+        {3, SearchKind::NullMove, 5, 7000}, {4, SearchKind::Hash, 6, 7000},
+        {5, SearchKind::Hash, 7, 10000},    {6, SearchKind::Pvs, 8, 15000},
+        {7, SearchKind::Pvs, 8, 20000},     {MASTER_LEVEL, SearchKind::Master, 60, 10000},
     };
     for (const Expected& x : levels) {
         g_iTime_out = -1;
@@ -107,11 +109,12 @@ TEST(SearchLevelTable, EachLevelBuildsItsEngineDepthAndBudget) {
             case SearchKind::NullMove: kindMatches = typeid(engine) == typeid(SearchEngineWsMD); break;
             case SearchKind::Hash: kindMatches = typeid(engine) == typeid(SearchEngineWsAD); break;
             case SearchKind::Pvs: kindMatches = dynamic_cast<SearchEngineWsSP*>(e.get()) != nullptr; break;
+            case SearchKind::Master: kindMatches = dynamic_cast<SearchEngineMaster*>(e.get()) != nullptr; break;
         }
         EXPECT_TRUE(kindMatches) << x.level;
     }
     EXPECT_EQ(createSearchEngine(0), nullptr);
-    EXPECT_EQ(createSearchEngine(8), nullptr);
+    EXPECT_EQ(createSearchEngine(MASTER_LEVEL + 1), nullptr);
     // A class built with a level it does not play leaves depth and budget alone.
     g_iTime_out = 1234;
     SearchEngineWsAD other(6);
@@ -142,7 +145,7 @@ TEST(SearchWeakLevels, DropToDepthTwoAfterTheTenthMove) {
 }
 
 TEST(SearchStop, StopRequestLeavesNoMove) {
-    for (int level = MIN_LEVEL; level <= MAX_LEVEL; ++level) {
+    for (int level = MIN_LEVEL; level <= MASTER_LEVEL; ++level) {
         Wired w(level);
         w.layer.stop = true;
         w.engine->ResponseMove();

@@ -8,6 +8,7 @@
 #include "UciProcess.h"
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"
+#include "search/LevelTable.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(Xqengine, BenchSignatureOfEachEngine) {
         int level;
         int64_t nodes;
     };
-    const Signature pinned[] = {{1, 251194}, {3, 545614}, {4, 384754}, {6, 460050}};
+    const Signature pinned[] = {{1, 251194}, {3, 545614}, {4, 384754}, {6, 460050}, {MASTER_LEVEL, 35361}};
     for (const Signature& s : pinned) {
         engine.send("setoption name Level value " + std::to_string(s.level));
         engine.send("bench 4");

@@ -48,7 +48,7 @@ public:
     // so "echo bench | xqengine" still prints its figures; without a hook the shell halts.
     void setEndOfInputHook(std::function<void()> hook);
     // Lines printed between "id ..." and "uciok" / "ucciok", in each protocol's syntax, e.g.
-    // "option name Level type spin default 3 min 1 max 7" and "option level type spin ...". An
+    // "option name Level type spin default 3 min 1 max 8" and "option level type spin ...". An
     // empty line means the option does not exist in that protocol.
     void addOptionLine(const std::string& uciLine, const std::string& ucciLine);
 

@@ -7,7 +7,6 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -23,6 +22,8 @@
 #include "rules/Notation.h"
 #include "search/HeadlessPlayLayer.h"
 #include "search/LevelTable.h"
+#include "search/MasterEval.h"
+#include "search/OpeningBook.h"
 #include "search/SearchBench.h"
 #include "search/SearchEngineWsMD.h"
 
@@ -149,8 +150,8 @@ bool SearchSession::applyOption(const std::string& rawName, const std::string& v
     std::string name = lower(rawName);
     long v = 0;
     if (name == "level") {
-        if (!parseInt(value, MIN_LEVEL, MAX_LEVEL, v)) {
-            shell_.send("info string Level must be 1..7, kept " + std::to_string(level_));
+        if (!parseInt(value, MIN_LEVEL, MASTER_LEVEL, v)) {
+            shell_.send("info string Level must be 1..8, kept " + std::to_string(level_));
             return true;
         }
         halt();
@@ -190,6 +191,14 @@ bool SearchSession::applyOption(const std::string& rawName, const std::string& v
         // The GUI tells whether it will send "go ponder"; nothing to prepare.
     } else if (name == "newgame") {
         shell_.execute("ucinewgame");
+    } else if (name.rfind("eval ", 0) == 0) {
+        // The master strength's evaluation weights ("Eval RookMobility"), for tuning.
+        std::string weight = rawName.substr(5);
+        if (!parseInt(value, -10000, 10000, v) || !master::setEvalWeight(weight.c_str(), static_cast<int>(v))) {
+            shell_.send("info string " + rawName + " is no evaluation weight, or its value is not -10000..10000");
+            return true;
+        }
+        halt();
     } else {
         shell_.send("info string unknown option " + rawName);
     }
@@ -497,29 +506,17 @@ bool SearchSession::bench(const std::vector<std::string>& args) {
     return true;
 }
 
-// Without QELVAR_RESOURCES the book is looked for in the build tree the binary sits in
-// (build/tools/xqengine/xqengine next to build/resources).
-void findBookNearBinary() {
-    qe::FileUtils& files = qe::FileUtils::getInstance();
-    if (files.isFileExist("BOOK.DAT")) return;
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return;
-    std::filesystem::path root = exe.parent_path().parent_path().parent_path() / "resources";
-    if (std::filesystem::exists(root / "BOOK.DAT", ec)) files.setResourceRoot(root.string());
-}
-
 }  // namespace
 
 void registerSearchCommands(EngineShell& shell) {
-    findBookNearBinary();
+    findBookBesideBinary();
     // One session per shell, alive as long as the process (the shell outlives every command).
     static std::vector<std::unique_ptr<SearchSession>> sessions;
     sessions.push_back(std::make_unique<SearchSession>(shell));
     SearchSession* s = sessions.back().get();
     const std::string hash = std::to_string(kHashMb);
-    shell.addOptionLine("option name Level type spin default 3 min 1 max 7",
-                        "option level type spin min 1 max 7 default 3");
+    shell.addOptionLine("option name Level type spin default 3 min 1 max 8",
+                        "option level type spin min 1 max 8 default 3");
     shell.addOptionLine("option name OwnBook type check default true", "option usebook type check default true");
     shell.addOptionLine("option name Hash type spin default " + hash + " min " + hash + " max " + hash,
                         "option hashsize type spin min " + hash + " max " + hash + " default " + hash);

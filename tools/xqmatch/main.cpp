@@ -28,6 +28,7 @@
 #include "MatchPlayers.h"
 #include "rules/Notation.h"
 #include "search/LevelTable.h"
+#include "search/OpeningBook.h"
 #include "search/SearchEngineWsMD.h"
 
 namespace {
@@ -42,6 +43,7 @@ struct Options {
     int moveTimeMs = 1000;
     int depth = 0;
     std::vector<std::string> uciOptions;
+    std::vector<std::string> playerOptions[2];  // --option-a / --option-b: one player's only
     std::string out = "xqmatch-games.txt";
     unsigned long long seed = 0;
     int64_t tcBaseMs = -1;  // --tc: clock per side, ms; -1 none
@@ -76,7 +78,7 @@ std::unique_ptr<MatchPlayer> makePlayer(const std::string& player, const Options
     if (kind == "level") {
         InProcessOptions p;
         p.level = std::atoi(arg.c_str());
-        if (!isValidLevel(p.level)) return nullptr;
+        if (!isEngineLevel(p.level)) return nullptr;
         p.timeScale = o.timeScale;
         p.seed = o.seed ? o.seed * 2 + static_cast<unsigned>(index) : 0;
         return std::make_unique<InProcessPlayer>(p);
@@ -89,6 +91,7 @@ std::unique_ptr<MatchPlayer> makePlayer(const std::string& player, const Options
         u.depth = o.depth;
         if (kind == "uci") u.setOptions.push_back("UCI_Variant=xiangqi");
         for (const auto& opt : o.uciOptions) u.setOptions.push_back(opt);
+        for (const auto& opt : o.playerOptions[index]) u.setOptions.push_back(opt);
         return std::make_unique<UciPlayer>(u);
     }
     return nullptr;
@@ -130,13 +133,15 @@ void usage() {
     std::fprintf(stderr,
                  "usage: xqmatch --a PLAYER --b PLAYER [--games N] [--fens FILE] [--book-plies N]\n"
                  "               [--max-plies N] [--time-scale F] [--movetime MS] [--depth N]\n"
-                 "               [--option NAME=VALUE] [--out FILE] [--seed S] [--tc BASE+INC]\n"
-                 "  PLAYER: level:1..7 | uci:COMMAND | ucci:COMMAND\n");
+                 "               [--option NAME=VALUE] [--option-a NAME=VALUE] [--option-b NAME=VALUE]\n"
+                 "               [--out FILE] [--seed S] [--tc BASE+INC]\n"
+                 "  PLAYER: level:1..8 (8: master) | uci:COMMAND | ucci:COMMAND\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    findBookBesideBinary();
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -151,6 +156,8 @@ int main(int argc, char** argv) {
         else if (arg == "--movetime") o.moveTimeMs = std::atoi(next().c_str());
         else if (arg == "--depth") o.depth = std::atoi(next().c_str());
         else if (arg == "--option") o.uciOptions.push_back(next());
+        else if (arg == "--option-a") o.playerOptions[0].push_back(next());
+        else if (arg == "--option-b") o.playerOptions[1].push_back(next());
         else if (arg == "--out") o.out = next();
         else if (arg == "--seed") o.seed = std::strtoull(next().c_str(), nullptr, 10);
         else if (arg == "--tc") {
