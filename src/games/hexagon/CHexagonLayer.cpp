@@ -65,6 +65,21 @@ constexpr const char* kGameOverKey = "hexGameOver";
 
 int readBest() { return SettingsStore::getInstance().getIntegerForKey(CHexagonLayer::kBestKey, 0); }
 
+// A dead end whose game-over panel (and reward) has not come yet survives a relaunch: the last
+// record says the game cannot go on, and without this mark the next visit would start afresh
+// with the score and its reward gone.
+enum EndPending { kNoEndPending = 0, kEndBeforeOffer = 1, kEndAfterOffer = 2 };
+
+int endPending() {
+    const int v = SettingsStore::getInstance().getIntegerForKey(CHexagonLayer::kEndPendingKey, kNoEndPending);
+    return v == kEndBeforeOffer || v == kEndAfterOffer ? v : kNoEndPending;
+}
+
+void setEndPending(int v) {
+    SettingsStore::getInstance().setIntegerForKey(CHexagonLayer::kEndPendingKey, v);
+    SettingsStore::getInstance().flush();
+}
+
 }  // namespace
 
 bool CHexagonLayer::reviveOffered() { return g_reviveOffered; }
@@ -93,10 +108,14 @@ bool CHexagonLayer::init() {
     saveStore_ = std::make_unique<CFileRD>(kSaveFile);
     CreateMap();
     hexgame::HexData data;
-    if (ReadData(&data) && data.canContinue == 1) {
+    const int pending = endPending();
+    if (ReadData(&data) && (data.canContinue == 1 || pending != kNoEndPending)) {
+        // A pending dead end resumes its board; entering the layer ends it (onEnter).
+        if (pending != kNoEndPending) g_reviveOffered = pending == kEndAfterOffer;
         ContinueGame(data);
     } else {
         g_reviveOffered = false;
+        if (pending != kNoEndPending) setEndPending(kNoEndPending);
         ResetHex();
         ResetData(0);
     }
@@ -308,6 +327,7 @@ void CHexagonLayer::Replay() {
     g_reviveOffered = false;
     overRunning_ = false;
     overShown_ = false;
+    setEndPending(kNoEndPending);
     DelClipNode();
     Stat_GameStartTimes(CurGameSet.titleEn);
 }
@@ -347,6 +367,7 @@ void CHexagonLayer::ContinueGame(const hexgame::HexData& data) {
 void CHexagonLayer::GameOverCb(int) {
     if (overRunning_) return;
     overRunning_ = true;
+    setEndPending(g_reviveOffered ? kEndAfterOffer : kEndBeforeOffer);
     Stat_GameOverTimes(CurGameSet.titleEn);
     casualscreen::submitScore(CurGameSet.gameId, game_.bestScore(), game_.score());
     const Size vs = Director::getInstance()->getVisibleSize();
@@ -374,6 +395,7 @@ void CHexagonLayer::scheduleGameOver(float delay) {
 
 void CHexagonLayer::Alive() {
     g_reviveOffered = true;
+    setEndPending(kEndAfterOffer);
     CPopAlive* popup = CFreeAlive::create(kRevivePrice, [this](Node* n, int code) { OverGameCallback(n, code); });
     addPopup(popup);
 }
@@ -381,6 +403,7 @@ void CHexagonLayer::Alive() {
 void CHexagonLayer::GameOver() {
     if (overShown_) return;
     overShown_ = true;
+    setEndPending(kNoEndPending);
     const int gold = game_.score() / 100;
     ns_common::MyUserHelper::getInstance()->changeUserGold(gold);
     CFreeOver* popup = CFreeOver::create(
@@ -394,6 +417,7 @@ void CHexagonLayer::GameOver() {
 void CHexagonLayer::reviveWithSingles() {
     overRunning_ = false;
     overShown_ = false;
+    setEndPending(kNoEndPending);
     removeOfferNodes();
     CreateHexVct(true, 0);
     // The last record said the game could not go on; the revived board can, so a player who

@@ -31,6 +31,8 @@ public:
     static constexpr const char* kSaveFile = "hex.data";
     static constexpr const char* kBestKey = "HexHighestScore";
     static constexpr const char* kGuideKey = "hexmodeguide";
+    // A dead end whose game over has not come: 1 before the revive offer, 2 after it.
+    static constexpr const char* kEndPendingKey = "hexEndPending";
     static constexpr const char* kGuideFolder = "guide_hex";
     static constexpr const char* kLayout = "hexagon/HexagonLayer.json";
     static constexpr int kPropPrice = 100;

@@ -95,6 +95,30 @@ protected:
         return placed;
     }
 
+    // A fresh application (guide seen, no gold) whose game is played until nothing fits; the
+    // score reached.
+    int freshGameToTheDeadEnd() {
+        if (app) stopApp();
+        store().setBoolForKey(CHexagonLayer::kGuideKey, false);
+        store().flush();
+        openGame();
+        setGold(0);
+        playToTheEnd();
+        EXPECT_TRUE(layer()->gameOverRunning());
+        EXPECT_GT(layer()->game().score(), 0);
+        return layer()->game().score();
+    }
+
+    // A relaunch, then the game opened again from the hall.
+    void relaunchAndReopen() {
+        relaunch();
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
+        ASSERT_TRUE(waitScene(hall_tags::kScene));
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kHexagon)));
+        ASSERT_TRUE(waitScene(CHexagonScene::kTag));
+        driver.step(2);
+    }
+
     void writeSave(const std::vector<uint8_t>& bytes) {
         CFileRD file(CHexagonLayer::kSaveFile);
         ASSERT_TRUE(file.Write(bytes.data(), int(bytes.size()), false));
@@ -184,12 +208,7 @@ TEST_F(HexagonScreen, DecliningTheReviveEndsTheGameAndTheNextVisitStartsAfresh) 
     driver.step(3);
     ASSERT_NE(child<CFreeOver>(driver.runningScene()), nullptr);
     const int best = layer()->game().bestScore();
-    relaunch();
-    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
-    ASSERT_TRUE(waitScene(hall_tags::kScene));
-    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kHexagon)));
-    ASSERT_TRUE(waitScene(CHexagonScene::kTag));
-    driver.step(2);
+    relaunchAndReopen();
     EXPECT_TRUE(layer()->game().board().isEmpty());
     EXPECT_EQ(layer()->game().score(), 0);
     EXPECT_EQ(layer()->game().bestScore(), best);
@@ -217,12 +236,7 @@ TEST_F(HexagonScreen, LeavingMidGameKeepsBoardScoreAndOffer) {
     driver.enterForeground();
     driver.release(shape->home + Vec2{0, 300});
     driver.step(10);
-    relaunch();
-    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(588)));
-    ASSERT_TRUE(waitScene(hall_tags::kScene));
-    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kHexagon)));
-    ASSERT_TRUE(waitScene(CHexagonScene::kTag));
-    driver.step(2);
+    relaunchAndReopen();
     l = layer();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->game().score(), score);
@@ -476,15 +490,7 @@ TEST_F(HexagonScreen, ThePropOverlayClosesAtNoCostAndPaysOnlyForAChangedCell) {
 TEST_F(HexagonScreen, BackAtTheDeadEndDeclinesTheReviveWithItsReward) {
     for (const bool waitForOffer : {true, false}) {
         SCOPED_TRACE(waitForOffer ? "on the offer" : "during the wait");
-        if (app) stopApp();
-        store().setBoolForKey(CHexagonLayer::kGuideKey, false);
-        store().flush();
-        openGame();
-        setGold(0);
-        playToTheEnd();
-        ASSERT_TRUE(layer()->gameOverRunning());
-        const int score = layer()->game().score();
-        ASSERT_GT(score, 0);
+        const int score = freshGameToTheDeadEnd();
         if (waitForOffer) {
             driver.advance(3.1f);
             ASSERT_NE(child<CPopAlive>(layer()), nullptr);
@@ -510,6 +516,39 @@ TEST_F(HexagonScreen, BackAtTheDeadEndDeclinesTheReviveWithItsReward) {
         driver.step(2);
         EXPECT_EQ(layer()->game().score(), 0);
         EXPECT_TRUE(layer()->game().board().isEmpty());
+    }
+}
+
+// A relaunch at the dead end, before the game-over panel came, does not throw the game away:
+// the next visit shows the stuck board and ends it with its reward (and the revive offer when it
+// had not been made yet).
+TEST_F(HexagonScreen, ARelaunchAtTheDeadEndStillEndsTheGameWithItsReward) {
+    for (const bool offerMade : {false, true}) {
+        SCOPED_TRACE(offerMade ? "after the offer" : "before the offer");
+        const int score = freshGameToTheDeadEnd();
+        if (offerMade) {
+            driver.advance(3.1f);
+            ASSERT_NE(child<CPopAlive>(layer()), nullptr);
+        }
+        ASSERT_TRUE(savedWith(0));
+        relaunchAndReopen();
+        EXPECT_EQ(layer()->game().score(), score);
+        EXPECT_TRUE(layer()->gameOverRunning());
+        driver.advance(3.1f);
+        if (!offerMade) {
+            ASSERT_NE(child<CPopAlive>(layer()), nullptr) << "the offer not made yet comes";
+            ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(pop_alive_tags::kDecline)));
+            driver.step(3);
+        } else {
+            EXPECT_EQ(child<CPopAlive>(layer()), nullptr) << "one offer per game, also across a relaunch";
+        }
+        ASSERT_NE(child<CFreeOver>(driver.runningScene()), nullptr);
+        EXPECT_EQ(gold(), score / 100);
+        // Paid once: the next visit starts afresh.
+        relaunchAndReopen();
+        EXPECT_EQ(layer()->game().score(), 0);
+        EXPECT_FALSE(layer()->gameOverRunning());
+        EXPECT_EQ(gold(), score / 100);
     }
 }
 
