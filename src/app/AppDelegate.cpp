@@ -7,6 +7,8 @@
 #include "chess_ui/PlayUIWs.h"
 #include "common/PubUtil.h"
 #include "darkchess/PlayUI.h"
+#include "earn/EarnPage.h"
+#include "earn/logic/ServerCall.h"
 #include "economy/CommentReward.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Director.h"
@@ -27,6 +29,8 @@
 #include "host/Stat.h"
 #include "host/ui/ScenePresenter.h"
 #include "net/GameBaseInfo.h"
+#include "net/OpenAppInfo.h"
+#include "net/SWL.h"
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
 #include "rewards/RemoteParams.h"
@@ -41,6 +45,16 @@ PlayUIWs* runningPlayLayer() {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene || scene->getTag() != 1) return nullptr;
     return dynamic_cast<PlayUIWs*>(scene->getChildByTag(0));
+}
+
+// Quitting never waits on the network: every request under way, on any thread, gives up at once
+// and its thread is joined; answers that did arrive are applied before the settings are written.
+void stopOnline() {
+    SWL_SetAbort(true);
+    earn::ServerCall::stopAll();
+    CGameBaseInfo::Stop();
+    net::StopOpenAppInfo();
+    SWL_SetAbort(false);
 }
 }  // namespace
 
@@ -66,6 +80,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         store.flush();
     }
     ns_common::startRemoteParams();
+    EarnPage::startSettling();
 
     Director* director = Director::getInstance();
     if (View* view = director->getView()) {
@@ -139,6 +154,7 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    stopOnline();
     auto& store = SettingsStore::getInstance();
     store.setIntegerForKey("playMode", g_nLevel.load());
     store.flush();

@@ -62,6 +62,13 @@ const LangRow kRows[] = {
     {&Ln_Rank_Offline, "The ranking server cannot be reached. Please try again later.",
      "暂时无法连接排行榜，请稍后再试"},
     {&Ln_Rank_NoEntries, "No scores yet. Be the first!", "还没有人上榜，快来争第一！"},
+    {&Ln_Rank_Retry, "Retry", "重试"},
+    {&Ln_Earn_Waiting, "Waiting for the server...", "正在等待服务器..."},
+    {&Ln_Earn_Offline, "The server cannot be reached. Please try again later.", "暂时无法连接服务器，请稍后再试"},
+    {&Ln_Earn_Copied, "Copied", "已复制"},
+    {&Ln_Earn_RefereeNotNumber, "A friend's number has digits only.", "好友编号只能是数字"},
+    {&Ln_Earn_FollowFailed, "The account could not be loaded. Please try again later.",
+     "公众号信息获取失败，请稍后再试"},
     {&Ln_ResetControllerTitle, "Refresh", "刷新方块"},
     {&Ln_ResetControllerContent, "Refresh three blocks,\r\nIt will cost 100 golds.",
      "重新生成三个备选方块,\r\n本次刷新将消耗100金币。"},
@@ -135,6 +142,12 @@ const char* Ln_Rank_EmptyNewName = "Username can not be empt";
 const char* Ln_Rank_MaxNewName = "Username is too long, please re-enter";
 const char* Ln_Rank_Offline = "The ranking server cannot be reached. Please try again later.";
 const char* Ln_Rank_NoEntries = "No scores yet. Be the first!";
+const char* Ln_Rank_Retry = "Retry";
+const char* Ln_Earn_Waiting = "Waiting for the server...";
+const char* Ln_Earn_Offline = "The server cannot be reached. Please try again later.";
+const char* Ln_Earn_Copied = "Copied";
+const char* Ln_Earn_RefereeNotNumber = "A friend's number has digits only.";
+const char* Ln_Earn_FollowFailed = "The account could not be loaded. Please try again later.";
 const char* Ln_ResetControllerTitle = "Refresh";
 const char* Ln_ResetControllerContent = "Refresh three blocks,\r\nIt will cost 100 golds.";
 const char* Ln_AddCellTitle = "Increases block";

@@ -56,6 +56,14 @@ extern const char* Ln_Rank_EmptyNewName;
 extern const char* Ln_Rank_MaxNewName;
 extern const char* Ln_Rank_Offline;
 extern const char* Ln_Rank_NoEntries;
+extern const char* Ln_Rank_Retry;
+// The reward pages: a request under way, a server that cannot be reached, a copied text, a
+// referee text that is not a number, the follow account that could not be loaded.
+extern const char* Ln_Earn_Waiting;
+extern const char* Ln_Earn_Offline;
+extern const char* Ln_Earn_Copied;
+extern const char* Ln_Earn_RefereeNotNumber;
+extern const char* Ln_Earn_FollowFailed;
 extern const char* Ln_ResetControllerTitle;
 extern const char* Ln_ResetControllerContent;
 extern const char* Ln_AddCellTitle;

@@ -94,7 +94,7 @@ bool StartUI::init() {
     // The top row: follow-us and gift codes where they are offered (Chinese, the host's flags),
     // the game centre, and the earn-gold page (which leads to the coin games) always.
     const Vec2 right = vo + Vec2{630.f, 1180.f};
-    ComWeixinScene::createWeixinBtn(this, vo + Vec2{90.f, 1180.f}, 9, 0, "startui/money.png");
+    ComWeixinScene::keepWeixinBtn(this, vo + Vec2{90.f, 1180.f}, 9, "startui/money.png");
     ns_common::ComMoreGameBtnCreate::create(this, vo + Vec2{210.f, 1180.f}, 9, tags::kGameCentreButton,
                                             tags::kGameCentrePopup);
     const bool gift = ComCashGiftScene::createGiftBtn(this, right, 9, "startui/gift.png") != nullptr;
@@ -106,6 +106,9 @@ bool StartUI::init() {
 
 void StartUI::onEnter() {
     Layer::onEnter();
+    // Back from a gift code that hid the follow page: the button goes now.
+    const Vec2 vo = Director::getInstance()->getVisibleOrigin();
+    ComWeixinScene::syncWeixinBtn(this, vo + Vec2{90.f, 1180.f}, 9, "startui/money.png");
     kestrin::common::checkComment(kestrin::common::commentReward, 600);
     if (g_bGoodComment) {
         g_bGoodComment = false;

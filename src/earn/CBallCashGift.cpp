@@ -31,11 +31,12 @@ void CBallCashGift::confirm() {
         return;
     }
     auto answer = std::make_shared<std::string>();
+    auto result = std::make_shared<earn::GiftResult>();
     ask([code, answer] { return earn::askGiftCode(code, *answer); },
-        [this, answer](int r) {
-            earn::GiftResult result = earn::settleGiftCode(r, *answer);
-            if (result.outcome == earn::GiftOutcome::Failed) showPictureNotice(kFailedNotice);
-            else showTextNotice(result.message);
+        [answer, result](int r) { *result = earn::settleGiftCode(r, *answer); },
+        [this, result] {
+            if (result->outcome == earn::GiftOutcome::Failed) showPictureNotice(kFailedNotice);
+            else showTextNotice(result->message);
         });
 }
 

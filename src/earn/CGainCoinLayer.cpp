@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppLang.h"
 #include "earn/CInputBoxLayerColor.h"
 #include "earn/CShareLayer.h"
 #include "earn/EarnPageTags.h"
@@ -76,14 +77,16 @@ void CGainCoinLayer::HandleEntry(int tag) {
 void CGainCoinLayer::askName() {
     auto* box = CInputBoxLayerColor::create("rename", [this](const std::string& name) {
         if (!earn::isSendableName(name)) return;
+        auto result = std::make_shared<earn::NameResult>(earn::NameResult::Failed);
         ask([name] { return earn::askDisplayName(name); },
-            [this, name](int code) {
-                switch (earn::settleDisplayName(name, code)) {
+            [name, result](int code) { *result = earn::settleDisplayName(name, code); },
+            [this, result] {
+                switch (*result) {
                     case earn::NameResult::Saved: showPictureNotice(kNameSaved); break;
                     case earn::NameResult::Refused: showPictureNotice(kRefused); break;
-                    // No answer: nothing is said; the entry stays open for another try.
-                    case earn::NameResult::Invalid:
-                    case earn::NameResult::Failed: break;
+                    // No answer: the entry stays open for another try.
+                    case earn::NameResult::Failed: showTextNotice(Ln_Earn_Offline); break;
+                    case earn::NameResult::Invalid: break;
                 }
                 refresh();
             });
@@ -93,14 +96,21 @@ void CGainCoinLayer::askName() {
 
 void CGainCoinLayer::askReferee() {
     auto* box = CInputBoxLayerColor::create("referee", [this](const std::string& text) {
-        if (earn::checkRefereeText(text) != earn::RefereeResult::Send) return;
+        switch (earn::checkRefereeText(text)) {
+            case earn::RefereeResult::Send: break;
+            case earn::RefereeResult::NotANumber: showTextNotice(Ln_Earn_RefereeNotNumber); return;
+            default: return;
+        }
         auto answer = std::make_shared<int>(-1);
+        auto result = std::make_shared<earn::RefereeResult>(earn::RefereeResult::Failed);
         ask([text, answer] { return earn::askReferee(text, *answer); },
-            [this, text, answer](int code) {
-                switch (earn::settleReferee(text, code, *answer)) {
+            [text, answer, result](int code) { *result = earn::settleReferee(text, code, *answer); },
+            [this, result] {
+                switch (*result) {
                     case earn::RefereeResult::Accepted: showPictureNotice(kRefereeSaved); break;
                     case earn::RefereeResult::AlreadySet: showPictureNotice(kRefereeSet); break;
                     case earn::RefereeResult::Refused: showPictureNotice(kRefused); break;
+                    case earn::RefereeResult::Failed: showTextNotice(Ln_Earn_Offline); break;
                     default: break;
                 }
                 refresh();

@@ -62,11 +62,8 @@ void CShareLayer::onShared(int state, int platformType) {
 
 void CShareLayer::SearchFeferee() {
     auto fresh = std::make_shared<int>(0);
-    ask([fresh] { return earn::askReferrals(*fresh); },
-        [this, fresh](int code) {
-            earn::settleReferrals(code, *fresh);
-            refresh();
-        });
+    ask([fresh] { return earn::askReferrals(*fresh); }, [fresh](int code) { earn::settleReferrals(code, *fresh); },
+        [this] { refresh(); });
 }
 
 void CShareLayer::gain() {

@@ -1,5 +1,6 @@
 #include "earn/ComWeixinScene.h"
 
+#include "app/AppLang.h"
 #include "app/ButtonClick.h"
 #include "earn/EarnPage.h"
 #include "earn/EarnPageTags.h"
@@ -33,6 +34,21 @@ ui::Button* ComWeixinScene::createWeixinBtn(Node* parent, const Vec2& position, 
     return EarnPage::addOpenButton(parent, position, z, picture, "btn_weixin", [] { open(); });
 }
 
+void ComWeixinScene::syncWeixinBtn(Node* parent, const Vec2& position, int z, const std::string& picture) {
+    if (!parent) return;
+    Node* shown = parent->getChildByName("btn_weixin");
+    const bool offered = earn::isFollowButtonShown();
+    if (offered && !shown) createWeixinBtn(parent, position, z, 0, picture);
+    if (!offered && shown) shown->removeFromParent();
+}
+
+void ComWeixinScene::keepWeixinBtn(Node* parent, const Vec2& position, int z, const std::string& picture) {
+    if (!parent) return;
+    syncWeixinBtn(parent, position, z, picture);
+    parent->schedule([parent, position, z, picture](float) { syncWeixinBtn(parent, position, z, picture); }, 1.f,
+                     "followButton");
+}
+
 bool ComWeixinScene::open() {
     auto* page = ns_common::ComWeixin::create();
     Scene* scene = page ? EarnPage::makeScene(earn_scene_tags::kWeixinScene) : nullptr;
@@ -55,8 +71,11 @@ bool ComWeixinScene::open() {
         b->setPosition(Vec2{e.x, y});
         page->addChild(b, 5, e.tag);
         if (e.tag == weixin_page_tags::kCopy)
-            onClick(b,
-                    [] { kestrin::common::copyMsgToClipboard(ns_common::VelCommonParamGet::kPlaceholderFollowName); });
+            onClick(b, [page] {
+                // What the page shows: the downloaded account name, else the built-in one.
+                kestrin::common::copyMsgToClipboard(page->shownName());
+                kestrin::common::showToast(Ln_Earn_Copied);
+            });
         else onClick(b, [page] { leave(page); });
     }
     // The page's own close button closes it: the scene goes with it.

@@ -1,10 +1,13 @@
 #include "earn/EarnPage.h"
 
+#include "app/AppLang.h"
 #include "app/ButtonClick.h"
 #include "earn/EarnPageTags.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -14,6 +17,9 @@
 using namespace qe;
 
 namespace {
+
+// The owner of the process-wide settling timer.
+int settleTarget = 0;
 
 // A notice over a page: its text or picture and an OK button that closes it.
 class EarnNotice : public CasualPopup {
@@ -90,27 +96,51 @@ void EarnPage::onBackKey() {
 }
 
 void EarnPage::leave() {
-    // The server may already have counted what it answers (a spent gift code, seen referrals):
-    // the page stays until the answer is settled.
-    if (isFinished() || asking()) return;
+    if (isFinished()) return;
+    // What the server answers after this (it may already have counted it: a spent gift code,
+    // seen referrals) is applied by the process's settling timer; the page only stops showing it.
+    show_ = nullptr;
+    call_.abandon();
     close();
     Director::getInstance()->popScene();
 }
 
-bool EarnPage::ask(std::function<int()> call, std::function<void(int)> settle) {
-    if (!call_.start(std::move(call))) return false;
-    settle_ = std::move(settle);
+void EarnPage::startSettling() {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (scheduler->isScheduled("earnSettleLeft", &settleTarget)) return;
+    scheduler->schedule([](float) { earn::ServerCall::settleLeft(); }, &settleTarget, 0.1f, false, "earnSettleLeft");
+}
+
+bool EarnPage::ask(std::function<int()> call, std::function<void(int)> apply, std::function<void()> show) {
+    startSettling();
+    if (!call_.start(std::move(call), std::move(apply))) return false;
+    show_ = std::move(show);
+    showWaiting(true);
     scheduleUpdate();
     return true;
 }
 
 void EarnPage::update(float) {
     int code = 0;
-    if (!call_.poll(code)) return;
+    if (!call_.poll(code)) return;  // poll has applied the answer
     unscheduleUpdate();
-    std::function<void(int)> settle = std::move(settle_);
-    settle_ = nullptr;
-    if (settle) settle(code);
+    showWaiting(false);
+    std::function<void()> show = std::move(show_);
+    show_ = nullptr;
+    if (show) show();
+}
+
+void EarnPage::showWaiting(bool waiting) {
+    if (Node* old = getChildByTag(earn_scene_tags::kWaiting)) old->removeFromParent();
+    if (!waiting) return;
+    Director* director = Director::getInstance();
+    Label* label = Label::createWithSystemFont(Ln_Earn_Waiting, "", 30);
+    if (!label) return;
+    label->setName("lab_waiting");
+    label->setTextColor(Color4B{255, 255, 255, 255});
+    const Size vs = director->getVisibleSize();
+    label->setPosition(director->getVisibleOrigin() + Vec2{vs.width / 2, vs.height * 0.2f});
+    addChild(label, 15, earn_scene_tags::kWaiting);
 }
 
 void EarnPage::showTextNotice(const std::string& text) { showNotice(text, ""); }

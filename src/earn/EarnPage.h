@@ -22,7 +22,8 @@ class EarnPage : public CasualPopup {
 public:
     // Back key: the notice or input box in front first, else the page's own close.
     virtual void onBackKey();
-    // Closes the page and pops its scene (not while a server request runs).
+    // Closes the page and pops its scene, also while a server request runs: the request gets a
+    // short grace and what it answers in it is still applied (see earn::ServerCall).
     void leave();
 
     // A notice over the page: the text in white (the gift's message), or a picture.
@@ -39,11 +40,15 @@ public:
     static qe::ui::Button* addOpenButton(qe::Node* parent, const qe::Vec2& position, int z, const std::string& picture,
                                          const char* name, std::function<void()> open);
 
-    // A server request off the interface thread: `call` runs on its own thread, `settle` gets its
-    // result code on the interface thread in a later frame. One at a time; false while one runs.
-    bool ask(std::function<int()> call, std::function<void(int)> settle);
+    // A server request off the interface thread: `call` runs on its own thread; `apply` gets its
+    // result code on the interface thread in a later frame, also once the page has been left;
+    // `show` runs after it only while the page is still there. While it runs the page says it is
+    // waiting. One at a time; false while one runs.
+    bool ask(std::function<int()> call, std::function<void(int)> apply, std::function<void()> show);
     bool asking() const { return call_.busy(); }
     void update(float dt) override;
+    // The frame loop applies the answers of pages already left (once per process; idempotent).
+    static void startSettling();
 
 protected:
     // Shows or hides the widget with this tag.
@@ -51,6 +56,7 @@ protected:
 
 private:
     earn::ServerCall call_;
-    std::function<void(int)> settle_;
+    std::function<void()> show_;
+    void showWaiting(bool waiting);
     void showNotice(const std::string& text, const std::string& picture);
 };

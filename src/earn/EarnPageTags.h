@@ -10,6 +10,7 @@ inline constexpr int kCashGiftScene = 213;  // ComCashGiftScene
 inline constexpr int kPage = 1;             // the page layer inside each scene
 inline constexpr int kInputBox = 220;       // CInputBoxLayerColor over a page
 inline constexpr int kNotice = 221;         // a notice over a page
+inline constexpr int kWaiting = 222;        // "waiting for the server" while a request runs
 }  // namespace earn_scene_tags
 
 // "earn/gaincoin.json": the four entries keep the tags the page acts on.

@@ -211,9 +211,15 @@ ShareDict imageShareDict(int platform, const std::string& imagePath, const std::
 }
 
 std::string rankingServerHost() { return services()->rankingServerHost(); }
-std::string appInfoServerHost() { return services()->appInfoServerHost(); }
+std::string appInfoServerHost() {
+    std::string set = qe::SettingsStore::getInstance().getStringForKey(kSettingAppInfoHost, "");
+    return set.empty() ? services()->appInfoServerHost() : set;
+}
 int rankingServerPort() { return services()->rankingServerPort(); }
-int appInfoServerPort() { return services()->appInfoServerPort(); }
+int appInfoServerPort() {
+    const int set = qe::SettingsStore::getInstance().getIntegerForKey(kSettingAppInfoPort, 0);
+    return set > 0 && set < 65536 ? set : services()->appInfoServerPort();
+}
 
 namespace {
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).

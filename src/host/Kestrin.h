@@ -104,7 +104,11 @@ bool appVerTypeHas(const char* word);
 ShareDict appShareDict(const std::string& text);
 ShareDict imageShareDict(int platform, const std::string& imagePath, const std::string& text);
 
-// Server endpoints of the ranking client and the app-information request.
+// Server endpoints of the ranking client and of the app-information server (the follow-us flag
+// and the recommended apps ask the same one). The settings "NetAppInfoHost" / "NetAppInfoPort"
+// override the host's app-information address where a player or a test sets them.
+inline constexpr const char* kSettingAppInfoHost = "NetAppInfoHost";
+inline constexpr const char* kSettingAppInfoPort = "NetAppInfoPort";
 std::string rankingServerHost();
 std::string appInfoServerHost();
 int rankingServerPort();

@@ -102,9 +102,10 @@ void CNetOper::Stop() {
     // A request under way gives up at once instead of running to its deadline: leaving the game
     // never waits on the network.
     if (m_thread.joinable()) {
+        const bool aborting = SWL_Aborted();  // quitting keeps it set for the other threads
         SWL_SetAbort(true);
         m_thread.join();
-        SWL_SetAbort(false);
+        SWL_SetAbort(aborting);
     }
     m_pCmdManager = nullptr;
 }

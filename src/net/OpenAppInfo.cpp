@@ -11,7 +11,6 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/SettingsStore.h"
 #include "net/AppInfoClient.h"
 
 namespace net {
@@ -23,13 +22,11 @@ class OpenAppFetcher {
 public:
     ~OpenAppFetcher() { stop(); }
 
-    void start(const std::string& package, float version) {
+    void start(const std::string& host, uint16_t port, const std::string& package, float version) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_thread.joinable()) return;
-        qe::SettingsStore& store = qe::SettingsStore::getInstance();
-        m_host = store.getStringForKey(kSettingAppInfoHost, kDefaultAppInfoHost);
-        int port = store.getIntegerForKey(kSettingAppInfoPort, kDefaultAppInfoPort);
-        m_port = static_cast<uint16_t>(port > 0 && port < 65536 ? port : kDefaultAppInfoPort);
+        m_host = host;
+        m_port = port;
         m_package = package;
         m_version = version;
         m_running = true;
@@ -113,8 +110,9 @@ bool WriteOpenAppInfo(const int32_t (&words)[3]) {
     return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
-bool GetWeixinOK(const std::string& package, float version, int32_t (&words)[3]) {
-    fetcher().start(package, version);
+bool GetWeixinOK(const std::string& host, uint16_t port, const std::string& package, float version,
+                 int32_t (&words)[3]) {
+    fetcher().start(host, port, package, version);
     return ReadOpenAppInfo(words);
 }
 

@@ -8,10 +8,6 @@
 
 namespace net {
 
-constexpr const char* kSettingAppInfoHost = "NetAppInfoHost";
-constexpr const char* kSettingAppInfoPort = "NetAppInfoPort";
-constexpr const char* kDefaultAppInfoHost = "127.0.0.1";
-constexpr int kDefaultAppInfoPort = 6505;
 constexpr const char* kOpenAppInfoFile = "GetOpenAppInfo";
 
 // Reads the stored words into `words`; false (words untouched) when the file is missing or
@@ -19,9 +15,11 @@ constexpr const char* kOpenAppInfoFile = "GetOpenAppInfo";
 bool ReadOpenAppInfo(int32_t (&words)[3]);
 bool WriteOpenAppInfo(const int32_t (&words)[3]);
 
-// Starts the background request once (server address from the settings "NetAppInfoHost" and
-// "NetAppInfoPort"), then reads the stored words as ReadOpenAppInfo does.
-bool GetWeixinOK(const std::string& package, float version, int32_t (&words)[3]);
+// Starts the background request to the app-information server at host:port once, then reads
+// the stored words as ReadOpenAppInfo does. The caller names the server (the host's address, the
+// one the recommended-apps page asks too).
+bool GetWeixinOK(const std::string& host, uint16_t port, const std::string& package, float version,
+                 int32_t (&words)[3]);
 // Stops and joins the background thread (process end, tests).
 void StopOpenAppInfo();
 

@@ -35,13 +35,23 @@ void reportConnectError() {
 bool wouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
 
 std::atomic<bool> g_abort{false};
+thread_local const std::atomic<uint32_t>* t_cutoff = nullptr;
+
+// The calling thread's cut-off, 0 when it has none.
+uint32_t threadCutoff() { return t_cutoff ? t_cutoff->load() : 0; }
+
+bool stopped() {
+    if (g_abort.load()) return true;
+    const uint32_t cut = threadCutoff();
+    return cut != 0 && int32_t(VEL_CLIENT_LIB::GetTickCount() - cut) >= 0;
+}
 
 // Waits up to `ms` (negative: forever) for `events` on fd; true when ready. Waits in short
 // slices so that an abort is seen at once.
 bool waitFor(int fd, short events, int ms) {
     constexpr int kSlice = 20;
     for (;;) {
-        if (g_abort.load()) return false;
+        if (stopped()) return false;
         int wait = ms < 0 || ms > kSlice ? kSlice : ms;
         pollfd p{fd, events, 0};
         int r = ::poll(&p, 1, wait);
@@ -56,8 +66,9 @@ bool waitFor(int fd, short events, int ms) {
 // The time-out left of `timeoutMs` counted from `start`, cut to the deadline; 0 once spent
 // (or aborted), -1 for no limit at all.
 int remaining(uint32_t start, int timeoutMs, uint32_t deadline) {
-    if (g_abort.load()) return 0;
+    if (stopped()) return 0;
     const uint32_t now = VEL_CLIENT_LIB::GetTickCount();
+    if (const uint32_t cut = threadCutoff(); cut && (!deadline || int32_t(cut - deadline) < 0)) deadline = cut;
     int64_t left = -1;
     if (timeoutMs > 0) left = std::max<int64_t>(0, int64_t(timeoutMs) - int64_t(uint32_t(now - start)));
     if (deadline) {
@@ -181,6 +192,7 @@ bool CSWL_TCP_Handle::GetPeerName(std::string& text) const {
 
 void SWL_SetAbort(bool abort) { g_abort.store(abort); }
 bool SWL_Aborted() { return g_abort.load(); }
+void SWL_SetThreadCutoff(const std::atomic<uint32_t>* cutoff) { t_cutoff = cutoff; }
 
 void SWL_Init() {
     std::lock_guard<std::mutex> lock(g_initMutex);

@@ -1,6 +1,7 @@
 #pragma once
 // A thin layer over POSIX TCP sockets: non-blocking sockets with time-outs, used by VELClient.
 // Errors are printed to stderr with the failing call's name (the layer has no other channel).
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +72,11 @@ int SWL_InitCount();
 // milliseconds: what leaving the game sets so that it never waits on a request under way.
 void SWL_SetAbort(bool abort);
 bool SWL_Aborted();
+
+// A cut-off for the calling thread's waits: while `cutoff` is set and holds a GetTickCount
+// value (0: none), every wait of this thread gives up once that tick has passed. Another thread
+// moves the value (a page left mid-request); null clears it. The atomic must outlive its use.
+void SWL_SetThreadCutoff(const std::atomic<uint32_t>* cutoff);
 
 // Connects to `address` (dotted IPv4) within `timeoutMs`; null on failure.
 std::unique_ptr<CSWL_TCP_Handle> SWL_TCP_Connect1(uint16_t port, const char* address, uint16_t localPort,

@@ -1,5 +1,6 @@
 #include "rewards/ComWeixin.h"
 
+#include "app/AppLang.h"
 #include "app/StartUI.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,11 @@ bool ComWeixin::setup() {
     return true;
 }
 
+std::string ComWeixin::shownName() const {
+    std::string name = VelCommonParamGet::getInstance()->followName();
+    return name.empty() ? std::string(VelCommonParamGet::kPlaceholderFollowName) : name;
+}
+
 void ComWeixin::refresh() {
     using namespace weixin_tags;
     VelCommonParamGet* params = VelCommonParamGet::getInstance();
@@ -31,9 +37,10 @@ void ComWeixin::refresh() {
     picture_ = showStoredPicture(dynamic_cast<ui::ImageView*>(widget(kPicture)),
                                  name.empty() ? "" : VelCommonParamGet::kFollowPicture, Size{300.f, 300.f});
     bool zh = StartUI::isChineseSystem();
-    setWidgetText(kName, (zh ? "公众号: " : "Account: ") +
-                             (name.empty() ? std::string(VelCommonParamGet::kPlaceholderFollowName) : name));
-    setWidgetText(kHint, picture_ ? "" : (zh ? "图片正在下载" : "The picture is on its way"));
+    setWidgetText(kName, (zh ? "公众号: " : "Account: ") + shownName());
+    const char* hint = zh ? "图片正在下载" : "The picture is on its way";
+    if (params->followFailed()) hint = Ln_Earn_FollowFailed;
+    setWidgetText(kHint, picture_ ? "" : hint);
 }
 
 void ComWeixin::open(Node* parent, int zOrder, int tag) {

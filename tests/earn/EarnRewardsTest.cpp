@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +23,8 @@
 #include "net/GameBaseInfo.h"
 #include "net/NetBestValueDb.h"
 #include "net/NetOper.h"
+#include "net/SWL.h"
+#include "net/VELClient.h"
 #include "server/rankd/SeedFile.h"
 #include "tests/net/NetTestSupport.h"
 
@@ -291,6 +294,87 @@ TEST(ServerCall, AnswersInALaterPollAndOneAtATime) {
     }));
     left.reset();
     EXPECT_TRUE(nettest::waitUntil([&] { return finished.load(); }));
+}
+
+// One framed request to a loopback port: the answer's length, -1 when none came.
+int askPort(uint16_t port) {
+    VELClient client("127.0.0.1", port);
+    std::string message = "ping";
+    std::vector<uint8_t> answer;
+    if (!client.SendAndRecv(reinterpret_cast<uint8_t*>(message.data()), int(message.size()), answer)) return -1;
+    return int(answer.size());
+}
+
+TEST(ServerCall, ALeftCallEndsWithinItsGraceAndWhatItAnswersIsAppliedOnce) {
+    // Only a cut-off can end a wait this side of a minute.
+    const net::NetTimeouts saved = net::timeouts();
+    net::setTimeouts(net::NetTimeouts{60000, 60000, 60000, 60000, 60000});
+    std::atomic<bool> release{false};
+    nettest::ScriptedServer stalled([&release](int, const std::string&) {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    nettest::ScriptedServer late([](int fd, const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        nettest::sendRaw(fd, nettest::frame("pong!"));
+    });
+    std::atomic<int> applied{0};
+    int got = -99;
+    auto apply = [&](int code) {
+        got = code;
+        applied.fetch_add(1);
+    };
+    auto settled = [&](int n) {
+        return nettest::waitUntil(
+            [&] {
+                earn::ServerCall::settleLeft();
+                return applied.load() >= n;
+            },
+            10000);
+    };
+
+    // The page goes while the server is still thinking; its answer comes within the grace.
+    {
+        earn::ServerCall call;
+        ASSERT_TRUE(call.start([&late] { return askPort(late.port()); }, apply));
+        call.abandon(5000);
+    }
+    EXPECT_EQ(applied.load(), 0);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(got, 5);
+    earn::ServerCall::settleLeft();
+    EXPECT_EQ(applied.load(), 1);
+
+    // A server that never answers: the call gives up at the end of the grace, settled once.
+    {
+        earn::ServerCall call;
+        ASSERT_TRUE(call.start([&stalled] { return askPort(stalled.port()); }, apply));
+        call.abandon(200);
+    }
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(got, -1);
+    EXPECT_EQ(earn::ServerCall::leftCount(), 0u);
+
+    // Quitting: a call its page still owns and one already left both give up at once.
+    earn::ServerCall owned;
+    ASSERT_TRUE(owned.start([&stalled] { return askPort(stalled.port()); }, apply));
+    {
+        earn::ServerCall left;
+        ASSERT_TRUE(left.start([&stalled] { return askPort(stalled.port()); }, apply));
+        left.abandon(60000);
+    }
+    auto stopped = std::async(std::launch::async, [] { earn::ServerCall::stopAll(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(earn::ServerCall::leftCount(), 0u);
+    EXPECT_EQ(applied.load(), 3);
+    int code = 0;
+    ASSERT_TRUE(nettest::waitUntil([&] { return owned.poll(code); }, 10000));
+    EXPECT_EQ(code, -1);
+    // Later calls run normally again.
+    ASSERT_TRUE(owned.start([&late] { return askPort(late.port()); }, nullptr));
+    ASSERT_TRUE(nettest::waitUntil([&] { return owned.poll(code); }, 10000));
+    EXPECT_EQ(code, 5);
+    release.store(true);
+    net::setTimeouts(saved);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
+#include "app/AppLang.h"
 #include "challenge/GameReputationLayer.h"
 #include "challenge/ReputationTags.h"
 #include "earn/EarnPage.h"
@@ -114,7 +116,9 @@ protected:
 
 TEST_F(ChineseEarnScreens, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
     std::string err;
-    ASSERT_TRUE(rankd::loadSeedText("gift\tQELVAR300\t300\t-1\t0,gold=300\n", server->storage(), err)) << err;
+    ASSERT_TRUE(rankd::loadSeedText("gift\tQELVAR300\t300\t-1\t0,gold=300\ngift\tQELVAR50\t50\t-1\t0,gold=50\n",
+                                    server->storage(), err))
+        << err;
     launchOnline();
     setGold(40);
     ASSERT_TRUE(tapName("btn_gift"));
@@ -126,10 +130,10 @@ TEST_F(ChineseEarnScreens, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
 
     typeInto(cash_gift_tags::kCodeField, "QELVAR300");
     ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
-    // The page keeps running frames while the server is asked; the back key waits for the answer.
-    driver.pressBack();
-    EXPECT_EQ(sceneTag(), earn_scene_tags::kCashGiftScene);
+    // The page keeps running frames while the server is asked, and says so.
+    EXPECT_NE(driver.findNode(NodeRef::ofTag(earn_scene_tags::kWaiting)), nullptr);
     EXPECT_EQ(awaitNotice(), "成功兑换300金币");
+    EXPECT_EQ(driver.findNode(NodeRef::ofTag(earn_scene_tags::kWaiting)), nullptr);
     EXPECT_EQ(gold(), 340);
 
     // Away and back, then the same code again: refused, no gold.
@@ -150,8 +154,56 @@ TEST_F(ChineseEarnScreens, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
     ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
     EXPECT_EQ(awaitNotice(), "earn/notice_gift_failed.png");
     EXPECT_EQ(gold(), 340);
+
+    // Another code, and the page left at once: the answer is still paid, once.
     driver.pressBack();
-    EXPECT_TRUE(waitScene(0));
+    ASSERT_TRUE(waitScene(0));
+    ASSERT_TRUE(tapName("btn_gift"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kCashGiftScene));
+    typeInto(cash_gift_tags::kCodeField, "QELVAR50");
+    ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
+    driver.pressBack();
+    EXPECT_TRUE(waitScene(0, 0.5f));
+    EXPECT_TRUE(waitReal([this] { return gold() == 390; }));
+    driver.step(30);
+    EXPECT_EQ(gold(), 390);
+}
+
+TEST_F(ChineseEarnScreens, AStalledServerNeverHoldsThePageOrTheQuit) {
+    // A server that takes the request and never answers, and transport time-outs of a minute:
+    // only leaving can end the wait.
+    std::atomic<bool> release{false};
+    nettest::ScriptedServer stalled([&release](int, const std::string&) {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    net::setTimeouts(net::NetTimeouts{60000, 60000, 60000, 60000, 60000});
+    host::DesktopHostConfig cfg;
+    cfg.rankingServer = "127.0.0.1";
+    cfg.rankingPort = stalled.port();
+    useHost(cfg);
+    launch();
+    ASSERT_TRUE(tapName("btn_gift"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kCashGiftScene));
+    typeInto(cash_gift_tags::kCodeField, "QELVAR300");
+    ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
+    driver.step(10);
+    EXPECT_TRUE(pageAsking());
+    EXPECT_NE(driver.findNode(NodeRef::ofTag(earn_scene_tags::kWaiting)), nullptr);
+    // The close button leaves while the server is silent.
+    ASSERT_TRUE(tap(cash_gift_tags::kClose));
+    EXPECT_TRUE(waitScene(0, 0.5f));
+    // Back in at once, and ask again: then quit mid-request.
+    ASSERT_TRUE(tapName("btn_gift"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kCashGiftScene));
+    typeInto(cash_gift_tags::kCodeField, "QELVAR300");
+    ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
+    driver.step(5);
+    ASSERT_TRUE(pageAsking());
+    auto quit = std::async(std::launch::async, [this] { stopApp(); });
+    EXPECT_EQ(quit.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    quit.wait();
+    release.store(true);
+    nettest::useShortTimeouts(1000);
 }
 
 TEST_F(ChineseEarnScreens, TheFollowButtonOpensItsSceneWhereTheServerOffersIt) {
@@ -168,7 +220,9 @@ TEST_F(ChineseEarnScreens, TheFollowButtonOpensItsSceneWhereTheServerOffersIt) {
         ASSERT_TRUE(tapName("btn_weixin"));
         ASSERT_TRUE(waitScene(earn_scene_tags::kWeixinScene));
         ASSERT_TRUE(tap(weixin_page_tags::kCopy));
+        // Before any account text arrived the page shows the built-in name: that is copied.
         EXPECT_EQ(desktop->getClipboardMsg(), std::string(ns_common::VelCommonParamGet::kPlaceholderFollowName));
+        EXPECT_TRUE(toasted("已复制"));
         if (visit == 0) ASSERT_TRUE(tap(weixin_page_tags::kReturn));
         else driver.pressBack();
         EXPECT_TRUE(waitScene(0));
@@ -183,6 +237,42 @@ TEST_F(ChineseEarnScreens, TheFollowButtonOpensItsSceneWhereTheServerOffersIt) {
     ns_common::MyUserHelper::getInstance()->setHideWeixin(1);
     relaunch();
     EXPECT_EQ(driver.findNode(NodeRef::parse("btn_weixin")), nullptr);
+}
+
+TEST_F(ChineseEarnScreens, TheFollowFlagComesFromTheHostsAppInformationServerInTheSameStart) {
+    // The app-information server is the host's (rankd's second port), no setting names it.
+    std::string err;
+    ASSERT_TRUE(rankd::loadSeedText("openapp\tcom.kestrin.qelvar\t1\t2\n", server->storage(), err)) << err;
+    host::DesktopHostConfig cfg;
+    cfg.rankingServer = "127.0.0.1";
+    cfg.rankingPort = server->port();
+    cfg.appInfoServer = "127.0.0.1";
+    cfg.appInfoPort = server->appPort();
+    useHost(cfg);
+    launch();
+    EXPECT_EQ(driver.findNode(NodeRef::parse("btn_weixin")), nullptr);  // nothing stored before this start
+    // The flag fetched in this start shows the button in this start.
+    ASSERT_TRUE(waitReal([this] {
+        driver.step(1);
+        return driver.findNode(NodeRef::parse("btn_weixin")) != nullptr;
+    }));
+    // The copy takes the account name the page shows, the downloaded one.
+    store().setStringForKey("TagWeixinName", "qelvar_cn");
+    ns_common::VelCommonParamGet::getInstance()->init();
+    ASSERT_TRUE(tapName("btn_weixin"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kWeixinScene));
+    ASSERT_TRUE(tap(weixin_page_tags::kCopy));
+    EXPECT_EQ(desktop->getClipboardMsg(), "qelvar_cn");
+    EXPECT_TRUE(toasted("已复制"));
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(0));
+    // A gift reply of kind 2 hides the page: the button goes at once, without a relaunch.
+    std::string message;
+    EXPECT_EQ(ns_common::MyUserHelper::getInstance()->dealCashGiftCode("2,gold=10", message), 0);
+    ASSERT_TRUE(waitReal([this] {
+        driver.step(1);
+        return driver.findNode(NodeRef::parse("btn_weixin")) == nullptr;
+    }));
 }
 
 TEST_F(EarnScreens, NameAndRefereeThroughTheInputBoxArePaidOnce) {
@@ -209,12 +299,11 @@ TEST_F(EarnScreens, NameAndRefereeThroughTheInputBoxArePaidOnce) {
     driver.step(2);
     EXPECT_EQ(driver.findNode(NodeRef::ofTag(earn_scene_tags::kInputBox)), nullptr);
 
-    // Letters in the number: nothing happens.
+    // Letters in the number: the page says why, nothing is sent.
     ASSERT_TRUE(tap(kReferee));
     typeInto(input_box_tags::kField, "12a4");
     ASSERT_TRUE(tap(input_box_tags::kConfirm));
-    driver.step(10);
-    EXPECT_FALSE(noticeShown());
+    EXPECT_EQ(awaitNotice(), Ln_Earn_RefereeNotNumber);
     EXPECT_EQ(gold(), earn::kNameRewardGold);
 
     ASSERT_TRUE(tap(kReferee));

@@ -416,9 +416,9 @@ TEST_F(NetE2E, AddressResolution) {
 TEST_F(NetE2E, OpenAppInfoIsFetchedInTheBackgroundAndStored) {
     std::string err;
     ASSERT_TRUE(rankd::loadSeedText("openapp\tcom.me\t1\t2\n", server->storage(), err));
-    qe::SettingsStore::getInstance().setIntegerForKey(net::kSettingAppInfoPort, server->appPort());
     int32_t words[3] = {7, 7, 7};
-    EXPECT_FALSE(net::GetWeixinOK("com.me", 1.0f, words));  // nothing stored yet; the fetch starts
+    EXPECT_FALSE(net::GetWeixinOK("127.0.0.1", server->appPort(), "com.me", 1.0f,
+                                  words));  // nothing stored yet; the fetch starts
     EXPECT_EQ(words[1], 7);
     ASSERT_TRUE(waitUntil([&] { return net::ReadOpenAppInfo(words); }));
     net::StopOpenAppInfo();

@@ -22,7 +22,10 @@ bool isFollowButtonShown() {
     if (!host::isChineseLanguage() || !isFollowAllowedByVersion()) return false;
     int32_t words[3] = {0, 0, 0};
     const float version = std::strtof(kestrin::common::getAppVersion().c_str(), nullptr);
-    if (!net::GetWeixinOK(CGameBaseInfo::GetPackageName(), version, words)) return false;
+    const int port = host::appInfoServerPort();
+    if (!net::GetWeixinOK(host::appInfoServerHost(), static_cast<uint16_t>(port > 0 && port < 65536 ? port : 0),
+                          CGameBaseInfo::GetPackageName(), version, words))
+        return false;
     return words[2] != 0 && ns_common::MyUserHelper::getInstance()->getHideWeixin() != 1;
 }
 

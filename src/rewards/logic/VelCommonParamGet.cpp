@@ -111,9 +111,11 @@ void VelCommonParamGet::tick() {
     store.setIntegerForKey(kTagParamUpdateDay, day);
     store.flush();
     std::weak_ptr<VelCommonParamGet> weak = weak_from_this();
-    send(store.getStringForKey(kSettingFollowUrl, kDefaultFollowUrl), kTextTimeoutMs, [weak](const HttpAnswer& a) {
-        if (auto self = weak.lock()) self->onFollowAnswer(a);
-    });
+    followFailed_ = false;
+    if (!send(store.getStringForKey(kSettingFollowUrl, kDefaultFollowUrl), kTextTimeoutMs, [weak](const HttpAnswer& a) {
+            if (auto self = weak.lock()) self->onFollowAnswer(a);
+        }))
+        noteFollowFailed();
     send(store.getStringForKey(kSettingGameCenterUrl, kDefaultGameCenterUrl), kTextTimeoutMs,
          [weak](const HttpAnswer& a) {
              if (auto self = weak.lock()) self->onGameCenterAnswer(a);
@@ -217,19 +219,25 @@ void VelCommonParamGet::requestMissingPictures() {
     }
 }
 
+void VelCommonParamGet::noteFollowFailed() {
+    if (!storedPicture(kFollowPicture).empty()) return;  // the page still has the last good one
+    followFailed_ = true;
+    ++revision_;
+}
+
 void VelCommonParamGet::onFollowAnswer(const HttpAnswer& answer) {
-    if (!accepted(answer)) return;
+    if (!accepted(answer)) return noteFollowFailed();
     FollowAccountText text;
     if (!vel_param::parseFollowAccountText(answer.body, text)) {
         QE_LOGW("follow account text ignored");
-        return;
+        return noteFollowFailed();
     }
-    if (text.name == kPlaceholderFollowName) return;
+    if (text.name == kPlaceholderFollowName) return noteFollowFailed();
     std::string cached = qe::SettingsStore::getInstance().getStringForKey(kTagWeixinName, "");
     if (text.name == cached && !storedPicture(kFollowPicture).empty()) return;
     if (text.pictureUrl.empty()) {
         QE_LOGW("follow account picture address refused");
-        return;
+        return noteFollowFailed();
     }
     requestFollowPicture(text.name, text.pictureUrl);
 }
@@ -238,7 +246,8 @@ void VelCommonParamGet::requestFollowPicture(const std::string& name, const std:
     std::weak_ptr<VelCommonParamGet> weak = weak_from_this();
     fetchPicture(url, kFollowPicture, [weak, name](bool ok) {
         auto self = weak.lock();
-        if (!self || !ok) return;
+        if (!self) return;
+        if (!ok) return self->noteFollowFailed();
         qe::SettingsStore& store = qe::SettingsStore::getInstance();
         store.setStringForKey(kTagWeixinName, name);
         store.flush();

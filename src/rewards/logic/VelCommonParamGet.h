@@ -76,6 +76,9 @@ public:
     bool isGameCenterHidden() const;
     std::vector<GameCenterInfo> shownGames() const;
     std::string followName() const;
+    // The last follow-account fetch ended without a picture (no answer, a text that does not
+    // read, a picture that did not come): the page says so instead of waiting.
+    bool followFailed() const { return followFailed_.load(); }
     // The full path of a stored picture, or "" when it is not there (yet).
     static std::string storedPicture(const std::string& name);
     static std::string smallPicture(int number);
@@ -104,6 +107,9 @@ private:
     std::string followName_;
     std::set<std::string> downloading_;
 
+    void noteFollowFailed();
+
+    std::atomic<bool> followFailed_{false};
     std::atomic<uint64_t> revision_{0};
     std::atomic<int> requests_{0};
 };
