@@ -249,8 +249,9 @@ TEST_F(ChineseEarnScreens, TheFollowFlagComesFromTheHostsAppInformationServerInT
     cfg.appInfoServer = "127.0.0.1";
     cfg.appInfoPort = server->appPort();
     useHost(cfg);
+    int32_t words[3];
+    ASSERT_FALSE(net::ReadOpenAppInfo(words));  // nothing stored before this start
     launch();
-    EXPECT_EQ(driver.findNode(NodeRef::parse("btn_weixin")), nullptr);  // nothing stored before this start
     // The flag fetched in this start shows the button in this start.
     ASSERT_TRUE(waitReal([this] {
         driver.step(1);
