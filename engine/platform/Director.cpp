@@ -66,6 +66,9 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     sendCleanupToScene_ = true;
+    // After a pop in the same frame the scene replaced is not the running one: nobody else will
+    // clean it up.
+    if (stack_.back().get() != running_.get() && stack_.back().get() != scene) stack_.back()->cleanup();
     stack_.back() = scene;
     next_ = scene;
 }
@@ -103,6 +106,12 @@ void Director::popToSceneStackLevel(int level) {
     }
     sendCleanupToScene_ = true;
     next_ = stack_.back();
+}
+
+int Director::sceneStackLevelWhere(const std::function<bool(Scene*)>& is) const {
+    for (size_t i = stack_.size(); i > 0; --i)
+        if (stack_[i - 1] && is(stack_[i - 1].get())) return int(i);
+    return 0;
 }
 
 void Director::applyPendingScene() {

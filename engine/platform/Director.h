@@ -1,6 +1,7 @@
 #pragma once
 // The running scene and its stack, the frame loop body and the engine-wide services. One per
 // process; main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     // Pops until `level` scenes remain (1 = back to the root scene).
     void popToSceneStackLevel(int level);
     void popToRootScene() { popToSceneStackLevel(1); }
+    // Level (1 = the root scene) of the top-most scene on the stack that `is` accepts; 0 when none.
+    int sceneStackLevelWhere(const std::function<bool(Scene*)>& is) const;
     Scene* getRunningScene() const { return running_.get(); }
     size_t getSceneCount() const { return stack_.size(); }
     bool isSendCleanupToScene() const { return sendCleanupToScene_; }

@@ -88,6 +88,12 @@ const LangRow kRows[] = {
     {&Ln_Share_Url, "https://qelvar.example/download", "https://qelvar.example/download"},
     {&Ln_Online_Share_Content, "sharekey_en", "sharekey_zh"},
     {&Ln_Online_Share_Content_2, "EnShare2", "ZhShare2"},
+    {&Ln_Dark_PlayerCannotAct, "None of your pieces can move or capture: you lose", "你的棋子无路可走，判负"},
+    {&Ln_Dark_ComputerCannotAct, "The computer's pieces cannot move or capture: you win", "电脑的棋子无路可走，你赢了"},
+    {&Ln_Dark_DrawRepetition, "The same position came up five times: a draw", "同一局面出现五次，和棋"},
+    {&Ln_Dark_DrawQuietRun, "80 actions without a capture or a turn-over: a draw", "连续80步没有吃子或翻子，和棋"},
+    {&Ln_Dark_NewDealTitle, "New Deal", "重新开局"},
+    {&Ln_Dark_NewDealQuestion, "Give up this game and deal again?", "放弃这一局，重新发牌吗？"},
 };
 
 }  // namespace
@@ -163,6 +169,12 @@ const char* Ln_Share_Content = "";
 const char* Ln_Share_Url = "";
 const char* Ln_Online_Share_Content = "sharekey_en";
 const char* Ln_Online_Share_Content_2 = "EnShare2";
+const char* Ln_Dark_PlayerCannotAct = "None of your pieces can move or capture: you lose";
+const char* Ln_Dark_ComputerCannotAct = "The computer's pieces cannot move or capture: you win";
+const char* Ln_Dark_DrawRepetition = "The same position came up five times: a draw";
+const char* Ln_Dark_DrawQuietRun = "80 actions without a capture or a turn-over: a draw";
+const char* Ln_Dark_NewDealTitle = "New Deal";
+const char* Ln_Dark_NewDealQuestion = "Give up this game and deal again?";
 
 const char* gp_guide_clear_1 = "";
 const char* gp_guide_clear_2 = "";

@@ -75,6 +75,13 @@ extern const char* Ln_Share_Content;
 extern const char* Ln_Share_Url;
 extern const char* Ln_Online_Share_Content;
 extern const char* Ln_Online_Share_Content_2;
+// Dark chess: why a game ended (on its result panel), and the question before a new deal.
+extern const char* Ln_Dark_PlayerCannotAct;
+extern const char* Ln_Dark_ComputerCannotAct;
+extern const char* Ln_Dark_DrawRepetition;
+extern const char* Ln_Dark_DrawQuietRun;
+extern const char* Ln_Dark_NewDealTitle;
+extern const char* Ln_Dark_NewDealQuestion;
 
 extern const char* gp_guide_clear_1;
 extern const char* gp_guide_clear_2;

@@ -27,6 +27,14 @@ bool BaseModelLayer::initBase(const std::string& layout, Node* opening, int m) {
     swallow->setSwallowTouches(true);
     swallow->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, this);
+    // The front-most panel hears the key first; once closing, a panel lets it pass to the next.
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event* event) {
+        if (int(code) != 6 && int(code) != 7) return;
+        if (closing || !isVisible()) return;
+        if (onBackKey()) event->stopPropagation();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     openingLayer = opening;
     model = m;
     return initPanel(root);
@@ -44,11 +52,19 @@ void BaseModelLayer::wireButton(int tag, std::function<void()> action) {
     onClick(w, std::move(action));
 }
 
+bool BaseModelLayer::onBackKey() {
+    if (!closesOnBack) return false;
+    closeNextFrame();
+    return true;
+}
+
 void BaseModelLayer::close() {
+    closing = true;
     // close() usually runs inside one of the panel's own button callbacks.
     removeFromParentLater();
 }
 
 void BaseModelLayer::closeNextFrame() {
+    closing = true;
     scheduleOnce([this](float) { close(); }, 0.f, "close");
 }

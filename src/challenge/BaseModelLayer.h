@@ -29,6 +29,10 @@ protected:
     bool initBase(const std::string& layout, qe::Node* opening, int model);
     // The panel's own wiring; root is the loaded layout.
     virtual bool initPanel(qe::ui::Widget* root) = 0;
+    // The back key while this panel is the front-most one that answers it: true when the panel
+    // dealt with it (closed the safe way), so nothing behind it sees the key. By default a panel
+    // whose closing is safe (closesOnBack) closes; any other leaves the key to what lies behind.
+    virtual bool onBackKey();
     // Button helper: a press plays the button sound, the release runs action.
     void wireButton(int tag, std::function<void()> action);
     qe::ui::Widget* widget(int tag) const;
@@ -37,6 +41,8 @@ protected:
     int big = 0;
     qe::Node* openingLayer = nullptr;
     qe::ui::Widget* root = nullptr;
+    bool closing = false;       // close asked for: the panel no longer answers the back key
+    bool closesOnBack = false;  // closing is the safe answer (a close button, a decline)
 };
 
 // Standard create() for panels: allocates, runs initBase(args...), autoreleases.

@@ -12,6 +12,7 @@ public:
 
 protected:
     bool initPanel(qe::ui::Widget*) override {
+        closesOnBack = true;
         wireButton(checkedhint_tags::kClose, [this] { closeNextFrame(); });
         return true;
     }

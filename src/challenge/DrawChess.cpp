@@ -9,6 +9,7 @@ bool DrawChess::setup(const std::string& layout, PlayUIWs* layer) {
 }
 
 bool DrawChess::initPanel(qe::ui::Widget*) {
+    closesOnBack = true;
     wireButton(drawchess_tags::kDecline, [this] { closeNextFrame(); });
     wireButton(drawchess_tags::kAccept, [this] {
         setVisible(false);

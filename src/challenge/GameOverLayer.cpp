@@ -54,15 +54,14 @@ bool GameOverLayer::initPanel(ui::Widget*) {
                     b->loadTextures("gameover/highlevel.png", "gameover/highlevel.png", "gameover/highlevel.png");
         }
     }
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
-        if (int(code) != 6 && int(code) != 7) return;
-        // A puzzle's play layer leaves on the same key by popping its scene; leaving through it
-        // pops once, where a second pop would take the start menu with it and end the run.
-        if (play && play->getChanllenge()) play->popStartUIScene();
-        else Director::getInstance()->popScene();
-    };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+bool GameOverLayer::onBackKey() {
+    // A puzzle's play layer leaves on the same key by popping its scene; leaving through it pops
+    // once, where a second pop would take the start menu with it and end the run.
+    if (play && play->getChanllenge()) play->popStartUIScene();
+    else Director::getInstance()->popScene();
     return true;
 }
 
@@ -115,6 +114,7 @@ void GameOverLayer::nameTheWinningColour() {
 void GameOverLayer::showEndReason(const std::string& text) {
     ui::Widget* panel = widget(tags::kInfoPanel);
     auto* line = ui::Text::create(text, "", 24);
+    line->setName("lbl_reason");
     line->setTextColor(Color4B{232, 92, 64, 255});
     line->setPosition(Vec2{300.f, 566.f});
     (panel ? panel : root)->addChild(line, 5);

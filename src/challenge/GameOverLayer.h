@@ -19,6 +19,7 @@ public:
 
 protected:
     bool initPanel(qe::ui::Widget* root) override;
+    bool onBackKey() override;
     void onNext();
     // The row under the result: follow us, the comment page, the game centre.
     void addBottomRow();

@@ -34,6 +34,7 @@ bool HelpAndShare::setup(const std::string& layout, PlayUIWs* layer) {
 }
 
 bool HelpAndShare::initPanel(ui::Widget* r) {
+    closesOnBack = true;
     if (!play) return false;
     KestrinAd::hideBanner();
     // The board alone, then (next frame) the board framed by the share page.

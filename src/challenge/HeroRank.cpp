@@ -1,5 +1,7 @@
 #include "challenge/HeroRank.h"
 
+#include <iterator>
+
 #include "challenge/HeroRankTags.h"
 #include "common/PubUtil.h"
 #include "engine/scene/Sprite.h"
@@ -9,15 +11,27 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAtlas.h"
+#include "persistence/RecordCodec.h"
 #include "persistence/SaveFileManager.h"
 
 using namespace qe;
 
 namespace {
-const char* kRowPictures[12] = {"herorank/zhanji.png",  "herorank/ccml.png",      "herorank/dengtrs.png",
-                                "herorank/luhuocq.png", "herorank/chushenrh.png", "herorank/aoshiqx.png",
-                                "herorank/degnfzj.png", "herorank/tianrhy.png",   "herorank/shafdq.png",
-                                "herorank/lubiant.png", "herorank/xiangqimp.png", "herorank/anqi.png"};
+// The page's rows after the total, by the file's row: the seven levels, two players, the three
+// puzzle catalogues, dark chess.
+struct PageRow {
+    int fileRow;
+    const char* picture;
+};
+constexpr PageRow kPageRows[] = {
+    {0, "herorank/ccml.png"},      {1, "herorank/dengtrs.png"},
+    {2, "herorank/luhuocq.png"},   {3, "herorank/chushenrh.png"},
+    {4, "herorank/aoshiqx.png"},   {5, "herorank/degnfzj.png"},
+    {6, "herorank/tianrhy.png"},   {persistence::kHeroRankTwoPlayersRow, "herorank/renren.png"},
+    {7, "herorank/shafdq.png"},    {8, "herorank/lubiant.png"},
+    {9, "herorank/xiangqimp.png"}, {10, "herorank/anqi.png"},
+};
+static_assert(std::size(kPageRows) == persistence::kHeroRankRows);
 
 // A row of 610 x 145: the row's name over its wins, losses and draws (under the list's column
 // heads), the win rate large on the right, the separator along the bottom edge.
@@ -78,17 +92,17 @@ int HeroRank::winRate(int wins, int losses, int draws) {
 bool HeroRank::initPanel(ui::Widget*) {
     wireButton(herorank_tags::kClose, [this] { closeNextFrame(); });
     persistence::HeroRankTable table = SaveFileManager::getInstance()->readHeroRankInfo();
-    int rows[12][3] = {};
-    for (int r = 0; r < 11; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            rows[r + 1][c] = table[r * 3 + c];
-            rows[0][c] += table[r * 3 + c];
-        }
-    }
-    sumWin = rows[0][0];
+    int total[3] = {};
+    for (size_t i = 0; i < table.size(); ++i) total[i % 3] += table[i];
+    sumWin = total[0];
     auto* list = dynamic_cast<ui::ListView*>(ui::Helper::seekWidgetByName(root, herorank_tags::kList));
     if (!list) return true;
-    for (int r = 0; r < 12; ++r) list->pushBackCustomItem(createRow(kRowPictures[r], rows[r]));
+    list->pushBackCustomItem(createRow("herorank/zhanji.png", total));
+    for (const PageRow& r : kPageRows) {
+        const int counts[3] = {table[size_t(r.fileRow * 3)], table[size_t(r.fileRow * 3 + 1)],
+                               table[size_t(r.fileRow * 3 + 2)]};
+        list->pushBackCustomItem(createRow(r.picture, counts));
+    }
     sliderLink =
         ListSlider(list, dynamic_cast<ui::Slider*>(ui::Helper::seekWidgetByName(root, herorank_tags::kSlider)));
     scheduleUpdate();

@@ -12,6 +12,7 @@ bool HintUndoShare::setup(const std::string& layout, PlayUIWs* layer, int kind) 
 }
 
 bool HintUndoShare::initPanel(qe::ui::Widget*) {
+    closesOnBack = true;
     for (const auto& [tag, platform] : propshare_tags::kPlatforms) {
         int t = tag, p = platform;
         wireButton(t, [this, t, p] {

@@ -91,6 +91,19 @@ bool MenuLayer::initPanel(ui::Widget*) {
     return true;
 }
 
+bool MenuLayer::onBackKey() {
+    // The move list or the share page over the menu goes first, then the menu itself, as its
+    // close button does (a swap of sides made meanwhile is handed over on closing).
+    for (int tag : {tags::kMovesPage, tags::kSharePanel})
+        if (Node* page = getChildByTag(tag)) {
+            page->setTag(-1);
+            page->runAction(RemoveSelf::create());
+            return true;
+        }
+    closeNextFrame();
+    return true;
+}
+
 void MenuLayer::swapSides() {
     if (redKind == 1) {
         redKind = 0;

@@ -15,6 +15,7 @@ public:
 
 protected:
     bool initPanel(qe::ui::Widget* root) override;
+    bool onBackKey() override;
     void showSides();
     void showSwitches();
     PlayUIWs* play = nullptr;

@@ -36,6 +36,7 @@ bool SetUpLayer::setup(const std::string& layout, PlayUIWs* layer) {
 }
 
 bool SetUpLayer::initPanel(ui::Widget*) {
+    closesOnBack = true;
     auto fadeIn = [this](int tag) {
         if (ui::Widget* panel = widget(tag)) {
             panel->setVisible(true);

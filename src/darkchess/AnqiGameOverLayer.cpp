@@ -36,10 +36,11 @@ bool AnqiGameOverLayer::initPanel(ui::Widget*) {
     wireButton(tags::kShare, [this] { StartUI::shareMyGame(StartUI::resultShareText(model)); });
     wireButton(tags::kComment, [] { kestrin::common::showComment(); });
     if (ui::Widget* next = widget(tags::kNext)) next->setVisible(false);
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [](EventKeyboard::KeyCode code, Event*) {
-        if (int(code) == 6 || int(code) == 7) Director::getInstance()->popScene();
-    };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+bool AnqiGameOverLayer::onBackKey() {
+    // The game is over: the key leaves for the start menu, as the home button does.
+    screenServices().goToStartMenu();
     return true;
 }

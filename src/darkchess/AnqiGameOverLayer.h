@@ -8,10 +8,11 @@ class PlayUI;
 
 class AnqiGameOverLayer : public GameOverLayer {
 public:
-    // result 1 won, 0 lost.
+    // result 1 won, 0 lost, 2 drawn.
     static AnqiGameOverLayer* create(const std::string& layout, PlayUI* layer, int result);
 
 protected:
     bool initPanel(qe::ui::Widget* root) override;
+    bool onBackKey() override;
     PlayUI* dark = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "common/PubUtil.h"
 #include "common/ScreenServices.h"
 #include "darkchess/AnqiGameOverLayer.h"
+#include "darkchess/DarkNewDealLayer.h"
 #include "darkchess/PlayUIDarkTags.h"
 #include "darkchess/logic/DarkRecord.h"
 #include "engine/action/ActionInstant.h"
@@ -47,6 +48,9 @@ constexpr int kSlideActionTag = 72;
 constexpr float kSlideSeconds = 0.15f;
 constexpr const char* kFaceDown = "playui/darkchess/beim.png";
 constexpr const char* kGameOverName = "gameover";
+constexpr const char* kHelpName = "help";
+// The end-of-game lines and the rules pages name these numbers.
+static_assert(DarkGame::kRepetitionDraw == 5 && DarkGame::kQuietDrawActions == 80);
 
 std::string piecePicture(int code) { return PUB_strformat("playui/piece/%d.png", code); }
 const char* markerPicture(int color) { return color == kRed ? "playui/piece/redk.png" : "playui/piece/blackk.png"; }
@@ -231,7 +235,14 @@ void PlayUI::onAppForeground() { Stat_GameStartTime(); }
 // ---------------------------------------------------------------------------------------------
 // Frames, touches, keys, buttons
 
+bool PlayUI::isPausedByPanel() const {
+    return getChildByName(kHelpName) || getChildByTag(darkchess_newdeal_tags::kPanelTag);
+}
+
 void PlayUI::update(float dt) {
+    // The rules pages and the new-deal question stop the game: the computer waits and the clock
+    // stands still until they close.
+    if (isPausedByPanel()) return;
     if (waitAI && !game.getBGameOver() && flipping == 0) {
         aiTimer += dt;
         if (aiTimer >= kComputerDelay) {
@@ -271,6 +282,7 @@ Vec2 PlayUI::cellPoint(int cell) const {
 
 bool PlayUI::onTouchBegan(Touch* touch, Event*) {
     setSoundPanelShown(false);
+    if (isPausedByPanel()) return true;
     if (leaving || !game.isPlayerTurn() || game.getBGameOver() || flipping > 0) return true;
     const int cell = cellAtPoint(touch->getLocation());
     if (cell >= 0) touchCell(cell);
@@ -288,9 +300,15 @@ void PlayUI::touchCell(int cell) {
 }
 
 void PlayUI::onKeyReleased(int keyCode) {
+    // The panels over the board (the new-deal question, the result panel) take the key first.
     if (keyCode != 6 && keyCode != 7) return;
-    if (Node* help = getChildByName("help")) {
+    if (Node* help = getChildByName(kHelpName)) {
+        help->setName("");
         help->removeFromParentLater();
+        return;
+    }
+    if (soundPanelShown) {
+        setSoundPanelShown(false);
         return;
     }
     leaveToStartMenu();
@@ -301,18 +319,27 @@ void PlayUI::touchPauseBtn(int tag) {
     switch (tag) {
         case tags::kLeaveButton: leaveToStartMenu(); break;
         case tags::kSoundButton: setSoundPanelShown(!soundPanelShown); break;
-        case tags::kNewDealButton:
-            replay();
-            KestrinAd::showInterstitial(1);
-            break;
+        case tags::kNewDealButton: askNewDeal(); break;
         case tags::kHelpButton:
-            if (!getChildByName("help"))
+            if (!getChildByName(kHelpName))
                 if (NewerGuide* guide = NewerGuide::create("playui/darkchess/help", 0, nullptr))
-                    addChild(guide, 9999, "help");
+                    addChild(guide, 9999, kHelpName);
             break;
         case tags::kShareButton: StartUI::shareMyGame(darkShareText()); break;
         default: break;
     }
+}
+
+void PlayUI::askNewDeal() {
+    // Nothing to lose before the first turn-over or after the end: deal at once.
+    if (!game.colorsDecided() || game.getBGameOver()) {
+        replay();
+        KestrinAd::showInterstitial(1);
+        return;
+    }
+    if (getChildByTag(darkchess_newdeal_tags::kPanelTag)) return;
+    if (DarkNewDealLayer* question = DarkNewDealLayer::create(this))
+        addChild(question, 30, darkchess_newdeal_tags::kPanelTag);
 }
 
 void PlayUI::setSoundPanelShown(bool shown) {
@@ -530,24 +557,43 @@ void PlayUI::saveChessDataFile() {
     saves->setOperatorForKey();
 }
 
+std::string PlayUI::endReasonText(const DarkGame& game) {
+    switch (game.getEndReason()) {
+        case DarkEnd::kNoAction: return game.playerWon() ? Ln_Dark_ComputerCannotAct : Ln_Dark_PlayerCannotAct;
+        case DarkEnd::kNoStep: return Ln_Dark_ComputerCannotAct;
+        case DarkEnd::kRepetition: return Ln_Dark_DrawRepetition;
+        case DarkEnd::kQuietRun: return Ln_Dark_DrawQuietRun;
+        default: return "";
+    }
+}
+
 void PlayUI::gameOver() {
     waitAI = false;
     const bool won = game.playerWon();
+    const bool draw = game.isDraw();
+    // Result codes of the statistics and the panel: 0 lost, 1 won, 2 drawn.
+    const int result = draw ? 2 : won ? 1 : 0;
     SaveFileManager* saves = SaveFileManager::getInstance();
-    saves->saveHeroRankInfo(10, won ? 1 : 0);
+    saves->saveHeroRankInfo(10, result);
     KestrinAd::showInterstitial(1);
     saves->deleteFileFD();
     SaveFileManager::removeChessDataFile(saves->getCurAnqiFile());
     if (selSprt) selSprt->setVisible(false);
-    screenServices().playSound(won ? "sound/effect/gamewin.mp3" : "sound/effect/gameover.mp3");
+    static const char* const kSounds[] = {"sound/effect/gameover.mp3", "sound/effect/gamewin.mp3",
+                                          "sound/effect/gamedraw.mp3"};
+    static const char* const kLayouts[] = {"gameover/gameover_dark_lose.json", "gameover/gameover_dark_win.json",
+                                           "gameover/gameover_dark_draw.json"};
+    static const char* const kStats[] = {"darkchess_lose", "darkchess_win", "darkchess_draw"};
+    screenServices().playSound(kSounds[result]);
     if (!getChildByName(kGameOverName)) {
-        const char* layout = won ? "gameover/gameover_dark_win.json" : "gameover/gameover_dark_lose.json";
-        if (AnqiGameOverLayer* panel = AnqiGameOverLayer::create(layout, this, won ? 1 : 0)) {
+        if (AnqiGameOverLayer* panel = AnqiGameOverLayer::create(kLayouts[result], this, result)) {
             panel->setStepAndTimeTextLabel(getStringTime(int(game.getTime())), game.endSteps());
+            const std::string why = endReasonText(game);
+            if (!why.empty()) panel->showEndReason(why);
             addChild(panel, 20, playui_dark_tags::kGameOverPanel);
             panel->setName(kGameOverName);
         }
     }
     Stat_GameOverTimes("darkchess");
-    Stat_GameOverTimes_darkChess_win_lose(won ? "darkchess_win" : "darkchess_lose");
+    Stat_GameOverTimes_darkChess_win_lose(kStats[result]);
 }

@@ -81,6 +81,11 @@ public:
     qe::Sprite* getBlkSelSprt() const { return blkSelSprt; }
 
     void setTimeLabel(float seconds);
+    // The line the result panel shows under the result, in the player's language (empty when
+    // the reason needs no words: every piece of one side taken).
+    static std::string endReasonText(const darkchess::DarkGame& game);
+    // The rules pages or the new-deal question are open: the game stands still.
+    bool isPausedByPanel() const;
 
     // Centre of cell (row, column) in the board node's own coordinates.
     static qe::Vec2 getChessPosition(int row, int col);
@@ -110,6 +115,7 @@ private:
     void showTurnMarker();
     void resetSidePictures();
     void setSoundPanelShown(bool shown);
+    void askNewDeal();
     void leaveToStartMenu();
     uint32_t dealSeed() const;
 

@@ -16,3 +16,12 @@ inline constexpr int kComputerPicture = 640;
 inline constexpr int kPlayerPicture = 638;
 inline constexpr int kGameOverPanel = 126;  // the result panel's tag on the play layer
 }  // namespace playui_dark_tags
+
+// The question before a new deal throws a game away ("playui/darkchess_newdeal.json").
+namespace darkchess_newdeal_tags {
+inline constexpr int kTitle = 71;
+inline constexpr int kQuestion = 72;
+inline constexpr int kDecline = 45;
+inline constexpr int kAccept = 46;
+inline constexpr int kPanelTag = 127;  // the question's tag on the play layer
+}  // namespace darkchess_newdeal_tags

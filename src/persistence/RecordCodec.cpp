@@ -180,6 +180,7 @@ std::vector<uint8_t> encodeAnqiRecord(const AnqiSaveRecord& rec) {
         putI32(p + 8 + i * 8, rec.slots[i].pieceCode);
         putI32(p + 12 + i * 8, rec.slots[i].faceUp);
     }
+    putI32(p + 264, rec.quietActions);
     const _st_anqi_play_info& s = rec.playInfo;
     p[268] = s.clockRunning;
     putF32(p + 272, s.time);
@@ -204,6 +205,7 @@ bool decodeAnqiRecord(const uint8_t* data, size_t n, AnqiSaveRecord& out, std::s
         if (!empty && (!isPieceCode(s.pieceCode) || (s.faceUp != 0 && s.faceUp != 1)))
             return fail(why, "bad piece slot");
     }
+    rec.quietActions = getI32(data + 264);
     _st_anqi_play_info& s = rec.playInfo;
     s.clockRunning = data[268] != 0;
     s.time = getF32(data + 272);

@@ -47,6 +47,9 @@ struct AnqiSaveRecord {
     _st_anqi_play_info playInfo;
     _st_role_info_ redRole;
     _st_role_info_ blackRole;
+    // Actions in a row without a capture or a turn-over, in the reserved i32 at offset 264 (files
+    // written before it was kept hold 0 there, which reads as a fresh count).
+    int32_t quietActions = 0;
 };
 
 std::vector<uint8_t> encodeAnqiRecord(const AnqiSaveRecord& rec);
@@ -65,8 +68,12 @@ std::vector<uint8_t> encodeChallengeTable(const ChallengeTable& table);
 ChallengeTable decodeChallengeTable(const uint8_t* data, size_t n, int* repaired = nullptr);
 
 // ---- "herorank.dat" ----
-inline constexpr size_t kHeroRankRows = 11;
-inline constexpr size_t kHeroRankFileSize = kHeroRankRows * 3 * 4;  // 132
+// Rows 0..6 the computer's levels, 7..9 the three puzzle catalogues, 10 dark chess, 11 two
+// players on one device. Row 11 came last: a file of 132 bytes (written before it) reads with
+// row 11 at zero, and a reader of 132 bytes still finds its rows where they were.
+inline constexpr size_t kHeroRankRows = 12;
+inline constexpr int kHeroRankTwoPlayersRow = 11;
+inline constexpr size_t kHeroRankFileSize = kHeroRankRows * 3 * 4;  // 144
 using HeroRankTable = std::array<int32_t, kHeroRankRows * 3>;       // per row: wins, losses, draws
 // Counts are read into 0..kHeroRankMaxCount (six digits): a damaged or doctored file can neither
 // overflow the statistics panel's sums nor fill it with ten-digit numbers.

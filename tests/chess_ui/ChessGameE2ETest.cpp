@@ -81,6 +81,13 @@ TEST_P(TwoPlayerResult, NamesTheWinningColour) {
     verdict.name = gameover_tags::kVerdictName;
     EXPECT_EQ(driver.labelText(verdict).value_or(""), c.line);
     EXPECT_FALSE(driver.findTouchableWidget(tagRef(gameover_tags::kNext))) << "no next level for two players";
+    // The result lands in the two players' own row, never in a puzzle catalogue's.
+    const persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
+    const bool redWon = std::string(c.title) == "gameover/redwin.png";
+    const size_t row = size_t(persistence::kHeroRankTwoPlayersRow) * 3;
+    EXPECT_EQ(rank[row], redWon ? 1 : 0);
+    EXPECT_EQ(rank[row + 1], redWon ? 0 : 1);
+    for (size_t i = 7 * 3; i < 10 * 3; ++i) EXPECT_EQ(rank[i], 0) << "puzzle statistics cell " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothColours, TwoPlayerResult,

@@ -59,12 +59,14 @@ TEST_F(SidePanels, StatisticsRowsShowEveryFigureApart) {
     persistence::HeroRankTable table{};
     table[0] = 3;  // level 1: 3 wins, 1 loss -> 75
     table[1] = 1;
+    table[size_t(persistence::kHeroRankTwoPlayersRow * 3)] = 4;  // two players: red won 4, black 2
+    table[size_t(persistence::kHeroRankTwoPlayersRow * 3 + 1)] = 2;
     for (int c = 0; c < 3; ++c) table[size_t(6 * 3 + c)] = persistence::kHeroRankMaxCount;  // the widest counts
     openStatistics(table);
 
     const char* parts[] = {herorank_tags::kRowName, herorank_tags::kWins, herorank_tags::kLosses,
                            herorank_tags::kDraws,   herorank_tags::kRate, herorank_tags::kPercentSign};
-    ASSERT_EQ(list->getItems().size(), 12u);
+    ASSERT_EQ(list->getItems().size(), 13u);
     for (size_t r = 0; r < list->getItems().size(); ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
         qe::Node* row = list->getItems()[r];
@@ -84,8 +86,12 @@ TEST_F(SidePanels, StatisticsRowsShowEveryFigureApart) {
     }
     auto text = [&](size_t r, const char* part) { return Driver::textOf(list->getItems()[r]->getChildByName(part)); };
     EXPECT_EQ(text(1, herorank_tags::kRate), "75");
-    EXPECT_EQ(text(0, herorank_tags::kWins), std::to_string(3 + persistence::kHeroRankMaxCount)) << "the total";
+    EXPECT_EQ(text(0, herorank_tags::kWins), std::to_string(3 + 4 + persistence::kHeroRankMaxCount)) << "the total";
     EXPECT_EQ(text(7, herorank_tags::kDraws), std::to_string(persistence::kHeroRankMaxCount));
+    // Two players have their row under the levels, before the puzzle catalogues.
+    EXPECT_EQ(text(8, herorank_tags::kWins), "4");
+    EXPECT_EQ(text(8, herorank_tags::kLosses), "2");
+    EXPECT_EQ(text(9, herorank_tags::kWins), "0") << "killer laws";
 
     // The first row is wholly in view at the top of the list.
     const qe::Rect view = worldBox(list);

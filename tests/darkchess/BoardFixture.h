@@ -7,6 +7,7 @@
 #include <string>
 
 #include "darkchess/logic/DarkBoard.h"
+#include "darkchess/logic/DarkGame.h"
 
 namespace darkchess::testing {
 
@@ -32,6 +33,22 @@ inline DarkBoard boardOf(const char* r0, const char* r1, const char* r2, const c
         }
     }
     return b;
+}
+
+// A game with the colours decided on `b`: the player `playerColor`, `sdPlayer` to move (1 the
+// player), `quiet` actions into a run without a capture or a turn-over.
+inline DarkGame gameOn(const DarkBoard& b, int playerColor, int sdPlayer, int quiet = 0) {
+    _st_anqi_play_info info;
+    info.clockRunning = true;
+    info.playerColor = playerColor;
+    info.AIColor = otherColor(playerColor);
+    info.sdPlayer = sdPlayer;
+    _st_role_info_ red, black;
+    red.roleKind = playerColor == kRed ? 1 : 0;
+    black.roleKind = playerColor == kBlack ? 1 : 0;
+    DarkGame g;
+    g.restore(b, info, red, black, quiet);
+    return g;
 }
 
 }  // namespace darkchess::testing

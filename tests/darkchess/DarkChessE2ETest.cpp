@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppEntry.h"
+#include "app/AppLang.h"
 #include "app/SoundManager.h"
 #include "challenge/GameOverTags.h"
 #include "challenge/NewGameTags.h"
@@ -23,6 +24,7 @@
 #include "darkchess/logic/DarkRecord.h"
 #include "economy/MyUserHelper.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Scene.h"
@@ -32,6 +34,7 @@
 #include "persistence/CFileRD.h"
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
+#include "tests/darkchess/BoardFixture.h"
 #include "tests/support/AppFixture.h"
 
 using qe::testing::Driver;
@@ -133,6 +136,29 @@ protected:
 
     bool fileExists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
 
+    qe::Node* newDealQuestion() const { return play()->getChildByTag(darkchess_newdeal_tags::kPanelTag); }
+
+    // A saved game to continue: `board` with the player `playerColor` to move, both sides past
+    // their first turn-over, `quiet` actions into a quiet run.
+    void writeSavedGame(const DarkBoard& board, int playerColor, int quiet) {
+        persistence::AnqiSaveRecord rec;
+        for (int c = 0; c < kCells; ++c)
+            if (!board.isEmpty(c)) rec.slots[size_t(c)] = {board.code(c), board.isFaceUp(c) ? 1 : 0};
+        rec.playInfo.clockRunning = true;
+        rec.playInfo.time = 95.f;
+        rec.playInfo.playerColor = playerColor;
+        rec.playInfo.AIColor = otherColor(playerColor);
+        rec.playInfo.sdPlayer = 1;
+        (playerColor == kRed ? rec.redRole : rec.blackRole).roleKind = 1;
+        rec.redRole.curStep = 40;
+        rec.blackRole.curStep = 40;
+        rec.quietActions = quiet;
+        std::vector<uint8_t> bytes = persistence::encodeAnqiRecord(rec);
+        CFileRD store(SaveFileManager::kAnqiFileName);
+        ASSERT_TRUE(store.Write(bytes.data(), int(bytes.size())));
+    }
+    qe::Node* resultPanel() const { return play() ? play()->getChildByTag(playui_dark_tags::kGameOverPanel) : nullptr; }
+
     struct Snapshot {
         std::vector<int> codes, faces;
         int playerColor, sdPlayer;
@@ -228,7 +254,26 @@ TEST_F(DarkChess, TheNewDealAndSoundButtons) {
     playTurns(3, rng);
     driver.advance(2.f);
     ASSERT_NE(driver.labelText(NodeRef::ofTag(playui_dark_tags::kSecondsText)).value_or("00"), "00");
+    // A game in progress is not thrown away with one tap: the question comes, and both its
+    // cancel button and the back key keep the game.
+    const size_t played = play()->getGame().getActions().size();
+    for (bool byBackKey : {false, true}) {
+        ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_dark_tags::kNewDealButton)));
+        ASSERT_TRUE(driver.waitUntil([&] { return newDealQuestion() != nullptr; }, 0.5f)) << "no question";
+        if (byBackKey) driver.pressBack();
+        else ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(darkchess_newdeal_tags::kDecline)));
+        driver.advance(0.1f);
+        EXPECT_EQ(newDealQuestion(), nullptr);
+        EXPECT_NE(play(), nullptr) << "the back key closed the question, not the game";
+        EXPECT_EQ(play()->getGame().getActions().size(), played);
+    }
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_dark_tags::kNewDealButton)));
+    ASSERT_TRUE(driver.waitUntil([&] { return newDealQuestion() != nullptr; }, 0.5f));
+    driver.advance(0.5f);
+    shot("dark_newdeal_question.png");
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(darkchess_newdeal_tags::kAccept)));
+    driver.advance(0.1f);
+    EXPECT_EQ(newDealQuestion(), nullptr);
     EXPECT_EQ(play()->getGame().getBoard().faceDownCount(), kCells);
     EXPECT_FALSE(play()->getGame().colorsDecided());
     EXPECT_FALSE(play()->getWaitAI());
@@ -387,6 +432,102 @@ TEST_F(DarkChess, TapsOutsideTheBoardOrDuringTheComputersTurnDoNothing) {
         EXPECT_EQ(play()->getChildByName("help"), nullptr) << "the back key closes the help first";
         EXPECT_NE(play(), nullptr);
     }
+}
+
+TEST_F(DarkChess, AChaseThatCannotEndIsDrawnWithItsPanelAndStatistics) {
+    // A king against a lone advisor, 79 quiet actions in: the king's next step is the 80th.
+    writeSavedGame(
+        darkchess::testing::boardOf("K . . . . . . .", ". . . . . . . .", ". . . . . . . .", ". . . . . . . a"), kRed,
+        DarkGame::kQuietDrawActions - 1);
+    launch();
+    openDark();  // a saved game nobody has touched since this start continues without a question
+    ASSERT_EQ(play()->getGame().getQuietActions(), DarkGame::kQuietDrawActions - 1);
+    tapCell(0);
+    tapCell(1);
+    ASSERT_TRUE(play()->getBGameOver());
+    EXPECT_TRUE(play()->getGame().isDraw());
+    ASSERT_TRUE(driver.waitUntil([&] { return resultPanel() != nullptr; }, 1.f));
+    EXPECT_EQ(driver.labelText(NodeRef::parse("lbl_reason")).value_or(""), Ln_Dark_DrawQuietRun);
+    const persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
+    EXPECT_EQ(rank[30], 0);
+    EXPECT_EQ(rank[31], 0);
+    EXPECT_EQ(rank[32], 1) << "statistics row 10 counts the draw";
+    EXPECT_FALSE(fileExists("curAnqi.dat"));
+    driver.advance(2.f);
+    shot("dark_draw.png");
+    // The back key on the result panel leaves for the start menu, once.
+    driver.pressBack();
+    ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0; }, 1.f));
+    EXPECT_EQ(qe::Director::getInstance()->getSceneCount(), 1u);
+}
+
+TEST_F(DarkChess, TheRulesPagesStopTheComputerAndTheClock) {
+    launch();
+    openDark();
+    DarkRandom rng(4);
+    playTurns(2, rng);
+    playerActs(rng);  // the computer's turn is now pending
+    ASSERT_TRUE(play()->getWaitAI());
+    const size_t actions = play()->getGame().getActions().size();
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_dark_tags::kHelpButton)));
+    const float time = play()->getGame().getTime();
+    driver.advance(3.f);
+    EXPECT_EQ(play()->getGame().getActions().size(), actions) << "the computer played behind the rules pages";
+    EXPECT_FLOAT_EQ(play()->getGame().getTime(), time) << "the clock ran behind the rules pages";
+    driver.pressBack();
+    driver.advance(0.1f);
+    ASSERT_EQ(play()->getChildByName("help"), nullptr);
+    ASSERT_TRUE(waitForPlayerTurn(1.5f)) << "the computer plays once the pages close";
+    EXPECT_EQ(play()->getGame().getActions().size(), actions + 1);
+    EXPECT_GT(play()->getGame().getTime(), time);
+}
+
+TEST_F(DarkChess, GoingBackAndForthKeepsOneStartMenu) {
+    launch();
+    for (int trip = 0; trip < 10; ++trip) {
+        openDark();
+        EXPECT_LE(qe::Director::getInstance()->getSceneCount(), 2u) << "trip " << trip;
+        // By the leave button, by the back key and through a finished game's home button.
+        if (trip % 2 == 0) ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(playui_dark_tags::kLeaveButton)));
+        else driver.pressBack();
+        ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == 0 && !play(); }, 3.f)) << "trip " << trip;
+        EXPECT_EQ(qe::Director::getInstance()->getSceneCount(), 1u) << "trip " << trip;
+    }
+}
+
+TEST(DarkEndText, EveryEndThatNeedsWordsSaysWhy) {
+    // The result panel's line for each way a game ends, in both languages.
+    struct Case {
+        const char* what;
+        DarkBoard board;
+        int playerColor, sdPlayer;
+        DarkAction action;
+        const char** text;  // null: no line
+    };
+    const char* kEmpty = ". . . . . . . .";
+    const Case cases[] = {
+        {"every piece taken", darkchess::testing::boardOf("R p . . . . . .", kEmpty, kEmpty, kEmpty), kRed, 1,
+         DarkAction::capture(0, 1), nullptr},
+        {"the player is walled in", darkchess::testing::boardOf("p A . . . . . K", "A . . . . . . .", kEmpty, kEmpty),
+         kBlack, 0, DarkAction::move(7, 6), &Ln_Dark_PlayerCannotAct},
+        {"the computer is walled in", darkchess::testing::boardOf("P a . . . . . k", "a . . . . . . .", kEmpty, kEmpty),
+         kBlack, 1, DarkAction::move(7, 6), &Ln_Dark_ComputerCannotAct},
+    };
+    for (bool chinese : {false, true}) {
+        initAppLangDict(chinese);
+        for (const Case& c : cases) {
+            DarkGame g = darkchess::testing::gameOn(c.board, c.playerColor, c.sdPlayer);
+            ASSERT_TRUE(g.apply(c.action).over) << c.what;
+            EXPECT_EQ(PlayUI::endReasonText(g), c.text ? std::string(*c.text) : std::string()) << c.what;
+        }
+        DarkGame quiet = darkchess::testing::gameOn(
+            darkchess::testing::boardOf("K . . . . . . .", kEmpty, kEmpty, ". . . . . . . a"), kRed, 1,
+            DarkGame::kQuietDrawActions - 1);
+        ASSERT_TRUE(quiet.apply(DarkAction::move(0, 1)).over);
+        EXPECT_EQ(PlayUI::endReasonText(quiet), Ln_Dark_DrawQuietRun);
+        EXPECT_NE(std::string(Ln_Dark_DrawQuietRun).find(chinese ? "和棋" : "draw"), std::string::npos);
+    }
+    initAppLangDict(false);
 }
 
 }  // namespace

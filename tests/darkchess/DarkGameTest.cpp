@@ -3,33 +3,21 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "darkchess/logic/DarkAI.h"
 #include "darkchess/logic/DarkGame.h"
 #include "darkchess/logic/DarkRandom.h"
+#include "darkchess/logic/DarkRules.h"
 #include "tests/darkchess/BoardFixture.h"
 
 using namespace darkchess;
 using darkchess::testing::boardOf;
+using darkchess::testing::gameOn;
 
 namespace {
 
 constexpr const char* kEmpty = ". . . . . . . .";
-
-// A game with the colours decided: the player `playerColor`, `sdPlayer` to move.
-DarkGame gameOn(const DarkBoard& b, int playerColor, int sdPlayer) {
-    _st_anqi_play_info info;
-    info.clockRunning = true;
-    info.playerColor = playerColor;
-    info.AIColor = otherColor(playerColor);
-    info.sdPlayer = sdPlayer;
-    _st_role_info_ red, black;
-    red.roleKind = playerColor == kRed ? 1 : 0;
-    black.roleKind = playerColor == kBlack ? 1 : 0;
-    DarkGame g;
-    g.restore(b, info, red, black);
-    return g;
-}
 
 TEST(DarkDeal, CountsAreExactAndEveryCellIsUniform) {
     // 20000 deals from a fixed seed. Each piece code must land in each cell with probability
@@ -152,6 +140,122 @@ TEST(DarkGame, StrategiesOnlyChooseLegalActions) {
             ASSERT_TRUE(g.apply(a).applied) << "seed " << seed << " action " << i;
         }
     }
+}
+
+// The player chases: a capture when one is open, else the move that brings one of its pieces
+// nearest to an enemy piece it may take (the first such move in scan order), like a player who
+// goes straight for the last piece.
+DarkAction chase(const DarkGame& g) {
+    const DarkBoard& b = g.getBoard();
+    const int me = g.getPlayerColor();
+    DarkAction best;
+    int bestDistance = 1 << 20;
+    for (int from = 0; from < kCells; ++from) {
+        if (!b.isFaceUp(from) || getColor(b.code(from)) != me) continue;
+        for (int to = 0; to < kCells; ++to)
+            if (b.isFaceUp(to) && getColor(b.code(to)) != me && isBigerCanEat(b, from, to))
+                return DarkAction::capture(from, to);
+        for (int to = 0; to < kCells; ++to) {
+            if (!b.isEmpty(to) || !isArroundPiece(from, to)) continue;
+            for (int t = 0; t < kCells; ++t) {
+                if (!b.isFaceUp(t) || getColor(b.code(t)) == me) continue;
+                if (!canTypeTake(pieceType(b.code(from)), pieceType(b.code(t)), false)) continue;
+                const int d = std::abs(rowOf(t) - rowOf(to)) + std::abs(colOf(t) - colOf(to));
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = DarkAction::move(from, to);
+                }
+            }
+        }
+    }
+    return best;
+}
+
+TEST(DarkGameDraw, AChaseThatCannotSucceedEndsInADraw) {
+    // A king against a lone advisor with nothing face down: the advisor flees for ever, so the
+    // game used to go on without end. Every seed now ends, and no game runs past the quiet limit.
+    int draws = 0;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        DarkRandom rng(seed);
+        DarkGame g = gameOn(boardOf("K . . . . . . .", kEmpty, kEmpty, ". . . . . . . a"), kRed, 1);
+        int actions = 0;
+        while (!g.getBGameOver() && actions < 1000) {
+            const DarkAction a = g.isPlayerTurn() ? chase(g) : g.computerAction(rng);
+            ASSERT_TRUE(g.apply(a).applied) << "seed " << seed << " action " << actions;
+            ++actions;
+        }
+        ASSERT_TRUE(g.getBGameOver()) << "seed " << seed;
+        EXPECT_LE(actions, DarkGame::kQuietDrawActions) << "seed " << seed;
+        if (g.isDraw()) {
+            ++draws;
+            EXPECT_FALSE(g.playerWon());
+            EXPECT_FALSE(g.getClockRunning());
+        }
+    }
+    EXPECT_GT(draws, 0);
+}
+
+TEST(DarkGameDraw, TheFifthTimeOnePositionComesUpIsADraw) {
+    // The rook and the knight step out and back: every four actions the first position returns.
+    DarkGame g = gameOn(boardOf("R . . . . . . .", kEmpty, kEmpty, ". . . . . . . n"), kRed, 1);
+    const DarkAction cycle[] = {DarkAction::move(0, 1), DarkAction::move(31, 30), DarkAction::move(1, 0),
+                                DarkAction::move(30, 31)};
+    const int repeats = DarkGame::kRepetitionDraw - 1;  // the start is its first time
+    for (int i = 0; i < 4 * repeats; ++i) {
+        ASSERT_FALSE(g.getBGameOver()) << "action " << i;
+        const DarkOutcome out = g.apply(cycle[i % 4]);
+        ASSERT_TRUE(out.applied) << "action " << i;
+        EXPECT_EQ(out.over, i == 4 * repeats - 1) << "action " << i;
+    }
+    EXPECT_EQ(g.getEndReason(), DarkEnd::kRepetition);
+    EXPECT_TRUE(g.isDraw());
+    EXPECT_FALSE(g.playerWon());
+    EXPECT_EQ(g.timesSeen(), DarkGame::kRepetitionDraw);
+}
+
+TEST(DarkGameDraw, CapturesAndTurnOversStartTheCountsAgain) {
+    struct Case {
+        const char* what;
+        int quietBefore;
+        DarkAction action;
+        bool over;
+        int quietAfter;
+    };
+    const int last = DarkGame::kQuietDrawActions - 1;
+    const Case cases[] = {
+        {"the last quiet move draws", last, DarkAction::move(0, 1), true, DarkGame::kQuietDrawActions},
+        {"a move one short does not", last - 1, DarkAction::move(0, 1), false, last},
+        {"a capture starts again", last, DarkAction::capture(0, 8), false, 0},
+        {"a turn-over starts again", last, DarkAction::flip(16), false, 0},
+    };
+    for (const Case& c : cases) {
+        DarkGame g = gameOn(boardOf("R . . . . . . .", "p . . . . . . .", "#p . . . . . . .", ". . . . . . . n"), kRed,
+                            1, c.quietBefore);
+        const DarkOutcome out = g.apply(c.action);
+        ASSERT_TRUE(out.applied) << c.what;
+        EXPECT_EQ(out.over, c.over) << c.what;
+        EXPECT_EQ(g.getQuietActions(), c.quietAfter) << c.what;
+        if (c.over) EXPECT_EQ(g.getEndReason(), DarkEnd::kQuietRun) << c.what;
+    }
+    // A turn-over also forgets the positions seen: the cycle of the repetition case, broken by one
+    // turn-over just before it would draw, needs its full count again.
+    DarkGame g = gameOn(boardOf("R . . . . . . #p", kEmpty, kEmpty, ". . . . . . . n"), kRed, 1);
+    const DarkAction cycle[] = {DarkAction::move(0, 1), DarkAction::move(31, 30), DarkAction::move(1, 0),
+                                DarkAction::move(30, 31)};
+    for (int i = 0; i < 4 * (DarkGame::kRepetitionDraw - 1) - 2; ++i) ASSERT_TRUE(g.apply(cycle[i % 4]).applied);
+    ASSERT_TRUE(g.apply(DarkAction::flip(7)).applied);  // the player turns over instead of stepping back
+    EXPECT_EQ(g.timesSeen(), 1);
+    EXPECT_FALSE(g.getBGameOver());
+}
+
+TEST(DarkGameEnd, TheEndSaysWhy) {
+    DarkGame g = gameOn(boardOf("R p . . . . . .", ". . . . . . . P", kEmpty, kEmpty), kRed, 1);
+    g.apply(DarkAction::capture(0, 1));
+    EXPECT_EQ(g.getEndReason(), DarkEnd::kAllTaken);
+    g = gameOn(boardOf("p A . . . . . K", "A . . . . . . .", kEmpty, kEmpty), kBlack, 0);
+    g.apply(DarkAction::move(7, 6));
+    EXPECT_EQ(g.getEndReason(), DarkEnd::kNoAction);
+    EXPECT_FALSE(g.isDraw());
 }
 
 }  // namespace

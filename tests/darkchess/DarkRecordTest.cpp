@@ -1,6 +1,7 @@
 // A game to the 320-byte record and back, and the records that must read as "no saved game".
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "darkchess/logic/DarkRandom.h"
 #include "darkchess/logic/DarkRecord.h"
 #include "persistence/RecordCodec.h"
+#include "tests/darkchess/BoardFixture.h"
 
 using namespace darkchess;
 
@@ -126,6 +128,31 @@ TEST(DarkRecord, BadRecordsAreNoSavedGame) {
         std::string why;
         EXPECT_FALSE(readSavedGame(bytes.data(), bytes.size(), g, &why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
+    }
+}
+
+TEST(DarkRecord, TheQuietRunIsKeptInTheReservedBytes) {
+    // A game a few plain moves into a quiet run; the count sits at offset 264, where files written
+    // before it was kept hold 0, and a count the game cannot have reached reads as 0.
+    DarkBoard b;
+    b.place(0, 12, true);
+    b.place(31, 19, true);
+    const DarkGame g = darkchess::testing::gameOn(b, kRed, 1, 17);
+    std::vector<uint8_t> bytes = persistence::encodeAnqiRecord(toRecord(g));
+    ASSERT_EQ(bytes.size(), 320u);
+    EXPECT_EQ(persistence::getI32(bytes.data() + 264), 17);
+    struct Case {
+        int32_t stored;
+        int read;
+    };
+    for (const Case c :
+         {Case{17, 17}, Case{0, 0}, Case{DarkGame::kQuietDrawActions - 1, DarkGame::kQuietDrawActions - 1},
+          Case{DarkGame::kQuietDrawActions, 0}, Case{-1, 0}, Case{INT32_MAX, 0}, Case{INT32_MIN, 0}}) {
+        persistence::putI32(bytes.data() + 264, c.stored);
+        DarkGame back;
+        std::string why;
+        ASSERT_TRUE(readSavedGame(bytes.data(), bytes.size(), back, &why)) << c.stored << " " << why;
+        EXPECT_EQ(back.getQuietActions(), c.read) << c.stored;
     }
 }
 

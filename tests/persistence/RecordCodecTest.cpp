@@ -339,7 +339,7 @@ TEST(HeroRank, LayoutAndShortFile) {
     t[0] = 3;       // level 1 wins
     t[10 * 3] = 1;  // dark chess wins
     t[10 * 3 + 2] = 5;
-    std::vector<uint8_t> fixture(132, 0);
+    std::vector<uint8_t> fixture(144, 0);
     le32(fixture, 0, 3);
     le32(fixture, 120, 1);
     le32(fixture, 128, 5);

@@ -240,7 +240,7 @@ TEST_F(SaveFiles, HeroRankStatistics) {
     EXPECT_FALSE(SaveFileManager::isFileExist(path("herorank.dat")));
     mgr->saveHeroRankInfo(10, 1);  // first dark-chess win creates the file
     auto bytes = fileBytes("herorank.dat");
-    ASSERT_EQ(bytes.size(), 132u);
+    ASSERT_EQ(bytes.size(), 144u);
     EXPECT_EQ(getI32(bytes.data() + 120), 1);
     EXPECT_EQ(getI32(bytes.data() + 124), 0);
     EXPECT_EQ(getI32(bytes.data() + 128), 0);
@@ -248,8 +248,8 @@ TEST_F(SaveFiles, HeroRankStatistics) {
     struct Step {
         int row, result, column;
     };
-    for (const Step& s :
-         {Step{0, 1, 0}, Step{0, 0, 1}, Step{6, 2, 2}, Step{9, 7, -1}, Step{11, 1, -1}, Step{-1, 1, -1}}) {
+    for (const Step& s : {Step{0, 1, 0}, Step{0, 0, 1}, Step{6, 2, 2}, Step{9, 7, -1}, Step{11, 1, 0}, Step{12, 1, -1},
+                          Step{-1, 1, -1}}) {
         const HeroRankTable before = mgr->readHeroRankInfo();
         mgr->saveHeroRankInfo(s.row, s.result);
         HeroRankTable expect = before;
@@ -261,9 +261,22 @@ TEST_F(SaveFiles, HeroRankStatistics) {
     EXPECT_EQ(mgr->readHeroRankInfo()[0], 5);
     mgr->saveHeroRankInfo(0, 1);
     bytes = fileBytes("herorank.dat");
-    ASSERT_EQ(bytes.size(), 132u);
+    ASSERT_EQ(bytes.size(), 144u);
     EXPECT_EQ(getI32(bytes.data()), 6);
     EXPECT_EQ(getI32(bytes.data() + 4), 1);
+    // A file of the 11 rows written before two players had their own row reads as it did, with
+    // that row at zero, and gains the row on the next write.
+    std::vector<uint8_t> eleven(132, 0);
+    for (size_t i = 0; i < 33; ++i) eleven[i * 4] = uint8_t(i + 1);
+    putFile("herorank.dat", eleven);
+    HeroRankTable old = mgr->readHeroRankInfo();
+    for (size_t i = 0; i < 33; ++i) EXPECT_EQ(old[i], int(i + 1)) << i;
+    for (size_t i = 33; i < 36; ++i) EXPECT_EQ(old[i], 0) << i;
+    mgr->saveHeroRankInfo(11, 2);
+    bytes = fileBytes("herorank.dat");
+    ASSERT_EQ(bytes.size(), 144u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 132), eleven);
+    EXPECT_EQ(getI32(bytes.data() + 140), 1);
 }
 
 TEST_F(SaveFiles, OpeningAGameDecidesBetweenNewContinueAndAsk) {

@@ -155,6 +155,7 @@ const char* kLocalized[] = {
     "herorank/zhanji.png",
     "herorank/degnfzj.png",
     "herorank/anqi.png",
+    "herorank/renren.png",
     "playui/ok.png",
     "playui/cancel.png",
     "playui/drawchess.png",
@@ -170,7 +171,7 @@ const char* kLocalized[] = {
     "challenge/back.png",
     "start/ico_hex.png",
     "str/ico_superMan_str.png",
-    "playui/darkchess/help/3.jpg",
+    "playui/darkchess/help/4.jpg",
 };
 
 TEST_F(AssetgenTest, ProducesEveryNameTheGameLoads) {
@@ -184,7 +185,7 @@ TEST_F(AssetgenTest, ProducesEveryNameTheGameLoads) {
     EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/zh/guide/4.jpg"));
     EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/en/guide_free/4.png"));
     EXPECT_FALSE(fs::exists(dir_ + "/a/playui/clock/27.png"));
-    EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/en/playui/darkchess/help/4.jpg"));
+    EXPECT_FALSE(fs::exists(dir_ + "/a/PublicRes/en/playui/darkchess/help/5.jpg"));
 }
 
 TEST_F(AssetgenTest, PicturesDecodeAtTheirListedSizeAndSoundsAreWav) {

@@ -162,6 +162,7 @@ const Words kHeroRows[] = {
     {"degnfzj", "登峰造极", "Grandmaster"},    {"tianrhy", "天人合一", "Legend"},
     {"shafdq", "杀法大全", "Killer Moves"},    {"lubiant", "路边摊残局", "Street Puzzles"},
     {"xiangqimp", "象棋名谱", "Famous Games"}, {"anqi", "暗棋", "Dark Chess"},
+    {"renren", "双人对战", "Two Players"},
 };
 const Words kSetupLevels[] = {
     {"ccml", "初出茅庐", "Novice"}, {"dtrs", "登堂入室", "Apprentice"}, {"rhcq", "炉火纯青", "Adept"},

@@ -1,5 +1,7 @@
 #include "chess_ui/logic/GameOutcome.h"
 
+#include "persistence/RecordCodec.h"
+
 const char* GameOutcome::resultLayout(int result) {
     return result == 1   ? "gameover/gameover_canju_win.json"
            : result == 2 ? "gameover/gameover_draw.json"
@@ -22,7 +24,10 @@ std::string GameOutcome::winOrLose(const std::string& model, bool oneHuman, int 
 }
 
 int GameOutcome::statisticsRow(bool challenge, bool bothHuman, int heroRank, int level) {
-    return (challenge || bothHuman) ? heroRank : level - 1;
+    // The catalogue's row is whichever catalogue was opened last: never the row of a game two
+    // people play against each other.
+    if (bothHuman) return persistence::kHeroRankTwoPlayersRow;
+    return challenge ? heroRank : level - 1;
 }
 
 bool GameOutcome::countFinished(int kind, int& runKind, int& runGames) {

@@ -13,7 +13,8 @@ public:
     // "<model>_win" or "<model>_lose" when exactly one side is human; empty otherwise (a draw,
     // two players, two computers).
     static std::string winOrLose(const std::string& model, bool oneHuman, int result);
-    // Statistics row: the hero row for challenges and two-player games, else the level's row.
+    // Statistics row: two players on one device have their own row; a challenge the row of its
+    // catalogue (heroRank); a game against the computer the level's row.
     static int statisticsRow(bool challenge, bool bothHuman, int heroRank, int level);
     // Counts a finished game of kind (0 computer, 1 challenge) in the run of games of the same
     // kind; true on every second one, when the rating dialog is offered.

@@ -9,6 +9,24 @@ namespace darkchess {
 void DarkGame::deal(DarkRandom& rng) {
     *this = DarkGame();
     board = DarkBoard::deal(rng);
+    rememberPosition();
+}
+
+DarkGame::PositionKey DarkGame::positionKey() const {
+    PositionKey key{};
+    for (int cell = 0; cell < kCells; ++cell)
+        key[size_t(cell)] = uint8_t(board.code(cell) | (board.isFaceUp(cell) ? 0x80 : 0));
+    key[kCells] = uint8_t(sdPlayer);
+    return key;
+}
+
+void DarkGame::rememberPosition() { seen.push_back(positionKey()); }
+
+int DarkGame::timesSeen() const {
+    const PositionKey now = positionKey();
+    int n = 0;
+    for (const PositionKey& k : seen) n += k == now;
+    return n;
 }
 
 DarkAction DarkGame::playerTap(int cell) {
@@ -74,15 +92,24 @@ int DarkGame::winnerOf(const DarkBoard& b, int toMove) {
     return -1;
 }
 
+void DarkGame::finish(DarkEnd reason, bool playerWins, int stepsColor, DarkOutcome& out) {
+    endReason = reason;
+    bGameOver = true;
+    won = playerWins;
+    stepsAtEnd = curStep(stepsColor);
+    clockRunning = false;
+    out.over = true;
+}
+
 void DarkGame::endIfOver(DarkOutcome& out) {
     const int toMove = colorToMove();
     const int w = winnerOf(board, toMove);
-    if (w < 0) return;
-    bGameOver = true;
-    won = w == playerColor;
-    stepsAtEnd = curStep(toMove);
-    clockRunning = false;
-    out.over = true;
+    if (w >= 0) {
+        finish(winnerByPieces(board) >= 0 ? DarkEnd::kAllTaken : DarkEnd::kNoAction, w == playerColor, toMove, out);
+        return;
+    }
+    if (timesSeen() >= kRepetitionDraw) finish(DarkEnd::kRepetition, false, toMove, out);
+    else if (quietActions >= kQuietDrawActions) finish(DarkEnd::kQuietRun, false, toMove, out);
 }
 
 DarkOutcome DarkGame::apply(const DarkAction& a) {
@@ -91,11 +118,7 @@ DarkOutcome DarkGame::apply(const DarkAction& a) {
     out.applied = true;
     if (a.kind == DarkAction::kNoStep) {
         noStep = true;
-        bGameOver = true;
-        won = true;
-        stepsAtEnd = curStep(AIColor);
-        clockRunning = false;
-        out.over = true;
+        finish(DarkEnd::kNoStep, true, AIColor, out);
         return out;
     }
     if (a.kind == DarkAction::kFlip && !colorsDecided()) {
@@ -105,6 +128,13 @@ DarkOutcome DarkGame::apply(const DarkAction& a) {
     const int mover = colorToMove();
     role(mover).curStep += 1;
     out.code = board.code(a.from);
+    // A capture or a turn-over can never be undone, so no earlier position can come back.
+    if (a.kind == DarkAction::kMove) {
+        ++quietActions;
+    } else {
+        quietActions = 0;
+        seen.clear();
+    }
     switch (a.kind) {
         case DarkAction::kFlip:
             board.turnOver(a.from);
@@ -131,12 +161,13 @@ DarkOutcome DarkGame::apply(const DarkAction& a) {
     }
     changeRole();
     out.turnChanged = true;
+    rememberPosition();
     endIfOver(out);
     return out;
 }
 
 void DarkGame::restore(const DarkBoard& b, const _st_anqi_play_info& info, const _st_role_info_& red,
-                       const _st_role_info_& black) {
+                       const _st_role_info_& black, int quiet) {
     *this = DarkGame();
     board = b;
     playerColor = info.playerColor;
@@ -146,6 +177,8 @@ void DarkGame::restore(const DarkBoard& b, const _st_anqi_play_info& info, const
     time = info.time;
     role(kRed) = red;
     role(kBlack) = black;
+    quietActions = quiet;
+    rememberPosition();
 }
 
 _st_anqi_play_info DarkGame::getPlayInfo() const {

@@ -24,6 +24,7 @@ persistence::AnqiSaveRecord toRecord(const DarkGame& game) {
     rec.playInfo = game.getPlayInfo();
     rec.redRole = game.role(kRed);
     rec.blackRole = game.role(kBlack);
+    rec.quietActions = game.getQuietActions();
     return rec;
 }
 
@@ -54,7 +55,10 @@ bool fromRecord(const persistence::AnqiSaveRecord& rec, DarkGame& game, std::str
     if (rec.redRole.curStep < 0 || rec.blackRole.curStep < 0) return fail(why, "bad step count");
     const int toMove = info.sdPlayer == 1 ? info.playerColor : info.AIColor;
     if (DarkGame::winnerOf(board, toMove) >= 0) return fail(why, "the game is already over");
-    game.restore(board, info, rec.redRole, rec.blackRole);
+    // A count the game could not have reached (it ends at the limit) restarts: the game itself is
+    // sound, only its draw clock is lost.
+    const int quiet = rec.quietActions >= 0 && rec.quietActions < DarkGame::kQuietDrawActions ? rec.quietActions : 0;
+    game.restore(board, info, rec.redRole, rec.blackRole, quiet);
     return true;
 }
 

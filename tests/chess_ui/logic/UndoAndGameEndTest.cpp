@@ -171,7 +171,8 @@ TEST(GameOutcomeTest, StatisticsNamesAndRows) {
     EXPECT_EQ(GameOutcome::winOrLose("level3", false, 1), "");     // two players or two computers
     EXPECT_EQ(GameOutcome::statisticsRow(false, false, 7, 3), 2);  // level 3's row
     EXPECT_EQ(GameOutcome::statisticsRow(true, false, 8, 3), 8);   // a challenge: the hero row
-    EXPECT_EQ(GameOutcome::statisticsRow(false, true, 7, 3), 7);   // two players: the hero row
+    EXPECT_EQ(GameOutcome::statisticsRow(false, true, 7, 3), 11);  // two players: their own row
+    EXPECT_EQ(GameOutcome::statisticsRow(false, true, 9, 3), 11);  // whichever catalogue was last
 }
 
 TEST(GameOutcomeTest, RatingOfferedEverySecondGameOfAKind) {
