@@ -6,7 +6,10 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/SpriteFrameCache.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/ui/Helper.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
 
@@ -38,6 +41,13 @@ bool BaseModelLayer::initBase(const std::string& layout, Node* opening, int m) {
     openingLayer = opening;
     model = m;
     return initPanel(root);
+}
+
+void BaseModelLayer::loadFreshPicture(ui::ImageView* view, const std::string& file) {
+    if (!view) return;
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName(file);
+    Director::getInstance()->getTextureCache()->removeTextureForKey(file);
+    view->loadTexture(file);
 }
 
 ui::Widget* BaseModelLayer::widget(int tag) const { return root ? ui::Helper::seekWidgetByTag(root, tag) : nullptr; }

@@ -8,8 +8,9 @@
 #include "engine/scene/Layer.h"
 
 namespace qe::ui {
+class ImageView;
 class Widget;
-}
+}  // namespace qe::ui
 
 class BaseModelLayer : public qe::Layer {
 public:
@@ -36,6 +37,9 @@ protected:
     // Button helper: a press plays the button sound, the release runs action.
     void wireButton(int tag, std::function<void()> action);
     qe::ui::Widget* widget(int tag) const;
+    // Shows a picture file the game has just written (a screenshot): the frame and texture cached
+    // under its name from an earlier write are dropped first, so the view never shows an older one.
+    static void loadFreshPicture(qe::ui::ImageView* view, const std::string& file);
 
     int model = 0;
     int big = 0;

@@ -136,5 +136,6 @@ void GameOverLayer::changeUISpot() {
     if (!play || !play->getSuccessSpot()) return;
     ui::Widget* panel = widget(tags::kInfoPanel);
     auto* pic = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByTag(panel ? panel : root, tags::kPicture));
-    if (pic) pic->loadTexture(FileUtils::getInstance().getWritablePath() + play->getGameOverSpot());
+    // Every game's end writes the same file: the picture cached from the last game is not this one.
+    loadFreshPicture(pic, FileUtils::getInstance().getWritablePath() + play->getGameOverSpot());
 }

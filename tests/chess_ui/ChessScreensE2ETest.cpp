@@ -1,7 +1,20 @@
 // The chess screens around a game as a player meets them: the back key on the panels over the
 // board, and going to and fro between the start menu and a game.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
 #include "challenge/DrawChess.h"
+#include "challenge/DrawChessTags.h"
+#include "challenge/GameOverTags.h"
 #include "challenge/MenuTags.h"
+#include "challenge/ReputationTags.h"
+#include "engine/platform/SpriteFrame.h"
+#include "engine/platform/SpriteFrameCache.h"
+#include "engine/platform/Texture2D.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/ImageView.h"
 #include "tests/chess_ui/ChessGameFixture.h"
 
 namespace chessgame {
@@ -19,6 +32,67 @@ protected:
         for (int i = 0; i < 3; ++i) frame();
     }
     qe::Node* panel(int tag) const { return play() ? play()->getChildByTag(tag) : nullptr; }
+
+    void resetProcessState() override {
+        FixedStepGame::resetProcessState();
+        PlayUIWs::s_finishedGames = 0;  // the second game of the test is the one the rating dialog comes for
+    }
+
+    // Both sides by touch: one ply from the move's squares, then until the board is still.
+    void touchMove(const char* iccs) {
+        tapAt(pointOf(square(iccs)));
+        tapAt(pointOf(square(iccs + 2)));
+        waitFrames([&] { return play()->isSettled(); }, 60);
+    }
+
+    // After the game ends: the rating dialog answered "Later" when it comes first, then the
+    // result panel, faded in.
+    void reachResultPanel() {
+        qe::testing::NodeRef later;
+        later.name = reputation_tags::kCancel;
+        ASSERT_TRUE(waitFrames(
+            [&] { return panel(playui_tags::kResultPanel) != nullptr || driver.findTouchableWidget(later) != nullptr; },
+            120));
+        if (!panel(playui_tags::kResultPanel)) {
+            ++ratingDialogs;
+            for (int i = 0; i < 30; ++i) frame();
+            std::string why;
+            ASSERT_TRUE(driver.tapWidget(later, &why)) << why;
+            ASSERT_TRUE(waitFrames([&] { return panel(playui_tags::kResultPanel) != nullptr; }, 60));
+        }
+        for (int i = 0; i < 130; ++i) frame();
+    }
+
+    // The result panel's picture shows the screenshot this game's end saved: the same pixels as
+    // the file holds now.
+    void expectPictureOfThisGame(const char* when) {
+        auto* pic = dynamic_cast<qe::ui::ImageView*>(
+            qe::ui::Helper::seekWidgetByTag(panel(playui_tags::kResultPanel), gameover_tags::kPicture));
+        ASSERT_NE(pic, nullptr) << when;
+        ASSERT_TRUE(play()->getSuccessSpot()) << when << ": no screenshot taken";
+        const std::string path = qe::FileUtils::getInstance().getWritablePath() + play()->getGameOverSpot();
+        EXPECT_EQ(pic->getTextureFile(), path) << when;
+        // The picture draws the frame cached under its file name.
+        qe::SpriteFrame* frame = qe::SpriteFrameCache::getInstance()->getSpriteFrameByName(path);
+        ASSERT_TRUE(frame && frame->getTexture() && frame->getTexture()->getSurface()) << when;
+        qe::Texture2D* shown = frame->getTexture();
+        SDL_Surface* file = IMG_Load(path.c_str());
+        ASSERT_NE(file, nullptr) << when;
+        SDL_Surface* a = SDL_ConvertSurfaceFormat(shown->getSurface(), SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* b = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->w, b->w) << when;
+        ASSERT_EQ(a->h, b->h) << when;
+        bool same = true;
+        for (int y = 0; y < a->h && same; ++y)
+            same = std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch,
+                               static_cast<uint8_t*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) == 0;
+        EXPECT_TRUE(same) << when << ": the panel shows another game's picture";
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        SDL_FreeSurface(file);
+    }
+    int ratingDialogs = 0;
 };
 
 TEST_F(ChessScreens, TheBackKeyClosesTheFrontPanelTheSafeWay) {
@@ -63,6 +137,33 @@ TEST_F(ChessScreens, TheBackKeyClosesTheFrontPanelTheSafeWay) {
     // With nothing open the key leaves the game.
     back();
     EXPECT_TRUE(waitFrames([&] { return sceneTag() == startui_tags::kStartScene; }, 30));
+}
+
+TEST_F(ChessScreens, EveryResultPanelShowsTheGameItEnds) {
+    // Two two-player games in a row: red mates in the first; the second, a new game from the
+    // start, is drawn on the knights' repetition, and the rating dialog comes before its panel.
+    writeSavedGame("4k4/R8/9/9/9/9/9/9/1R7/3K5 w", 3, true);  // level 3: a repetition offers the draw
+    launchOnFixedStep();
+    tapTag(startui_tags::kTwoPlayers);
+    ASSERT_TRUE(waitFrames([&] { return play() != nullptr; }, 180));
+    for (int i = 0; i < 30; ++i) frame();
+    touchMove("b1b9");
+    ASSERT_TRUE(waitFrames([&] { return driver.findTouchableWidget(tagRef(kill_tags::kAccept)) != nullptr; }, 60));
+    tapTag(kill_tags::kAccept);
+    reachResultPanel();
+    expectPictureOfThisGame("the first game");
+
+    tapTag(gameover_tags::kPlayAgain);
+    ASSERT_TRUE(waitFrames([&] { return play() && !panel(playui_tags::kResultPanel) && play()->isSettled(); }, 120));
+    for (int i = 0; i < 30; ++i) frame();
+    const char* cycle[] = {"b0c2", "b9c7", "c2b0", "c7b9"};
+    for (int ply = 0; ply < 12 && !panel(playui_tags::kDrawOffer); ++ply) touchMove(cycle[ply % 4]);
+    ASSERT_TRUE(waitFrames([&] { return panel(playui_tags::kDrawOffer) != nullptr; }, 60)) << "no draw offer";
+    for (int i = 0; i < 30; ++i) frame();
+    tapTag(drawchess_tags::kAccept);
+    reachResultPanel();
+    EXPECT_EQ(ratingDialogs, 1) << "the rating dialog came before the second panel";
+    expectPictureOfThisGame("the second game");
 }
 
 TEST_F(ChessScreens, GoingBackAndForthKeepsOneStartMenu) {
