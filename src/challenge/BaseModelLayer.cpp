@@ -3,6 +3,7 @@
 #include "app/ButtonClick.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/core/Log.h"
+#include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
@@ -33,7 +34,7 @@ bool BaseModelLayer::initBase(const std::string& layout, Node* opening, int m) {
     // The front-most panel hears the key first; once closing, a panel lets it pass to the next.
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event* event) {
-        if (int(code) != 6 && int(code) != 7) return;
+        if (!isBackKey(code)) return;
         if (closing || !isVisible()) return;
         if (onBackKey()) event->stopPropagation();
     };

@@ -301,7 +301,7 @@ void PlayUI::touchCell(int cell) {
 
 void PlayUI::onKeyReleased(int keyCode) {
     // The panels over the board (the new-deal question, the result panel) take the key first.
-    if (keyCode != 6 && keyCode != 7) return;
+    if (!isBackKey(keyCode)) return;
     if (Node* help = getChildByName(kHelpName)) {
         help->setName("");
         help->removeFromParentLater();
