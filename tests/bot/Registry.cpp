@@ -1,0 +1,9 @@
+#include "tests/bot/Bot.h"
+
+namespace bot {
+
+std::vector<std::string> allSaveFiles() {
+    return {"standard.data", "data.json", "CTetrisGame.dat", "hex.data", "curAnqi.dat"};
+}
+
+}  // namespace bot
