@@ -1,7 +1,7 @@
 # Thin wrapper: every target first makes sure the Debian packages are there.
 JOBS ?= $(shell nproc)
 RES := $(CURDIR)/build/resources
-.PHONY: deps build play test format-check test-release test-asan test-tsan fuzz bench clean
+.PHONY: deps build play test format-check test-release test-shuffle test-asan test-tsan fuzz bench clean
 
 deps:
 	@./scripts/deps.sh
@@ -16,7 +16,7 @@ play: build
 # Release tests, then the sanitizer and fuzz runs. The ASan+UBSan tests and the fuzz targets
 # share one clang build (both want the same instrumented libraries); TSan has its own.
 test: build
-	$(MAKE) --no-print-directory format-check test-release test-asan test-tsan
+	$(MAKE) --no-print-directory format-check test-release test-shuffle test-asan test-tsan
 
 # Every tracked C++ file as .clang-format has it (scripts/format.sh formats them).
 format-check: deps
@@ -25,6 +25,11 @@ format-check: deps
 # Every test but the fuzz targets, in the optimised build (the sanitize-labelled ones too).
 test-release:
 	ctest --test-dir build --output-on-failure -j $(JOBS) -LE fuzz
+
+# Each end-to-end program once more, whole and in a shuffled order (the seed is in the output):
+# one case must not depend on what another left in the process.
+test-shuffle:
+	QELVAR_SHUFFLE=1 ctest --test-dir build --output-on-failure -j $(JOBS) -L shuffle
 
 # Tests labelled "sanitize" (memory across threads, sockets, files) and every fuzz target for a
 # bounded time. They use the release build's generated resources.

@@ -85,3 +85,12 @@ else()
     qelvar_whole_program()
   endif()
 endif()
+
+# With QELVAR_SHUFFLE set when ctest starts (make test does), every end-to-end program also runs
+# once whole in a shuffled order (GoogleTest prints the seed; --gtest_random_seed=N replays it),
+# so a case that leans on what an earlier case left behind in the process shows up.
+if(DEFINED ENV{QELVAR_SHUFFLE} AND QC_LABELS MATCHES "(^|;)e2e(;|$)" AND EXISTS "${QC_EXE}")
+  add_test("${QC_PROGRAM}:shuffled" "${QC_EXE}" "--gtest_shuffle")
+  qelvar_test_properties("${QC_PROGRAM}:shuffled")
+  set_tests_properties("${QC_PROGRAM}:shuffled" PROPERTIES LABELS "shuffle")
+endif()

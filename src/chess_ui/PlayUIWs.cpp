@@ -50,8 +50,8 @@ using rules::flipSquare;
 using rules::moveDst;
 using rules::moveSrc;
 
-int PlayUIWs::s_finishedGames = 0;
-int PlayUIWs::s_finishedKind = -1;
+int& PlayUIWs::s_finishedGames = playSession().finishedGames;
+int& PlayUIWs::s_finishedKind = playSession().finishedKind;
 
 namespace {
 

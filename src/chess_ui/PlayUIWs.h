@@ -232,9 +232,10 @@ public:
     // How the finished game ended: 0 mate or an accepted result, 1 perpetual check.
     int getEndReason() const { return game.getEndReason(); }
 
-    // Number of finished games of the same kind in a row (rating prompt every second one).
-    static int s_finishedGames;
-    static int s_finishedKind;
+    // Number of finished games of the same kind in a row (rating prompt every second one): the
+    // play session's.
+    static int& s_finishedGames;
+    static int& s_finishedKind;
 
 private:
     PlayUIWs();

@@ -45,6 +45,31 @@ TEST_F(ChessGame, MateEndsTheGameWithTheResultPanel) {
     EXPECT_EQ(rank[0], 1) << "level 1 row counts the win";
 }
 
+// What one run of the application counted (the run of finished games that times the rating
+// dialog) ends with it: the first game a new run finishes shows its result panel.
+TEST_F(ChessGame, ANewRunStartsItsOwnCountOfFinishedGames) {
+    auto mateOnce = [&] {
+        writeSavedGame("4k4/R8/9/9/9/9/9/9/1R7/3K5 w", 1);
+        launch();
+        ASSERT_TRUE(driver.tapWidget(tagRef(startui_tags::kComputerGame)));
+        // After a run that moved, the continue-or-new question comes first.
+        ASSERT_TRUE(driver.waitUntil(
+            [&] { return play() != nullptr || driver.findTouchableWidget(tagRef(newgame_tags::kContinue)); }, 3.f));
+        if (!play()) ASSERT_TRUE(driver.tapWidget(tagRef(newgame_tags::kContinue)));
+        ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f));
+        driver.advance(0.5f);
+        humanMove("b1b9");
+        ASSERT_TRUE(
+            driver.waitUntil([&] { return driver.findTouchableWidget(tagRef(kill_tags::kAccept)) != nullptr; }, 3.f));
+        ASSERT_TRUE(driver.tapWidget(tagRef(kill_tags::kAccept)));
+        ASSERT_TRUE(driver.waitUntil([&] { return play()->getChildByTag(playui_tags::kResultPanel) != nullptr; }, 3.f))
+            << "the result panel, not the rating dialog, ends the run's first game";
+    };
+    mateOnce();
+    stopApp();
+    mateOnce();
+}
+
 // Two players on one device: the result names the colour that won, never "you".
 struct ColourResult {
     const char* fen;

@@ -1,9 +1,9 @@
 #pragma once
 // What ending the application drops, for the tests that run it in process: the process-wide
 // singletons (settings, saves, locks, the player's account, the sound switches read again) and
-// the play mode. Called before and after each test and between two "launches" in one test.
+// the play session (mode, statistics row, rating-dialog flags and its run of finished games). Called before and after each test and between two "launches" in one test.
 #include "app/SoundManager.h"
-#include "chess_ui/PlayUIWs.h"
+#include "chess_ui/logic/PlaySession.h"
 #include "economy/MyUserHelper.h"
 #include "engine/platform/SettingsStore.h"
 #include "persistence/LockManager.h"
@@ -17,7 +17,7 @@ inline void resetAppSingletons() {
     LockManager::resetInstance();
     ns_common::MyUserHelper::resetInstance();
     SoundManager::getInstance()->reload();
-    g_nPlayModel = 0;
+    playSession().reset();
 }
 
 }  // namespace qelvar_test

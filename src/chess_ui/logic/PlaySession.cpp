@@ -1,7 +1,14 @@
 #include "chess_ui/logic/PlaySession.h"
 
-bool g_bGoodComment = false;
-bool g_bPopScene = false;
-int g_nPlayModel = 0;
-int g_nHeroRank = 7;
-bool g_bCommentGameOver = false;
+namespace {
+// Constant-initialised, so the references below are valid before any other static initialiser.
+PlaySession session;
+}  // namespace
+
+PlaySession& playSession() { return session; }
+
+bool& g_bGoodComment = session.goodComment;
+bool& g_bPopScene = session.popScene;
+int& g_nPlayModel = session.playModel;
+int& g_nHeroRank = session.heroRank;
+bool& g_bCommentGameOver = session.commentGameOver;

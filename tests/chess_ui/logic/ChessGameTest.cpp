@@ -7,6 +7,7 @@
 
 #include "chess_ui/logic/ChessGame.h"
 #include "chess_ui/logic/PlayClock.h"
+#include "chess_ui/logic/PlaySession.h"
 #include "chess_ui/logic/RepetitionRule.h"
 #include "persistence/RecordCodec.h"
 #include "rules/Notation.h"
@@ -115,7 +116,9 @@ TEST_F(ModelGame, APlainRepetitionOffersTheDrawOnceAndRaisesTheWeakLevels) {
         EXPECT_GT(repeats, 0) << "level " << c.level;
         EXPECT_EQ(offered, c.offered) << "level " << c.level;
         EXPECT_EQ(raised, c.raised) << "level " << c.level;
-        if (c.raised) EXPECT_GT(game->engine()->getMaxDepth(), 0);
+        if (c.raised) {
+            EXPECT_GT(game->engine()->getMaxDepth(), 0);
+        }
     }
 }
 
@@ -195,6 +198,27 @@ TEST(PlayTexts, TheClockRewritesItsLabelsOncePerSecondAndMarksLongGames) {
     EXPECT_TRUE(clock.advance(0.2f));
     EXPECT_EQ(clock.minutesText() + ":" + clock.secondsText(), "20:00");
     EXPECT_TRUE(clock.isLongGame());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaySessionTest, TheOldNamesAreTheSessionAndOneResetClearsIt) {
+    g_nPlayModel = 2;
+    g_nHeroRank = 3;
+    g_bPopScene = g_bGoodComment = g_bCommentGameOver = true;
+    playSession().finishedGames = 1;
+    playSession().finishedKind = 0;
+    EXPECT_EQ(playSession().playModel, 2);
+    EXPECT_EQ(playSession().heroRank, 3);
+    EXPECT_TRUE(playSession().commentGameOver);
+    playSession().reset();
+    EXPECT_EQ(g_nPlayModel, 0);
+    EXPECT_EQ(g_nHeroRank, 7);
+    EXPECT_FALSE(g_bPopScene || g_bGoodComment || g_bCommentGameOver);
+    EXPECT_EQ(playSession().finishedGames, 0);
+    EXPECT_EQ(playSession().finishedKind, -1);
 }
 
 }  // namespace
