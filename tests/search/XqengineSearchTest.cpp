@@ -226,6 +226,7 @@ TEST_F(XqengineProtocol, CommandTable) {
          {"pophash bestmove "}},
         {"probe of an unknown position", {"ucci", "probe fen 4k4/9/9/9/9/9/9/9/9/4K4 w"}, {"pophash"}},
         {"bye", {"ucci", "bye"}, {"bye"}},
+        {"ucci quit says bye", {"ucci", "quit"}, {"bye"}},
         {"refused position gives no move (uci)",
          {"uci", "position startpos", "position fen not-a-fen w", "go depth 2"},
          {"info string refused position", "bestmove (none)"}},

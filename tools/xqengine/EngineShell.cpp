@@ -48,8 +48,10 @@ EngineShell::EngineShell(std::istream& in, std::ostream& out) : in_(in), out_(ou
     commands_["go"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdGo(a); };
     commands_["d"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdDisplay(a); };
     commands_["ucinewgame"] = [](EngineShell& s, const std::vector<std::string>& a) { return s.cmdNewGame(a); };
+    // UCCI's GUI waits for "bye" after its "quit"; UCI's expects nothing.
     commands_["quit"] = [](EngineShell& s, const std::vector<std::string>&) {
         s.halt();
+        if (s.protocol() == Protocol::Ucci) s.send("bye");
         return false;
     };
     // UCCI's quit: the engine says goodbye before it leaves.
