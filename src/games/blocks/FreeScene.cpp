@@ -671,6 +671,9 @@ void FreeScene::afterMove(const PlaceResult& res) {
         save();
         return;
     }
+    // The dead end's move is kept too: a relaunch during the wait or the revive offer finds the
+    // board, score and best it made (and ends that game) rather than the move before.
+    save();
     busy_ = true;
     showEndMark();
     scheduleEnd(

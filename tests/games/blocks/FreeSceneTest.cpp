@@ -603,3 +603,25 @@ TEST_F(FreeE2E, TheGameOverPanelCuesANewBestAndBadgesTheShareOnlyWhileItPays) {
     driver.advance(1.f);
     EXPECT_EQ(share->getNormalFile(), CFreeOver::kSharePlain);
 }
+
+// A relaunch at the dead end (during the wait or on the revive offer) finds the board, the score
+// and the best of the move that made it, and that game ends with its reward.
+TEST_F(FreeE2E, ARelaunchAtTheDeadEndKeepsItsLastMoveAndEndsWithTheReward) {
+    for (const bool onTheOffer : {false, true}) {
+        SCOPED_TRACE(onTheOffer ? "on the offer" : "during the wait");
+        if (app) stopApp();
+        placeIntoADeadEnd();
+        driver.step(2);
+        if (onTheOffer) ASSERT_TRUE(driver.waitUntil([&] { return reviveShown(); }, 5.f));
+        const auto board = free()->game().board.cells;
+        const int score = free()->game().score, best = free()->game().bestScore;
+        ASSERT_GT(score, 250);
+        relaunch();
+        openFree();
+        EXPECT_EQ(free()->game().board.cells, board);
+        EXPECT_EQ(free()->game().score, score);
+        EXPECT_EQ(free()->game().bestScore, best);
+        ASSERT_TRUE(driver.waitUntil([&] { return free()->isOver(); }, 5.f));
+        EXPECT_EQ(gold(), 250 + score / 100);
+    }
+}
