@@ -783,7 +783,8 @@ void addMorePictures(std::vector<Picture>& out) {
                         {"TetrisGame/CTGcurscore.png", "当前分数", "Score", 200, 54},
                         {"TetrisGame/CTGhighscore.png", "最高分数", "Best", 200, 54},
                         {"TetrisGame/CTGpuasemode.png", "游戏暂停", "Paused", 300, 80},
-                        {"gameover/defeat.png", "游戏结束", "Game Over", 400, 110}};
+                        {"gameover/defeat.png", "游戏结束", "Game Over", 400, 110},
+                        {"TetrisGame/CTGlevelup.png", "速度提升！", "Speed Up!", 360, 96}};
     for (const auto& cap : caps)
         addLocalized(out, cap.file, cap.w, cap.h, [cap](Canvas& c, const Lang& l) {
             captionPicture(c, l.pick(cap.zh, cap.en), l.zh, hex(0xFFE27A));

@@ -45,6 +45,7 @@ constexpr const char* kMusic = "sound/m_game_bg.mp3";
 constexpr const char* kMoveSound = "sound/s_move.wav";
 constexpr const char* kCleanSound = "sound/s_clean_11.mp3";
 constexpr const char* kOverSound = "sound/s_gameover.wav";
+constexpr const char* kLevelUpSound = "sounds/tip.wav";
 constexpr int kDepthGhost = 4;
 constexpr int kDepthCell = 5;
 constexpr int kDepthEffect = 6;
@@ -106,9 +107,9 @@ bool CTetrisGame::init(int z) {
     boardOrigin_ = Vec2{vs.width / 2 - 221, 159};
     initUI();
     // The pictures of the first clear, loaded in the background now rather than mid-animation.
-    for (const char* n : {"main/ico_clean_row.png", "common/number2.png"})
+    for (const char* n : {"main/ico_clean_row.png", "common/number2.png", "TetrisGame/CTGlevelup.png"})
         Director::getInstance()->getTextureCache()->addImageAsync(n, [](Texture2D*) {});
-    for (const char* n : {kMoveSound, kCleanSound, kOverSound}) Audio::getInstance().preloadEffect(n);
+    for (const char* n : {kMoveSound, kCleanSound, kOverSound, kLevelUpSound}) Audio::getInstance().preloadEffect(n);
     setPlayMode(cfg->getPlayMode(), true);
     syncLabels();
     KestrinAd::showBanner(1);
@@ -405,6 +406,21 @@ void CTetrisGame::onBestScore(int best) {
     // Older versions read the best from the settings record; it stays filled in.
     TetrisConfig* cfg = TetrisConfig::instance();
     if (best > cfg->getBestScore()) cfg->setBestScore(best);
+}
+
+void CTetrisGame::onLevelUp(int) {
+    // The pieces fall faster from now on: say so over the well, above the points.
+    if (Node* old = getChildByName(tags::kLevelUpName)) old->removeFromParent();
+    Sprite* cue = Sprite::create("TetrisGame/CTGlevelup.png");
+    if (!cue) return;
+    cue->setName(tags::kLevelUpName);
+    cue->setPosition(framePos_ + Vec2{0, 120});
+    cue->setOpacity(0);
+    cue->setScale(0.6f);
+    addChild(cue, kDepthEffect + 1);
+    cue->runAction(Sequence::create(Spawn::create(FadeIn::create(0.2f), ScaleTo::create(0.2f, 1.f), nullptr),
+                                    DelayTime::create(1.f), FadeOut::create(0.4f), RemoveSelf::create(), nullptr));
+    playAudio(kLevelUpSound);
 }
 
 void CTetrisGame::onShake() { shakeThisFrame_ = true; }

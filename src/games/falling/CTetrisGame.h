@@ -80,6 +80,7 @@ private:
     void onRowCleared(int row) override;
     void onPoints(int points, int from, int to) override;
     void onBestScore(int best) override;
+    void onLevelUp(int level) override;
     void onShake() override;
     void onSave() override;
     void onGameOver() override;

@@ -23,6 +23,7 @@ inline constexpr int kScoreLabel = 34;
 inline constexpr int kBestLabel = 35;
 inline constexpr const char* kPieceName = "tetris_piece_cell";
 inline constexpr const char* kGhostName = "tetris_ghost_cell";
+inline constexpr const char* kLevelUpName = "TetrisLevelUp";  // the cue of a new level, while shown
 }  // namespace tetris_tags
 
 namespace tetris_choose_tags {

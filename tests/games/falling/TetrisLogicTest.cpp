@@ -15,6 +15,8 @@ struct Recorder : TetrisEvents {
     std::vector<int> rows;
     std::vector<int> points;
     int shakes = 0, saves = 0, overs = 0, best = -1;
+    std::vector<int> levelUps;
+    void onLevelUp(int level) override { levelUps.push_back(level); }
     void onRowCleared(int row) override { rows.push_back(row); }
     void onPoints(int p, int, int) override { points.push_back(p); }
     void onBestScore(int b) override { best = b; }
@@ -114,13 +116,20 @@ TEST_F(TetrisTest, LevelsAndSpeeds) {
         EXPECT_EQ(game.dropInterval, c.interval) << c.lines;
         EXPECT_EQ(game.repeatDelay + 1, c.repeatFrames) << c.lines;
     }
-    // Twenty cleared rows take level 1 to 2.
+    // Twenty cleared rows take level 1 to 2, and say so once; a new game does not.
     game.newGame();
+    ev.levelUps.clear();
     game.lines = 19;
     fillRow(0);
     game.popRowAddPoint(0, 3);
     EXPECT_EQ(game.lines, 20);
     EXPECT_EQ(game.level, 2);
+    EXPECT_EQ(ev.levelUps, std::vector<int>{2});
+    fillRow(0);
+    game.popRowAddPoint(0, 3);
+    EXPECT_EQ(ev.levelUps, std::vector<int>{2}) << "21 rows stay on level 2";
+    game.newGame();
+    EXPECT_EQ(ev.levelUps, std::vector<int>{2});
 }
 
 TEST_F(TetrisTest, TopRowNineteenEndsTheGameOneLowerDoesNot) {

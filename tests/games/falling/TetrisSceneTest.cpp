@@ -225,6 +225,34 @@ TEST_F(TetrisE2E, DamagedFilesFallBackToDefaultsAndANewGame) {
     EXPECT_LT(buttonAt(tags::kLeft).y, buttonAt(tags::kDown).y);
 }
 
+// Twenty cleared rows speed the game up; the player is told.
+TEST_F(TetrisE2E, ALevelUpShowsItsCue) {
+    launch();
+    std::vector<uint8_t> rec(Logic::kRecordLength, 0);
+    for (int c = 4; c < 10; ++c) rec[size_t(c)] = 2;  // the bottom row but for four cells
+    auto put32 = [&](size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i) rec[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+    };
+    put32(200, 0);  // the bar lies flat at the left, ten rows up
+    put32(204, 10);
+    for (int c = 0; c < 4; ++c) rec[208 + size_t(c)] = 1, rec[224 + size_t(c)] = 1;
+    put32(240, 19);
+    put32(244, 0);
+    put32(248, 1);
+    putFile("CTetrisGame.dat", rec);
+    openTetris();
+    ASSERT_TRUE(has(tags::kChooseName));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_choose_tags::kContinue)));
+    EXPECT_FALSE(has(tags::kLevelUpName));
+    driver.pressKey(int(Key::KEY_SPACE));
+    driver.step(2);
+    EXPECT_EQ(logic().lines, 20);
+    EXPECT_EQ(logic().level, 2);
+    EXPECT_TRUE(has(tags::kLevelUpName));
+    driver.advance(2.f);
+    EXPECT_FALSE(has(tags::kLevelUpName)) << "the cue goes away by itself";
+}
+
 // The best score used to live only in the settings record, so a damaged record reset it.
 TEST_F(TetrisE2E, TheBestSurvivesADamagedSettingsRecordAndMovesFromTheOldRecord) {
     launch();

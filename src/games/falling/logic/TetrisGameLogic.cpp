@@ -194,7 +194,9 @@ void TetrisGameLogic::popRowAddPoint(int from, int to) {
     }
     // A restored record may carry totals near the int limit; they stop there instead of wrapping.
     lines = saturatingAdd(lines, cleared);
+    const int levelBefore = level;
     setGameLevel(lines / 20 + 1);
+    if (level > levelBefore) events_->onLevelUp(level);
     const int points = cleared * (5 * cleared + 15);
     score = saturatingAdd(score, points);
     if (score > bestScore) {

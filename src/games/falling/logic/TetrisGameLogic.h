@@ -24,6 +24,8 @@ public:
     // Points of one landing: shown floating between rows `from` and `to`.
     virtual void onPoints(int /*points*/, int /*from*/, int /*to*/) {}
     virtual void onBestScore(int /*best*/) {}
+    // Cleared rows raised the level (not a new or reloaded game).
+    virtual void onLevelUp(int /*level*/) {}
     virtual void onShake() {}
     virtual void onSave() {}  // the game changed in a way worth saving (a new next piece)
     virtual void onGameOver() {}
