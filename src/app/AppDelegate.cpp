@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Scheduler.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/View.h"
@@ -33,6 +34,7 @@
 #include "net/SWL.h"
 #include "persistence/LockManager.h"
 #include "persistence/SaveFileManager.h"
+#include "persistence/SaveNotice.h"
 #include "rewards/RemoteParams.h"
 #include "search/SearchState.h"
 
@@ -106,7 +108,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     for (int i = 1; i <= 8; ++i) textures->addImageAsync(PUB_strformat("newer/%d.jpg", i), [](Texture2D*) {});
     for (int i = 1; i <= 3; ++i) textures->addImageAsync(PUB_strformat("guide/%d.jpg", i), [](Texture2D*) {});
 
-    SaveFileManager::setSaveFailedNotice([] { kestrin::common::showToast(SaveFileManager::kSaveFailedText); });
+    // Saves fail on background writers too; the toast is shown on the interface thread.
+    persistence::resetSaveFailures();
+    persistence::setSaveFailedNotice([](const std::string&) {
+        Director::getInstance()->getScheduler()->performFunctionInMainThread(
+            [] { kestrin::common::showToast(Ln_SaveFailed); });
+    });
     SaveFileManager::getInstance()->getPlayedInfoFromDataFile();
     LockManager::getInstance()->initLock([] { return kestrin::common::isLimitComment(); });
     g_nLevel.store(SettingsStore::getInstance().getIntegerForKey("playMode", 0));
@@ -159,4 +166,6 @@ void AppDelegate::applicationWillTerminate() {
     store.setIntegerForKey("playMode", g_nLevel.load());
     store.flush();
     SoundManager::getInstance()->flushBoolToXml();
+    // Stores still writing while the application winds down have nobody left to tell.
+    persistence::setSaveFailedNotice(nullptr);
 }

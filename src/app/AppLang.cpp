@@ -28,6 +28,7 @@ const LangRow kRows[] = {
     {&Ln_RewardGold, "Reward %d Gold", "获得 %d 金币"},
     {&Ln_NoRewardGold, "No gold this time. Try again!", "再接再厉"},
     {&Ln_NoGold, "Not Gold Enough", "金币不足"},
+    {&Ln_SaveFailed, "The game could not be saved; the last saved game is kept", "游戏无法保存，上次的存档仍保留"},
     {&Ln_NewBest, "New best!", "新纪录！"},
     {&Ln_AliveTitle, "Revive?", "复活继续？"},
     {&Ln_AliveBuy, "%d gold: revive and play on", "%d金币：复活，继续游戏"},
@@ -116,6 +117,7 @@ const char* Ln_ItemPrice = "Price %d Gold";
 const char* Ln_RewardGold = "Reward %d Gold";
 const char* Ln_NoRewardGold = "No gold this time. Try again!";
 const char* Ln_NoGold = "Not Gold Enough";
+const char* Ln_SaveFailed = "The game could not be saved; the last saved game is kept";
 const char* Ln_NewBest = "New best!";
 const char* Ln_AliveTitle = "Revive?";
 const char* Ln_AliveBuy = "%d gold: revive and play on";

@@ -19,6 +19,8 @@ extern const char* Ln_ItemPrice;
 extern const char* Ln_RewardGold;
 extern const char* Ln_NoRewardGold;
 extern const char* Ln_NoGold;
+// Said once when a game cannot be saved (full disk, read-only folder); the last good save stays.
+extern const char* Ln_SaveFailed;
 // The game-over panels' cue for a score that is the game's best.
 extern const char* Ln_NewBest;
 // The revive offer: its title, what the price buys (%d the price), the free revive by a share,

@@ -14,6 +14,7 @@
 #include "engine/platform/FileUtils.h"
 #include "persistence/AtomicFile.h"
 #include "persistence/RecordCodec.h"
+#include "persistence/SaveNotice.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ size_t readAt(int fd, void* out, size_t n, off_t off) {
 
 }  // namespace
 
-CFileRD::CFileRD(const std::string& name) : path_(qe::FileUtils::getInstance().writablePathFor(name)) {
+CFileRD::CFileRD(const std::string& name, std::string saveGroup)
+    : path_(qe::FileUtils::getInstance().writablePathFor(name)),
+      group_(saveGroup.empty() ? name : std::move(saveGroup)) {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0 && errno == ENOENT) fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     // A folder or file that cannot be written still holds a record worth reading: the saved
@@ -124,9 +127,19 @@ bool CFileRD::Write(const void* data, int n, bool scramble) {
 }
 
 bool CFileRD::writeRecord(const void* data, int n, bool scramble, uint64_t seq) {
-    std::lock_guard<CPUB_Lock> lk(fileLock_);
-    // A newer record is already on disk (a synchronous write overtook this queued one).
-    if (seq < writtenSeq_) return true;
+    bool ok = false;
+    {
+        std::lock_guard<CPUB_Lock> lk(fileLock_);
+        // A newer record is already on disk (a synchronous write overtook this queued one).
+        if (seq < writtenSeq_) return true;
+        ok = writeRecordLocked(data, n, scramble);
+        if (ok) writtenSeq_ = seq;
+    }
+    // Outside the lock: the notice may take its time.
+    return persistence::noteSaveResult(group_, ok);
+}
+
+bool CFileRD::writeRecordLocked(const void* data, int n, bool scramble) {
     if (fd_ < 0 || n < 0 || n > kMaxRecordLength || (n > 0 && !data)) return false;
     const size_t head = scramble ? 12 : 4;
     std::vector<uint8_t> bytes(head + size_t(n) + 4);
@@ -138,7 +151,6 @@ bool CFileRD::writeRecord(const void* data, int n, bool scramble, uint64_t seq) 
     std::memcpy(bytes.data() + head + size_t(n), kEndMark, sizeof(kEndMark));
     if (!replaceFile(bytes)) return false;
     len = n;
-    writtenSeq_ = seq;
     return true;
 }
 

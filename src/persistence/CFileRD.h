@@ -18,7 +18,8 @@
 class CFileRD {
 public:
     // The record file is the writable directory joined with `name`; created empty when missing.
-    explicit CFileRD(const std::string& name);
+    // Failed replacements are reported (SaveNotice) under `saveGroup`, by default `name`.
+    explicit CFileRD(const std::string& name, std::string saveGroup = {});
     // Stops the background writer and writes a record still pending before closing.
     ~CFileRD();
     CFileRD(const CFileRD&) = delete;
@@ -48,11 +49,13 @@ private:
     void writerLoop();
     // Writes the record numbered `seq` unless a later-numbered one is already written.
     bool writeRecord(const void* data, int n, bool scramble, uint64_t seq);
+    bool writeRecordLocked(const void* data, int n, bool scramble);
     void loadLength();
     void followReplacement();
     bool replaceFile(const std::vector<uint8_t>& bytes);
 
     std::string path_;
+    std::string group_;
     int fd_ = -1;     // the open stream; guarded by fileLock_
     int dirFd_ = -1;  // the directory, for making renames durable
     int32_t len = 0;  // payload length of the current record; guarded by fileLock_

@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "persistence/AtomicFile.h"
+#include "persistence/SaveNotice.h"
 
 using namespace persistence;
 
@@ -107,7 +108,7 @@ bool SaveFileManager::readRecord(CFileRD& store, std::vector<uint8_t>& payload, 
 bool SaveFileManager::isVersionRight(const std::string& path) {
     const std::string name = afterLastSlash(path);
     fileRD.reset();
-    fileRD = std::make_unique<CFileRD>(name);
+    fileRD = std::make_unique<CFileRD>(name, kSaveGroup);
     std::vector<uint8_t> payload;
     if (!readRecord(*fileRD, payload, "empty file")) return false;
     if (!hasVersionText(payload.data(), payload.size())) {
@@ -136,30 +137,17 @@ void SaveFileManager::setFileRD(bool forChallenge, const std::string& puzzlePath
         QE_LOGW("setFileRD: play mode %d has no save file", playMode);
         return;
     }
-    fileRD = std::make_unique<CFileRD>(name);
+    fileRD = std::make_unique<CFileRD>(name, kSaveGroup);
 }
 
 void SaveFileManager::deleteFileFD() { fileRD.reset(); }
 
-namespace {
-std::function<void()>& saveFailedNotice() {
-    static std::function<void()> notice;
-    return notice;
+void SaveFileManager::setSaveFailedNotice(std::function<void()> notice) {
+    if (!notice) return persistence::setSaveFailedNotice(nullptr);
+    persistence::setSaveFailedNotice([notice = std::move(notice)](const std::string&) { notice(); });
 }
-}  // namespace
 
-void SaveFileManager::setSaveFailedNotice(std::function<void()> notice) { saveFailedNotice() = std::move(notice); }
-
-bool SaveFileManager::noteSave(bool ok) {
-    if (ok) {
-        saveFailing = false;
-    } else if (!saveFailing) {
-        saveFailing = true;
-        QE_LOGW("SaveFileManager: saving failed, telling the player");
-        if (saveFailedNotice()) saveFailedNotice()();
-    }
-    return ok;
-}
+bool SaveFileManager::noteSave(bool ok) { return persistence::noteSaveResult(kSaveGroup, ok); }
 
 bool SaveFileManager::saveChessRecord(const ChessSaveRecord& rec) {
     if (!fileRD) return false;

@@ -107,9 +107,10 @@ public:
 
     // Called once when saving starts to fail (a full disk, a read-only folder: the game, the
     // challenge progress or the statistics could not be written), and again only after a save
-    // has worked since. The application shows the player a toast; each later move saves again.
+    // has worked since; each later move saves again. The chess files report as one group
+    // (kSaveGroup) through persistence::noteSaveResult; this sets that process-wide notice.
     static void setSaveFailedNotice(std::function<void()> notice);
-    static constexpr const char* kSaveFailedText = "the game could not be saved";
+    static constexpr const char* kSaveGroup = "chess";
 
     bool isOperator() const;
     void setOperator(bool flag);
@@ -130,5 +131,4 @@ private:
     int playMode = 0;
     std::unique_ptr<CFileRD> fileRD;
     bool operated[4] = {false, false, false, false};
-    bool saveFailing = false;  // the last save failed and the player was told
 };

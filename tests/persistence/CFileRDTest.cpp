@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "TempWritableDir.h"
+#include "persistence/SaveNotice.h"
+#include "tests/support/DiskFaults.h"
 
 namespace {
 
@@ -173,6 +179,49 @@ TEST_F(Store, FailedWriteKeepsTheOldRecord) {
     EXPECT_EQ(readAll(store).payload, old);
     EXPECT_EQ(fileBytes("rec.dat"), recordFile(old));
     EXPECT_NE(log().find("rec.dat.tmp"), std::string::npos);
+}
+
+// A game saving on a full disk (background writes included) tells the player once per file, keeps
+// its last good record, and tells again only after a save of that file has worked in between.
+TEST_F(Store, FailedSavesAreReportedOncePerFileUntilOneWorks) {
+    persistence::resetSaveFailures();
+    std::mutex lock;
+    std::vector<std::string> told;
+    persistence::setSaveFailedNotice([&](const std::string& group) {
+        std::lock_guard<std::mutex> lk(lock);
+        told.push_back(group);
+    });
+    auto toldNow = [&] {
+        std::lock_guard<std::mutex> lk(lock);
+        return told;
+    };
+    const std::vector<uint8_t> good = bytesOf("good record"), big(4096, 7);
+    {
+        CFileRD game("game.dat"), other("other.dat", "other game");
+        ASSERT_TRUE(game.Write(good.data(), int(good.size())));
+        {
+            testsupport::FileSizeLimit full(1024);
+            for (int i = 0; i < 9; ++i) game.Write_v2(big.data(), int(big.size()));
+            EXPECT_FALSE(game.Write(big.data(), int(big.size())));
+            EXPECT_FALSE(other.Write(big.data(), int(big.size())));
+            EXPECT_FALSE(other.Write(big.data(), int(big.size())));
+            // Let the background writer try what is still queued.
+            for (int i = 0; i < 100 && toldNow().size() < 2; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        }
+        EXPECT_EQ(toldNow(), (std::vector<std::string>{"game.dat", "other game"}));
+        EXPECT_EQ(readAll(game).payload, good) << "the last good save stays";
+        // Once a save works, the next failure is told again.
+        ASSERT_TRUE(game.Write(good.data(), int(good.size())));
+        {
+            testsupport::FileSizeLimit full(1024);
+            EXPECT_FALSE(game.Write(big.data(), int(big.size())));
+        }
+        EXPECT_EQ(toldNow().size(), 3u);
+    }
+    persistence::setSaveFailedNotice(nullptr);
+    persistence::resetSaveFailures();
 }
 
 TEST_F(Store, StoreWithoutFileFailsEverything) {

@@ -1,11 +1,13 @@
 // The colour squares game as a player meets it: opened from the hall, its guide, groups turned and
 // pushed down with the buttons and the desktop keys until the store is full, the game-over popup
 // with its gold, the best score, the control layouts, pause and the back key.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 
+#include "app/AppLang.h"
 #include "engine/event/Event.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Widget.h"
@@ -18,6 +20,7 @@
 #include "games/falling/TetrisTags.h"
 #include "persistence/CFileRD.h"
 #include "tests/games/CasualGameScreen.h"
+#include "tests/support/DiskFaults.h"
 
 using colorsquares::Stage;
 using qe::Vec2;
@@ -393,6 +396,36 @@ TEST_F(FallSquareScreen, PanelTitlesAndRowNumbersAreLargeEnoughToRead) {
         ASSERT_NE(title, nullptr);
         EXPECT_GE(shownHeight(title), 40.f) << panel;
     }
+}
+
+// On a full disk the game says once that it could not save and keeps the last good save.
+TEST_F(FallSquareScreen, AFullDiskIsToldOnceAndTheLastGoodSaveStays) {
+    store().setBoolForKey(CFallSquareLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    dropGroups(3);
+    waitReal([] { return false; }, 0.1);  // the background writer
+    const Shown saved = shown();
+    {
+        testsupport::FileSizeLimit full(64);
+        dropGroups(4);
+        waitReal([&] { return toastCount() > 0; }, 2.0);
+        driver.step(2);
+        waitReal([] { return false; }, 0.1);
+        driver.step(2);
+    }
+    const auto said = toasts();
+    EXPECT_EQ(std::count(said.begin(), said.end(), std::string(Ln_SaveFailed)), 1) << ::testing::PrintToString(said);
+    // The file still holds the game as it was before the disk filled up.
+    CFileRD f(CFallSquareLayer::kSaveFile);
+    char* buffer = nullptr;
+    int length = 0;
+    ASSERT_TRUE(f.Read(buffer, length));
+    colorsquares::SavedWell kept;
+    EXPECT_TRUE(colorsquares::decodeSavedWell(reinterpret_cast<const uint8_t*>(buffer), size_t(length), kept));
+    CFileRD::ReleaseBuff(buffer);
+    EXPECT_EQ(kept.score, saved.score);
+    EXPECT_EQ(kept.groupsDealt, saved.groupsDealt);
 }
 
 }  // namespace
