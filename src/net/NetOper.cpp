@@ -1,5 +1,6 @@
 #include "net/NetOper.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -14,6 +15,10 @@ namespace {
 
 // An empty queue is checked again after this long (a push wakes the worker at once).
 constexpr auto kIdleWait = std::chrono::milliseconds(30);
+// A user creation the server did not answer is tried again after this long, doubling up to
+// the last (a session that starts while the server is away recovers once it is back).
+constexpr int kFirstRetryMs = 2000;
+constexpr int kLastRetryMs = 60000;
 
 int clampCount(int n) { return n < 0 ? 0 : (n > kMaxCmdEntries ? kMaxCmdEntries : n); }
 
@@ -133,6 +138,12 @@ void CNetOper::Reset() {
         for (_net_oper_cmd& c : m_queue) NetFreeFollowUp(c);
         m_queue.clear();
     }
+    {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        for (_net_oper_cmd& c : m_retry) NetFreeFollowUp(c);
+        m_retry.clear();
+        m_retryDelayMs = 0;
+    }
     std::lock_guard<std::mutex> lock(m_resultLock);
     m_lstBestValue.clear();
     m_lstNearByRank.clear();
@@ -149,6 +160,11 @@ void CNetOper::NetOperRun() {
         {
             std::unique_lock<std::mutex> lock(m_queueLock);
             if (m_queue.empty()) {
+                if (!m_retry.empty() && std::chrono::steady_clock::now() >= m_retryAt) {
+                    for (_net_oper_cmd& c : m_retry) m_queue.push_back(c);
+                    m_retry.clear();
+                    continue;
+                }
                 m_queueCv.wait_for(lock, kIdleWait);
                 continue;
             }
@@ -186,23 +202,79 @@ void CNetOper::GetGameID(_net_oper_cmd& cmd) {
     SUserCreateParam p;
     p.gameId = CGameBaseInfo::GetGameId();
     net::copyText(p.devId, fixedText(c.devId, sizeof c.devId));
-    int flag = Manager()->CreateUser(p);
+    int flag = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_createLock);
+        // Made meanwhile (an earlier record, a synchronous call): what waits goes out with it.
+        flag = CGameBaseInfo::GetGameFlag();
+        if (flag == 0) {
+            flag = Manager()->CreateUser(p);
+            if (flag != 0 && c.onResult) c.onResult(flag);
+        }
+    }
     if (flag == 0) {
-        QE_LOGW("CreateUser failed; deferred command dropped");
-        if (deferred) {
-            if (deferred->type == NET_CMD_MY_POSITION) {
+        if (deferred && deferred->type == NET_CMD_MY_POSITION) {
+            // A screen waits on this one: it learns now that the server is away (and may ask
+            // again); the creation itself is tried again later.
+            {
                 std::lock_guard<std::mutex> lock(m_resultLock);
                 m_lstMyPositionDone.push_back(ERR_FAILED);
             }
             NetFreeFollowUp(*deferred);
+            deferred.reset();
         }
+        c.followUp = deferred.release();
+        RetryCreationLater(cmd);
         return;
     }
-    if (c.onResult) c.onResult(flag);
+    ReleaseRetries(true);
     if (c.onFollowUp && deferred) {
         setCmdGameFlag(*deferred, flag);
         c.onFollowUp(deferred.get());  // queues a copy
     }
+}
+
+void CNetOper::RetryCreationLater(_net_oper_cmd& cmd) {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    // One bare creation is enough; records that wait on one all go.
+    const bool bare = cmd.u.gameId.followUp == nullptr;
+    bool haveBare = false;
+    for (const _net_oper_cmd& r : m_retry) haveBare = haveBare || r.u.gameId.followUp == nullptr;
+    if (bare && haveBare) return;
+    m_retryDelayMs = m_retryDelayMs == 0 ? kFirstRetryMs : std::min(m_retryDelayMs * 2, kLastRetryMs);
+    QE_LOGW("CreateUser failed; trying again in %d ms", m_retryDelayMs);
+    m_retryAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_retryDelayMs);
+    m_retry.push_back(cmd);
+    cmd.u.gameId.followUp = nullptr;  // the retry list owns it now
+}
+
+void CNetOper::ReleaseRetries(bool now) {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    m_retryDelayMs = 0;
+    if (now) m_retryAt = std::chrono::steady_clock::time_point{};
+}
+
+size_t CNetOper::PendingCreations() {
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_retry.size();
+}
+
+int CNetOper::EnsureGameFlagNow() {
+    int flag = CGameBaseInfo::GetGameFlag();
+    if (flag != 0) return flag;
+    ICmdManager* mgr = Manager();
+    if (!mgr) return 0;
+    std::lock_guard<std::mutex> lock(m_createLock);
+    flag = CGameBaseInfo::GetGameFlag();
+    if (flag != 0) return flag;
+    SUserCreateParam p;
+    p.gameId = CGameBaseInfo::GetGameId();
+    net::copyText(p.devId, CGameBaseInfo::GetDevId());
+    flag = mgr->CreateUser(p);
+    if (flag == 0) return 0;
+    CGameBaseInfo::SaveGameFlag(flag);
+    ReleaseRetries(true);
+    return flag;
 }
 
 void CNetOper::ModifyUserName(const _cmd_modify_username& c) {
@@ -371,6 +443,7 @@ void CNetOper::GetMyPostion(const _cmd_get_my_position& c) {
 int CNetOper::SpendGift(const std::string& giftCode, std::string& answer) {
     ICmdManager* mgr = Manager();
     if (!mgr) return ERR_FAILED;
+    if (EnsureGameFlagNow() == 0) return ERR_FAILED;
     SGiftParam p;
     p.gameId = CGameBaseInfo::GetGameId();
     p.gameFlag = CGameBaseInfo::GetGameFlag();
@@ -416,6 +489,7 @@ int CNetOper::SpendGift(const std::string& giftCode, std::string& answer) {
 int CNetOper::ModifyUserNameNow(const std::string& name) {
     ICmdManager* mgr = Manager();
     if (!mgr) return ERR_FAILED;
+    if (EnsureGameFlagNow() == 0) return ERR_FAILED;
     SUserInfo info;
     info.gameId = CGameBaseInfo::GetGameId();
     net::copyText(info.devId, CGameBaseInfo::GetDevId());
@@ -427,6 +501,7 @@ int CNetOper::ModifyUserNameNow(const std::string& name) {
 int CNetOper::FixReferee(const std::string& refereeName, int& result) {
     ICmdManager* mgr = Manager();
     if (!mgr) return ERR_FAILED;
+    if (EnsureGameFlagNow() == 0) return ERR_FAILED;
     SFixReferee p;
     p.gameFlag = CGameBaseInfo::GetGameFlag();
     net::copyText(p.name, refereeName);
@@ -439,6 +514,7 @@ int CNetOper::FixReferee(const std::string& refereeName, int& result) {
 int CNetOper::SearchReferee(int& newReferrals) {
     ICmdManager* mgr = Manager();
     if (!mgr) return ERR_FAILED;
+    if (EnsureGameFlagNow() == 0) return ERR_FAILED;
     SSearchReferee p;
     p.gameFlag = CGameBaseInfo::GetGameFlag();
     SSearchRefereeResult res;

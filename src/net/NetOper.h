@@ -3,6 +3,7 @@
 // one worker thread performs the requests. The queue lock guards the queue, the result lock all
 // six result lists; neither is held during network traffic.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -171,6 +172,12 @@ public:
     // The earn-gold page's display name, sent at once: ModifyUserName with the game id, the
     // device id, the game flag and `name`.
     int ModifyUserNameNow(const std::string& name);
+    // The game flag, made now (CreateUser) when there is none yet: the synchronous calls above
+    // never speak for user 0. 0 when the server cannot make one. One creation at a time, shared
+    // with the worker's, so a device never gets two users.
+    int EnsureGameFlagNow();
+    // User creations waiting for another try (the server was away), with what waits on them.
+    size_t PendingCreations();
 
     std::mutex m_resultLock;
     std::vector<SPointSearchRankResult> m_lstBestValue;
@@ -209,9 +216,17 @@ private:
     std::atomic<ICmdManager*> m_pCmdManager{nullptr};
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    void RetryCreationLater(_net_oper_cmd& cmd);
+    void ReleaseRetries(bool now);
+
     std::mutex m_queueLock;
     std::condition_variable m_queueCv;
     std::deque<_net_oper_cmd> m_queue;
+    // Type-1 records whose creation failed, and when they go out again (under m_queueLock).
+    std::deque<_net_oper_cmd> m_retry;
+    std::chrono::steady_clock::time_point m_retryAt{};
+    int m_retryDelayMs = 0;
+    std::mutex m_createLock;  // one user creation at a time (worker or synchronous)
 };
 
 // Frees the follow-up copy a type-1 record owns (no-op for other types).

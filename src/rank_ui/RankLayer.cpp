@@ -206,6 +206,8 @@ void RankLayer::RecvResult() {
         codes.swap(net->m_lstMyPositionDone);
     }
     if (!got.empty() && rows_.empty()) {
+        // A request deferred behind the identity answers once it is made: the own row is known now.
+        ownFlag_ = CGameBaseInfo::GetGameFlag();
         std::vector<rank_ui::RankEntry> entries;
         entries.reserve(got.size());
         for (const _cmd_res_my_position& p : got) {
@@ -226,10 +228,47 @@ void RankLayer::RecvResult() {
     switch (request_.show()) {
         case rank_ui::RankRequest::Show::Loading: return;
         case rank_ui::RankRequest::Show::Rows: showState(nullptr); break;
-        case rank_ui::RankRequest::Show::Offline: showState(Ln_Rank_Offline); break;
+        case rank_ui::RankRequest::Show::Offline:
+            showState(Ln_Rank_Offline);
+            showRetry(true);
+            break;
         case rank_ui::RankRequest::Show::Empty: showState(Ln_Rank_NoEntries); break;
     }
     loading_ = false;
+}
+
+void RankLayer::showRetry(bool shown) {
+    if (Node* old = getChildByName(rank_layout::kRetry)) old->removeFromParent();
+    if (!shown) return;
+    auto* button = ui::Button::create("ranking/ico_field_bg.png");
+    if (!button) return;
+    Director* d = Director::getInstance();
+    button->setName(rank_layout::kRetry);
+    button->setTitleText(Ln_Rank_Retry);
+    button->setTitleFontSize(32.f);
+    button->setTitleColor(Color3B{60, 40, 20});
+    button->setPressedActionEnabled(true);
+    button->setPosition(d->getVisibleOrigin() + Vec2{d->getVisibleSize().width / 2, kLoadingY - 110.f});
+    button->addTouchEventListener([this](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::BEGAN) screenServices().playButtonSound();
+        if (type == ui::Widget::TouchEventType::ENDED) retry();
+    });
+    addChild(button, 4);
+}
+
+void RankLayer::retry() {
+    showRetry(false);
+    if (stateLabel_) {
+        stateLabel_->removeFromParent();
+        stateLabel_ = nullptr;
+    }
+    request_ = rank_ui::RankRequest();
+    {
+        CNetOper* net = CNetOper::GetInstance();
+        std::lock_guard<std::mutex> lock(net->m_resultLock);
+        net->m_lstMyPositionDone.clear();
+    }
+    showTotalRank();
 }
 
 void RankLayer::addPendingRows() {

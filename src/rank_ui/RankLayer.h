@@ -79,6 +79,9 @@ private:
     void openEditor();
     void closeEditor();
     void showState(const char* text);
+    // The offline message's retry button; pressed, the screen asks again.
+    void showRetry(bool shown);
+    void retry();
     void addPendingRows();
     void fillOwnLabels(const rank_ui::RankRowView& row);
     void watchForName(float dt);

@@ -20,6 +20,7 @@ inline constexpr const char* kFieldAnchor = "img_field_bg";  // where the text f
 // Added by the screens.
 inline constexpr const char* kStateLabel = "rank_state";  // loading / offline / no entries
 inline constexpr const char* kNoNameHint = "rank_no_name_hint";
+inline constexpr const char* kRetry = "btn_retry";  // under the offline message: asks again
 inline constexpr const char* kRowMark = "row_mark";
 inline constexpr const char* kRowName = "row_name";
 inline constexpr const char* kRowValue = "row_value";

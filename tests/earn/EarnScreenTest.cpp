@@ -23,9 +23,14 @@
 #include "games/common/CFreeOver.h"
 #include "net/CmdManager.h"
 #include "net/GameBaseInfo.h"
+#include "net/NetOper.h"
 #include "net/OpenAppInfo.h"
+#include "rank_ui/RankLayoutNames.h"
+#include "rank_ui/RankScene.h"
 #include "rewards/logic/VelCommonParamGet.h"
+#include "server/rankd/RankServer.h"
 #include "server/rankd/SeedFile.h"
+#include "server/rankd/SqliteRankStorage.h"
 #include "tests/games/CasualAppFixture.h"
 #include "tests/net/NetTestSupport.h"
 
@@ -324,6 +329,90 @@ TEST_F(EarnScreens, NameAndRefereeThroughTheInputBoxArePaidOnce) {
     EXPECT_EQ(gold(), earn::kNameRewardGold + earn::kRefereeRewardGold);
     ASSERT_TRUE(tap(kClose));
     EXPECT_TRUE(waitScene(0));
+}
+
+// rankd on a given port: the server that comes back where the game expects it.
+struct RankdOnPort {
+    RankdOnPort(const std::string& dbPath, uint16_t port) : storage(dbPath) {
+        rankd::ServerOptions o;
+        o.port = port;
+        o.appInfoPort = 0;
+        o.threads = 2;
+        o.peerTimeoutMs = 300;
+        o.scrambleKey = net::scrambleKey();
+        server = std::make_unique<rankd::RankServer>(storage, o);
+        started = server->start();
+    }
+    rankd::SqliteRankStorage storage;
+    std::unique_ptr<rankd::RankServer> server;
+    bool started = false;
+};
+
+TEST_F(EarnScreens, ASessionThatStartsWhileTheServerIsDownRecoversWhenItIsBack) {
+    const uint16_t port = server->port();
+    server.reset();  // down before the game starts; the host still points at it
+    launch();
+    EXPECT_EQ(CGameBaseInfo::GetGameFlag(), 0);
+
+    // The ranking: no identity can be made, the screen says so and offers to ask again.
+    qe::Scene* rankScene = RankScene::createScene();
+    ASSERT_NE(rankScene, nullptr);
+    qe::Director::getInstance()->pushScene(rankScene);
+    ASSERT_TRUE(waitReal([this] {
+        driver.step(1);
+        return driver.labelText(NodeRef::parse(rank_layout::kStateLabel)) == std::string(Ln_Rank_Offline);
+    }));
+    EXPECT_NE(driver.findNode(NodeRef::parse(rank_layout::kRetry)), nullptr);
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(0));
+
+    // The name and the referee: the page says the server cannot be reached (nothing goes out
+    // for user 0) and the entries stay open.
+    setGold(0);
+    ASSERT_TRUE(tapName("btn_gaincoin"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
+    ASSERT_TRUE(tap(gain_coin_tags::kName));
+    typeInto(input_box_tags::kField, "Ada");
+    ASSERT_TRUE(tap(input_box_tags::kConfirm));
+    EXPECT_EQ(awaitNotice(), Ln_Earn_Offline);
+    ASSERT_TRUE(tap(gain_coin_tags::kReferee));
+    typeInto(input_box_tags::kField, "12");
+    ASSERT_TRUE(tap(input_box_tags::kConfirm));
+    EXPECT_EQ(awaitNotice(), Ln_Earn_Offline);
+    EXPECT_EQ(gold(), 0);
+    ASSERT_TRUE(tap(gain_coin_tags::kClose));
+    ASSERT_TRUE(waitScene(0));
+
+    // The ranking screen is open when the server comes back where it was.
+    rankScene = RankScene::createScene();
+    ASSERT_NE(rankScene, nullptr);
+    qe::Director::getInstance()->pushScene(rankScene);
+    ASSERT_TRUE(waitReal([this] {
+        driver.step(1);
+        return driver.findNode(NodeRef::parse(rank_layout::kRetry)) != nullptr;
+    }));
+    RankdOnPort back(db.file("rankd.db"), port);
+    ASSERT_TRUE(back.started);
+    // The user creation that failed at start goes out again by itself.
+    ASSERT_TRUE(waitReal([] { return CGameBaseInfo::GetGameFlag() != 0; }, 30.0));
+    // Asked again, the screen shows the server's answer: nobody has a score yet.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::parse(rank_layout::kRetry)));
+    ASSERT_TRUE(waitReal([this] {
+        driver.step(1);
+        return driver.labelText(NodeRef::parse(rank_layout::kStateLabel)) == std::string(Ln_Rank_NoEntries);
+    }));
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(0));
+
+    // The name entry now answers, for the player's own number.
+    ASSERT_TRUE(tapName("btn_gaincoin"));
+    ASSERT_TRUE(waitScene(earn_scene_tags::kGainCoinScene));
+    ASSERT_TRUE(tap(gain_coin_tags::kName));
+    typeInto(input_box_tags::kField, "Ada");
+    ASSERT_TRUE(tap(input_box_tags::kConfirm));
+    EXPECT_EQ(awaitNotice(), "earn/notice_name_saved.png");
+    EXPECT_EQ(gold(), earn::kNameRewardGold);
+    EXPECT_EQ(CNetOper::GetInstance()->PendingCreations(), 0u);
 }
 
 TEST_F(EarnScreens, APlatformShareAndAReferralAreGainedOnce) {

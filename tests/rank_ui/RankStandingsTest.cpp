@@ -81,7 +81,9 @@ TEST(RankStandings, RequestStates) {
         {"answered with nobody ranked", {{Step::Send, 0}, {Step::Done, 0}}, Show::Empty},
         {"the server cannot be reached", {{Step::Send, 0}, {Step::Done, 5}}, Show::Offline},
         {"deferred behind the identity", {{Step::Send, -1}}, Show::Loading},
-        {"deferred rows never fill it", {{Step::Send, -1}, {Step::Done, 0}}, Show::Loading},
+        // Once the identity is made the deferred request is answered like a direct one.
+        {"deferred, then answered", {{Step::Send, -1}, {Step::Rows, 0}, {Step::Done, 0}}, Show::Rows},
+        {"deferred, then nobody ranked", {{Step::Send, -1}, {Step::Done, 0}}, Show::Empty},
         {"deferred, then the identity failed", {{Step::Send, -1}, {Step::Done, 5}}, Show::Offline},
     };
     for (const Case& c : cases) {

@@ -100,8 +100,8 @@ void RankRequest::finished(int code) {
 
 RankRequest::Show RankRequest::show() const {
     if (received_) return Show::Rows;
-    // A deferred request shows no rows of its own, but when the identity it waits for cannot be
-    // made the player learns that the server is out of reach rather than waiting forever.
+    // When the identity a deferred request waits for cannot be made the player learns that the
+    // server is out of reach rather than waiting forever.
     if (failed_) return Show::Offline;
     if (!takesAnswers()) return Show::Loading;
     if (answeredEmpty_) return Show::Empty;

@@ -64,9 +64,9 @@ public:
     void finished(int code);
     // Rows arrived (the answer's entries).
     void received() { received_ = true; }
-    // Whether this visit takes the answer: only a request queued directly fills the screen; a
-    // deferred one stays on the loading text unless it fails.
-    bool takesAnswers() const { return sendResult_ == 0; }
+    // Whether this visit takes the answer: a request queued directly, or one deferred behind the
+    // player's ranking identity (its answer comes once the identity is made).
+    bool takesAnswers() const { return sendResult_ == 0 || sendResult_ == -1; }
     Show show() const;
     bool done() const { return show() != Show::Loading; }
 
