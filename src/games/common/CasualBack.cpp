@@ -22,10 +22,6 @@ void findTop(Node* node, CasualBackAnswer*& top) {
 
 }  // namespace
 
-bool isBackKey(int keyCode) {
-    return keyCode == int(EventKeyboard::KeyCode::KEY_BACK) || keyCode == int(EventKeyboard::KeyCode::KEY_BACKSPACE);
-}
-
 CasualBackAnswer* topBackAnswer(Node* node) {
     if (!node) return nullptr;
     Node* root = node->getScene() ? static_cast<Node*>(node->getScene()) : node;
@@ -45,7 +41,7 @@ void listenBackKey(Node* owner, std::function<void()> screenBack) {
     if (!owner) return;
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [owner, screenBack = std::move(screenBack)](EventKeyboard::KeyCode code, Event*) {
-        if (!isBackKey(int(code))) return;
+        if (!qe::isBackKey(code)) return;
         if (answerBackOnTop(owner)) return;
         if (screenBack) screenBack();
     };

@@ -21,8 +21,6 @@ public:
 
 namespace casual {
 
-// The codes the platform's back key arrives with (back or escape 6, backspace 7).
-bool isBackKey(int keyCode);
 // The top-most open answer drawn over `node`: searched through `node`'s scene (or `node`'s own
 // tree when it is in none) in drawing order, hidden nodes and their children skipped.
 CasualBackAnswer* topBackAnswer(qe::Node* node);
