@@ -104,6 +104,7 @@ void addPiece(const uint8_t* b, int sq, int pc, int enemyKing, const uint8_t* pa
 
 int evaluate(const PositionStruct& pos) {
     const EvalWeights& w = g_evalWeights;
+    if (!w.anyTerm()) return (pos.side == 0 ? pos.redValue - pos.blackValue : pos.blackValue - pos.redValue) + w.tempo;
     const uint8_t* b = pos.ucpcSquares;
     uint8_t pawnFiles[16] = {};
     int kings[2] = {0, 0};

@@ -7,17 +7,26 @@ class PositionStruct;
 
 namespace master {
 
-// Weights of the terms beyond the piece-square sums, kept together so a tuner can set them.
+// Weights of the terms beyond the piece-square sums, kept together so a tuner can set them. They
+// start at zero: set by hand (rook 2, horse 5, cannon 1 per square; open file 12; hollow cannon
+// 45; attacker 14; missing guard 10; pawn near the palace 8) they lost 14 points of score
+// against fairy-stockfish at 100 ms a move over 32 games each, so they wait for tuned values.
 struct EvalWeights {
-    int rookMobility = 2;     // per square a rook reaches
-    int knightMobility = 5;   // per square a horse reaches (blocked legs count against it)
-    int cannonMobility = 1;   // per quiet square a cannon reaches
-    int rookOpenFile = 12;    // no pawn of either side on the rook's file
-    int hollowCannon = 45;    // a cannon facing the enemy general with nothing between
-    int palaceAttacker = 14;  // each enemy rook, horse or cannon across the river
-    int missingGuard = 10;    // each missing advisor or bishop, times the enemy attackers
-    int pawnNearPalace = 8;   // each pawn that reached the enemy palace's ranks
-    int tempo = 3;            // the side to move
+    int rookMobility = 0;    // per square a rook reaches
+    int knightMobility = 0;  // per square a horse reaches (blocked legs count against it)
+    int cannonMobility = 0;  // per quiet square a cannon reaches
+    int rookOpenFile = 0;    // no pawn of either side on the rook's file
+    int hollowCannon = 0;    // a cannon facing the enemy general with nothing between
+    int palaceAttacker = 0;  // each enemy rook, horse or cannon across the river
+    int missingGuard = 0;    // each missing advisor or bishop, times the enemy attackers
+    int pawnNearPalace = 0;  // each pawn that reached the enemy palace's ranks
+    int tempo = 3;           // the side to move
+
+    // Whether any term beyond the sums and the tempo counts (else the board is not scanned).
+    bool anyTerm() const {
+        return (rookMobility | knightMobility | cannonMobility | rookOpenFile | hollowCannon | palaceAttacker |
+                missingGuard | pawnNearPalace) != 0;
+    }
 };
 
 extern EvalWeights g_evalWeights;

@@ -8,8 +8,10 @@
 
 #include "SearchTestUtil.h"
 #include "rules/PositionStructMD.h"
+#include "rules/PositionTables.h"
 #include "search/HeadlessPlayLayer.h"
 #include "search/LevelTable.h"
+#include "search/MasterEval.h"
 #include "search/SearchEngineMaster.h"
 #include "search/SearchState.h"
 
@@ -113,6 +115,32 @@ TEST(MasterSearch, TheTableOutlivesTheSearch) {
     EXPECT_LT(again * 2, first);
     SearchEngineMaster::clearTable();
     EXPECT_EQ(nodesOfSearch(), first);
+}
+
+// The evaluation knows no colour: a position and its colour-swapped, half-turned twin score the
+// same for the side to move, with every term switched on.
+TEST(MasterEval, ScoresBothColoursAlike) {
+    const master::EvalWeights saved = master::g_evalWeights;
+    for (const master::EvalWeightName& w : master::kEvalWeightNames) master::setEvalWeight(w.name, 7);
+    const char* fens[] = {
+        "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w",
+        "r1bakab1r/9/1cn3nc1/p1p1p1p1p/9/9/P1P1P1P1P/1CN3NC1/9/R1BAKAB1R b",
+        "2b1kabC1/4C4/5n3/p8/c1N5p/c5P2/2p5P/8B/9/2BAKA3 b",
+        "3k5/4P4/9/9/2C6/9/9/9/4A4/3AK4 w",
+    };
+    for (const char* fen : fens) {
+        PositionStructMD pos, twin;
+        loadFen(pos, fen);
+        twin.ClearBoard();
+        for (int sq = 0; sq < 256; ++sq) {
+            int pc = pos.ucpcSquares[sq];
+            if (pc != 0) twin.AddPiece(rules::flipSquare(sq), pc ^ 24);
+        }
+        if (pos.side == 0) twin.ChangeSide();
+        twin.SetIrrev();
+        EXPECT_EQ(master::evaluate(pos), master::evaluate(twin)) << fen;
+    }
+    master::g_evalWeights = saved;
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(Xqengine, BenchSignatureOfEachEngine) {
         int level;
         int64_t nodes;
     };
-    const Signature pinned[] = {{1, 251194}, {3, 545614}, {4, 384754}, {6, 460050}, {MASTER_LEVEL, 35361}};
+    const Signature pinned[] = {{1, 251194}, {3, 545614}, {4, 384754}, {6, 460050}, {MASTER_LEVEL, 33109}};
     for (const Signature& s : pinned) {
         engine.send("setoption name Level value " + std::to_string(s.level));
         engine.send("bench 4");
