@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/StartUI.h"
 #include "challenge/ChallengeTags.h"
 #include "challenge/GameReputationLayer.h"
 #include "challenge/NewGameOrContine.h"
@@ -31,6 +32,13 @@ constexpr float kRowWidth = 575.f, kRowHeight = 145.f, kTileWidth = 190.f, kTile
 constexpr const char* kTilePicture = "challenge/model/smallbk.png";
 constexpr const char* kPlayedPicture = "challenge/model/smallbks.png";
 constexpr const char* kLockLayout = "reputation/GoodComment.json";
+// A tile's words: light green on the wooden tile; on the pale green of a tried or solved tile
+// that would not read, so there they are a deep green.
+constexpr Color4B kLabelColour{107, 224, 41, 255};
+constexpr Color4B kPlayedLabelColour{28, 72, 24, 255};
+constexpr float kEnglishFontSize = 19.f;
+constexpr float kOkScale = 0.5f;
+constexpr float kTwoLineFontSize = 30.f;
 
 // The save manager asks the catalogue of the selected puzzle for the next one.
 [[maybe_unused]] const bool kNextSourceRegistered = [] {
@@ -62,6 +70,27 @@ void ChallengeModel::buildCatalogueTiles() {
     for (int i = 0; i < c.puzzleCount; ++i) labels.push_back(challenge::tileLabel(model, i));
     initElement(c.puzzleCount, labels, float(c.fontSize), Size{c.labelWidth, c.labelHeight}, TextHAlignment::CENTER,
                 TextVAlignment::CENTER);
+    if (StartUI::isChineseSystem()) return;
+    // In English the Chinese name takes one line across the tile and the English line goes
+    // under it.
+    for (int i = 0; i < int(tiles.size()); ++i) {
+        ui::Widget* tile = tiles[size_t(i)];
+        if (!tile) continue;
+        if (auto* name = dynamic_cast<ui::Text*>(tile->getChildByTag(killerlaw_tags::kTileLabel))) {
+            // A little smaller, so four characters stay below the lock in the top left corner.
+            name->setFontSize(std::min(float(c.fontSize), kTwoLineFontSize));
+            name->setTextAreaSize(Size{kTileWidth - 12.f, 44.f});
+            name->setPosition(Vec2{kTileWidth / 2, kTileHeight / 2 + 2.f});
+        }
+        ui::Text* line = ui::Text::create("", "fonts/wqy-microhei.ttc", kEnglishFontSize);
+        line->setTextAreaSize(Size{kTileWidth - 12.f, 28.f});
+        line->setTextHorizontalAlignment(TextHAlignment::CENTER);
+        line->setTextVerticalAlignment(TextVAlignment::CENTER);
+        line->setTextColor(kLabelColour);
+        line->setString(challenge::tileLabelEnglish(model, i));
+        line->setPosition(Vec2{kTileWidth / 2, kTileHeight / 2 - 34.f});
+        tile->addChild(line, 1, killerlaw_tags::kTileEnglishLabel);
+    }
 }
 
 void ChallengeModel::openCatalogueItem() {
@@ -102,10 +131,10 @@ void ChallengeModel::initElement(int count, const std::vector<std::string>& labe
             label->setTextAreaSize(labelBox);
             label->setTextHorizontalAlignment(hAlign);
             label->setTextVerticalAlignment(vAlign);
-            label->setTextColor(Color4B{107, 224, 41, 255});
+            label->setTextColor(kLabelColour);
             label->setString(text);
             label->setPosition(Vec2{kTileWidth / 2, kTileHeight / 2});
-            tile->addChild(label, 1);
+            tile->addChild(label, 1, killerlaw_tags::kTileLabel);
             row->addChild(tile);
             tiles[size_t(flat)] = tile;
         }
@@ -163,13 +192,19 @@ void ChallengeModel::checkPlayedInfo(const std::string& picture, int flatIndex, 
     auto* layout = dynamic_cast<ui::Layout*>(tile);
     if (!layout || flatIndex < 0 || flatIndex >= 200) return;
     const int status = SaveFileManager::getInstance()->getStModelBigSmall()[model].status[flatIndex];
-    const std::string& want = (status == 1 || status == 2) ? std::string(kPlayedPicture) : picture;
+    const bool played = status == 1 || status == 2;
+    const std::string& want = played ? std::string(kPlayedPicture) : picture;
     if (layout->getBackGroundImageFile() != want) layout->setBackGroundImage(want);
+    for (int tag : {killerlaw_tags::kTileLabel, killerlaw_tags::kTileEnglishLabel})
+        if (auto* text = dynamic_cast<ui::Text*>(tile->getChildByTag(tag)))
+            if (text->getTextColor() != (played ? kPlayedLabelColour : kLabelColour))
+                text->setTextColor(played ? kPlayedLabelColour : kLabelColour);
     if (status == 1 && !tile->getChildByTag(kOkMark)) {
+        // A small seal in the top right corner (the lock's is the top left): the name stays clear.
         Sprite* ok = Sprite::create("challenge/model/ok.png");
         const Size size = tile->getContentSize();
-        ok->setPosition(size.width / 2, size.height / 2 - 40.f);
-        ok->setOpacity(128);
+        ok->setScale(kOkScale);
+        ok->setPosition(size.width - 28.f, size.height - 26.f);
         tile->addChild(ok, 2, kOkMark);
     }
 }

@@ -15,6 +15,8 @@ inline constexpr int kBackButton = 45;
 // Children the page adds: on a tile, its "ok" mark and lock icon; on the page, the preview.
 inline constexpr int kOkMark = 11;
 inline constexpr int kLockIcon = 55;
+inline constexpr int kTileLabel = 12;         // the tile's name
+inline constexpr int kTileEnglishLabel = 13;  // its English line, in English only
 inline constexpr int kPreview = 111;
 }  // namespace killerlaw_tags
 

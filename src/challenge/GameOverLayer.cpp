@@ -67,19 +67,33 @@ bool GameOverLayer::onBackKey() {
 
 void GameOverLayer::addBottomRow() {
     Texture2D* ads = Director::getInstance()->getTextureCache()->addImage(tags::kFollowPicture);
-    const float y = (ads ? ads->getContentSize().height / 2 : 0.f) + 20.f;
-    const float width = root->getContentSize().width;
+    const float rowHeight = (ads ? ads->getContentSize().height : 0.f) + 30.f;
+    // The row belongs to the result: the panel grows downwards by the row's height and the row
+    // sits along its new bottom edge, over the panel rather than over the board. The buttons
+    // stay children of the page (the game centre opens its popup over the whole screen).
+    ui::Widget* panel = widget(tags::kInfoPanel);
+    Vec2 origin{0.f, 0.f};
+    float width = root->getContentSize().width;
+    if (panel) {
+        for (Node* child : panel->getChildren()) child->setPosition(child->getPosition() + Vec2{0.f, rowHeight});
+        const Size size = panel->getContentSize();
+        panel->setContentSize(Size{size.width, size.height + rowHeight});
+        panel->setPosition(panel->getPosition() - Vec2{0.f, rowHeight * (1.f - panel->getAnchorPoint().y)});
+        origin = root->convertToNodeSpace(panel->convertToWorldSpace(Vec2{0.f, 0.f}));
+        width = size.width;
+    }
+    const float y = origin.y + rowHeight / 2 + 6.f;
     if (ui::Button* follow =
-            ComWeixinScene::createWeixinBtn(root, Vec2{width / 4 - 60.f, y}, 5, 0, tags::kFollowPicture))
+            ComWeixinScene::createWeixinBtn(root, Vec2{origin.x + width / 4 - 30.f, y}, 5, 0, tags::kFollowPicture))
         follow->setTag(tags::kFollow);
-    ns_common::ComMoreGameBtnCreate::create(root, Vec2{width * 3 / 4 + 60.f, y}, 5, tags::kGameCentre,
+    ns_common::ComMoreGameBtnCreate::create(root, Vec2{origin.x + width * 3 / 4 + 30.f, y}, 5, tags::kGameCentre,
                                             tags::kGameCentrePopup);
     if (!ns_common::MyUserHelper::needShowReputation()) return;
     auto* comment = ui::Button::create(tags::kCommentPicture, tags::kCommentPicture);
     if (!comment) return;
     comment->setPressedActionEnabled(true);
     comment->setTag(tags::kComment);
-    comment->setPosition(Vec2{width / 2, y});
+    comment->setPosition(Vec2{origin.x + width / 2, y});
     root->addChild(comment, 5, tags::kComment);
     wireButton(tags::kComment, [] { kestrin::common::showComment(); });
 }

@@ -1,5 +1,7 @@
 #include "challenge/HelpAndShare.h"
 
+#include <algorithm>
+
 #include "app/AppLang.h"
 #include "app/StartUI.h"
 #include "challenge/SharePageTags.h"
@@ -65,8 +67,16 @@ bool HelpAndShare::initPanel(ui::Widget* r) {
 void HelpAndShare::afterFirstShot() {
     ui::Widget* boardPanel = widget(tags::kBoardPanel);
     if (auto* pic = dynamic_cast<ui::ImageView*>(
-            ui::Helper::seekWidgetByTag(boardPanel ? boardPanel : root, tags::kBoardPicture)))
-        pic->loadTexture(writable(kBoardShot));
+            ui::Helper::seekWidgetByTag(boardPanel ? boardPanel : root, tags::kBoardPicture))) {
+        loadFreshPicture(pic, writable(kBoardShot));
+        // The board is 720 x 823; its box on the page is taller and narrower: the picture keeps
+        // the board's shape, as large as the box allows, rather than squeezing round pieces flat.
+        const Size box = pic->getContentSize();
+        const Size shot = play->getBoardSize();
+        const float k = std::min(box.width / shot.width, box.height / shot.height);
+        pic->ignoreContentAdaptWithSize(false);
+        pic->setContentSize(Size{shot.width * k, shot.height * k});
+    }
     ui::Widget* bannerPanel = widget(tags::kBannerPanel);
     if (auto* pic = dynamic_cast<ui::ImageView*>(
             ui::Helper::seekWidgetByTag(bannerPanel ? bannerPanel : root, tags::kBannerPicture)))

@@ -2,6 +2,7 @@
 
 #include "common/PubUtil.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Layout.h"
 
 using namespace qe;
 
@@ -59,6 +60,8 @@ void PieceSprites::lower(Sprite* sprite, bool turned) {
 void PieceSprites::turn(float angle) {
     if (!layer) return;
     layer->setRotation(angle);
+    if (auto* board = dynamic_cast<ui::Layout*>(layer))
+        board->setBackGroundImage(angle != 0.f ? kTurnedBoardPicture : kBoardPicture);
     for (Node* child : layer->getChildren())
         if (codeOf(child) != 0) child->setRotation(angle);
 }

@@ -40,8 +40,11 @@ public:
     static void raise(qe::Sprite* sprite, bool turned);
     static void lower(qe::Sprite* sprite, bool turned);
     // Turns the board by angle (180 when the human plays black): the layer turns and each piece
-    // turns back with it, so the pictures stay upright.
+    // turns back with it, so the pictures stay upright; the turned layer shows the board whose
+    // river words read upright once turned.
     void turn(float angle);
+    static constexpr const char* kBoardPicture = "playui/board.png";
+    static constexpr const char* kTurnedBoardPicture = "playui/board_turned.png";
     // A frame marking a point of side's last move (its picture in side's colour), added to the
     // layer under the pieces.
     qe::Sprite* frame(int side, const qe::Vec2& point, bool turned);

@@ -13,23 +13,25 @@ TEST(ChallengeCatalog, FlatIndexNamesFileAndLabel) {
         int model, flat;
         const char* path;
         const char* label;
+        const char* english;
     } cases[] = {
-        {kKillerLaws, 0, "challenge/model/killerlaw/db.dat", "单兵"},
-        {kKillerLaws, 1, "challenge/model/killerlaw/dm.dat", "单马"},
-        {kKillerLaws, 2, "challenge/model/killerlaw/pb1.dat", "炮兵1"},
-        {kKillerLaws, 6, "challenge/model/killerlaw/pb5.dat", "炮兵5"},
-        {kKillerLaws, 83, "challenge/model/killerlaw/csp7.dat", "车双炮7"},
-        {kKillerLaws, 86, "challenge/model/killerlaw/csm3.dat", "车双马3"},
-        {kKillerLaws, 94, "challenge/model/killerlaw/scb.dat", "双车兵"},
-        {kKillerLaws, 103, "challenge/model/killerlaw/scmp.dat", "双车马炮"},
-        {kRoadChess, 0, "challenge/model/roadchess/lubt1.dat", "第1局"},
-        {kRoadChess, 98, "challenge/model/roadchess/lubt99.dat", "第99局"},
-        {kFamousGames, 0, "challenge/model/fmschess/1.dat", "梦入神机"},
-        {kFamousGames, 50, "challenge/model/fmschess/51.dat", "秀色钟南"},
+        {kKillerLaws, 0, "challenge/model/killerlaw/db.dat", "单兵", "Pawn"},
+        {kKillerLaws, 1, "challenge/model/killerlaw/dm.dat", "单马", "Horse"},
+        {kKillerLaws, 2, "challenge/model/killerlaw/pb1.dat", "炮兵1", "Cannon+Pawn 1"},
+        {kKillerLaws, 6, "challenge/model/killerlaw/pb5.dat", "炮兵5", "Cannon+Pawn 5"},
+        {kKillerLaws, 83, "challenge/model/killerlaw/csp7.dat", "车双炮7", "Rook+2 Cannons 7"},
+        {kKillerLaws, 86, "challenge/model/killerlaw/csm3.dat", "车双马3", "Rook+2 Horses 3"},
+        {kKillerLaws, 94, "challenge/model/killerlaw/scb.dat", "双车兵", "2 Rooks+Pawn"},
+        {kKillerLaws, 103, "challenge/model/killerlaw/scmp.dat", "双车马炮", "2 Rooks+Horse+Cannon"},
+        {kRoadChess, 0, "challenge/model/roadchess/lubt1.dat", "第1局", "Street Game 1"},
+        {kRoadChess, 98, "challenge/model/roadchess/lubt99.dat", "第99局", "Street Game 99"},
+        {kFamousGames, 0, "challenge/model/fmschess/1.dat", "梦入神机", "Classic 1"},
+        {kFamousGames, 50, "challenge/model/fmschess/51.dat", "秀色钟南", "Classic 51"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(puzzlePath(c.model, c.flat), c.path) << c.model << "/" << c.flat;
         EXPECT_EQ(tileLabel(c.model, c.flat), c.label) << c.model << "/" << c.flat;
+        EXPECT_EQ(tileLabelEnglish(c.model, c.flat), c.english) << c.model << "/" << c.flat;
         EXPECT_EQ(flatIndexOfPath(c.model, c.path), c.flat);
     }
     EXPECT_EQ(puzzlePath(kKillerLaws, 104), "");

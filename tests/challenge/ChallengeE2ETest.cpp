@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,13 +38,18 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/SpriteFrame.h"
+#include "engine/platform/SpriteFrameCache.h"
+#include "engine/platform/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Driver.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "persistence/LockManager.h"
+#include "persistence/RecordCodec.h"
 #include "persistence/SaveFileManager.h"
 #include "rules/PositionTables.h"
 #include "tests/support/AppFixture.h"
@@ -250,6 +258,84 @@ TEST_P(EachCatalogue, SolvingTheFirstPuzzleMarksItOk) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, EachCatalogue,
                          ::testing::Values(challenge::kKillerLaws, challenge::kRoadChess, challenge::kFamousGames));
+
+// Tried and solved tiles as a player reads them, in both languages: the name readable on the
+// pale tile, the solved seal clear of the name, and in English an English line under it.
+class TileLooks : public Challenge, public ::testing::WithParamInterface<const char*> {
+protected:
+    // WCAG contrast of two colours (1 to 21).
+    static double contrast(const qe::Color4B& a, const qe::Color4B& b) {
+        auto lum = [](const qe::Color4B& c) {
+            auto lin = [](double v) {
+                v /= 255.0;
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+        };
+        double x = lum(a), y = lum(b);
+        if (x < y) std::swap(x, y);
+        return (x + 0.05) / (y + 0.05);
+    }
+    // The mean colour of a tile's picture.
+    static qe::Color4B meanColour(const std::string& picture) {
+        qe::SpriteFrame* f = qe::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture);
+        SDL_Surface* s = f && f->getTexture() ? f->getTexture()->getSurface() : nullptr;
+        if (!s) return {};
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        double sum[3] = {}, n = 0;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x) {
+                const uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+                if (p[3] < 200) continue;
+                for (int c = 0; c < 3; ++c) sum[c] += p[c];
+                ++n;
+            }
+        SDL_FreeSurface(rgba);
+        return n > 0 ? qe::Color4B{uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n), 255} : qe::Color4B{};
+    }
+};
+
+TEST_P(TileLooks, NamesReadOnEveryTileAndTheSealLeavesThemClear) {
+    const std::string lang = GetParam();
+    persistence::ChallengeTable table = persistence::freshChallengeTable();
+    table[0].status[0] = 1;  // solved
+    table[0].status[1] = 2;  // tried
+    const std::vector<uint8_t> bytes = persistence::encodeChallengeTable(table);
+    writeFile("challenge.dat", std::string(bytes.begin(), bytes.end()));
+    AppOptions options = appOptions();
+    options.lang = lang;
+    Driver::Options o;
+    o.realtime = true;
+    ASSERT_TRUE(startApp(options, o));
+    ASSERT_TRUE(driver.waitUntil([&] { return sceneTag() == startui_tags::kStartScene; }, 2.f));
+    openCatalogue(challenge::kKillerLaws);
+    for (int flat : {0, 1, 2}) {
+        SCOPED_TRACE("tile " + std::to_string(flat));
+        auto* tile = dynamic_cast<qe::ui::Layout*>(page(challenge::kKillerLaws)->tileAt(flat));
+        ASSERT_NE(tile, nullptr);
+        const qe::Color4B behind = meanColour(tile->getBackGroundImageFile());
+        std::vector<qe::ui::Text*> lines;
+        for (int tag : {killerlaw_tags::kTileLabel, killerlaw_tags::kTileEnglishLabel})
+            if (auto* t = dynamic_cast<qe::ui::Text*>(tile->getChildByTag(tag))) lines.push_back(t);
+        ASSERT_EQ(lines.size(), lang == "en" ? 2u : 1u) << "an English line in English only";
+        EXPECT_EQ(lines[0]->getString(), challenge::tileLabel(challenge::kKillerLaws, flat));
+        if (lang == "en") EXPECT_EQ(lines[1]->getString(), challenge::tileLabelEnglish(challenge::kKillerLaws, flat));
+        for (qe::ui::Text* line : lines) {
+            EXPECT_GE(contrast(line->getTextColor(), behind), 3.0) << line->getString() << " does not stand out";
+            // The words themselves (not the box they are laid out in) stay clear of the seal.
+            qe::ui::Text* bare = qe::ui::Text::create(line->getString(), line->getFontName(), line->getFontSize());
+            const qe::Size words = bare->getContentSize();
+            const qe::Rect wordsBox{line->getPosition().x - words.width / 2, line->getPosition().y - words.height / 2,
+                                    words.width, words.height};
+            if (qe::Node* seal = tile->getChildByTag(killerlaw_tags::kOkMark))
+                EXPECT_FALSE(seal->getBoundingBox().intersectsRect(wordsBox))
+                    << "the seal covers " << line->getString();
+        }
+        EXPECT_EQ(tile->getChildByTag(killerlaw_tags::kOkMark) != nullptr, flat == 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TileLooks, ::testing::Values("en", "zh"));
 
 TEST_F(Challenge, LockedTileAsksForARatingAndConfirmingLiftsTheLock) {
     launch();

@@ -10,6 +10,7 @@
 #include "challenge/GameOverTags.h"
 #include "challenge/MenuTags.h"
 #include "challenge/ReputationTags.h"
+#include "challenge/SharePageTags.h"
 #include "engine/platform/SpriteFrame.h"
 #include "engine/platform/SpriteFrameCache.h"
 #include "engine/platform/Texture2D.h"
@@ -92,6 +93,36 @@ protected:
         SDL_FreeSurface(b);
         SDL_FreeSurface(file);
     }
+    // The follow-us, comment and game-centre buttons lie on the result panel, not over the board.
+    void expectBottomRowOnThePanel() {
+        qe::Node* result = panel(playui_tags::kResultPanel);
+        ASSERT_NE(result, nullptr);
+        qe::Node* info = qe::ui::Helper::seekWidgetByTag(dynamic_cast<qe::ui::Widget*>(result->getChildByTag(1)),
+                                                         gameover_tags::kInfoPanel);
+        ASSERT_NE(info, nullptr);
+        auto worldBox = [](qe::Node* n) {
+            const qe::Rect b = n->getBoundingBox();
+            const qe::Vec2 a = n->getParent()->convertToWorldSpace(b.origin);
+            const qe::Vec2 c = n->getParent()->convertToWorldSpace(b.origin + qe::Vec2{b.size.width, b.size.height});
+            return qe::Rect{a.x, a.y, c.x - a.x, c.y - a.y};
+        };
+        const qe::Rect panelBox = worldBox(info);
+        int found = 0;
+        for (int tag : {gameover_tags::kFollow, gameover_tags::kComment, gameover_tags::kGameCentre}) {
+            qe::Node* b = qe::ui::Helper::seekWidgetByTag(dynamic_cast<qe::ui::Widget*>(result->getChildByTag(1)), tag);
+            if (!b) continue;
+            ++found;
+            const qe::Rect box = worldBox(b);
+            EXPECT_TRUE(panelBox.containsPoint(box.origin) &&
+                        panelBox.containsPoint(box.origin + qe::Vec2{box.size.width, box.size.height}))
+                << "button " << tag << " lies outside the result panel";
+            for (qe::Node* child : info->getChildren())
+                if (auto* w = dynamic_cast<qe::ui::Widget*>(child); w && w->isVisible() && w->getTag() > 0)
+                    EXPECT_FALSE(worldBox(w).intersectsRect(box))
+                        << "button " << tag << " lies on widget " << w->getTag();
+        }
+        EXPECT_GT(found, 0) << "no game-centre button";
+    }
     int ratingDialogs = 0;
 };
 
@@ -152,6 +183,7 @@ TEST_F(ChessScreens, EveryResultPanelShowsTheGameItEnds) {
     tapTag(kill_tags::kAccept);
     reachResultPanel();
     expectPictureOfThisGame("the first game");
+    expectBottomRowOnThePanel();
 
     tapTag(gameover_tags::kPlayAgain);
     ASSERT_TRUE(waitFrames([&] { return play() && !panel(playui_tags::kResultPanel) && play()->isSettled(); }, 120));
@@ -164,6 +196,23 @@ TEST_F(ChessScreens, EveryResultPanelShowsTheGameItEnds) {
     reachResultPanel();
     EXPECT_EQ(ratingDialogs, 1) << "the rating dialog came before the second panel";
     expectPictureOfThisGame("the second game");
+}
+
+TEST_F(ChessScreens, TheSharePageKeepsTheBoardsShape) {
+    launchOnFixedStep();
+    openComputerGame();
+    tapTag(playui_tags::kShareButton);
+    ASSERT_TRUE(waitFrames([&] { return panel(playui_tags::kSharePage) != nullptr; }, 30));
+    for (int i = 0; i < 5; ++i) frame();
+    auto* pic = dynamic_cast<qe::ui::ImageView*>(
+        qe::ui::Helper::seekWidgetByTag(panel(playui_tags::kSharePage), sharepage_tags::kBoardPicture));
+    ASSERT_NE(pic, nullptr);
+    const qe::Size shown = pic->getContentSize();
+    const qe::Size board = play()->getBoardSize();
+    EXPECT_NEAR(shown.width / shown.height, board.width / board.height, 0.01f) << "the board is stretched";
+    EXPECT_LE(shown.width, 270.f + 0.5f);
+    EXPECT_LE(shown.height, 480.f + 0.5f);
+    EXPECT_GE(std::max(shown.width / 270.f, shown.height / 480.f), 0.99f) << "as large as its box allows";
 }
 
 TEST_F(ChessScreens, GoingBackAndForthKeepsOneStartMenu) {

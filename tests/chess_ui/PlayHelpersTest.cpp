@@ -12,6 +12,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Layout.h"
 #include "tests/engine/ui/UiTestFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -110,6 +111,23 @@ TEST_F(PieceSpritesTest, CreateFindRaiseLowerRemove) {
     EXPECT_EQ(pieces.at(0x33), nullptr);
     EXPECT_EQ(pieces.remove(0x33), 0);
     pieces.releaseAll();
+}
+
+TEST_F(PieceSpritesTest, TheTurnedBoardShowsItsRiverWordsUpright) {
+    // The layer turns by 180 degrees for a player on black's side: a plain board picture turned
+    // with it puts "楚河 汉界" upside down, so the turned layer shows the picture drawn for it.
+    auto* board = qe::ui::Layout::create();
+    board->setBackGroundImage(PieceSprites::kBoardPicture);
+    scene->addChild(board);
+    PieceSprites pieces;
+    pieces.attach(board);
+    for (float angle : {180.f, 0.f, 180.f}) {
+        pieces.turn(angle);
+        const char* expected = angle != 0.f ? PieceSprites::kTurnedBoardPicture : PieceSprites::kBoardPicture;
+        EXPECT_EQ(board->getBackGroundImageFile(), expected) << angle;
+        EXPECT_TRUE(qe::FileUtils::getInstance().isFileExist(expected)) << expected;
+        EXPECT_FLOAT_EQ(board->getRotation(), angle);
+    }
 }
 
 }  // namespace

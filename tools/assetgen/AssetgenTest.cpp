@@ -61,6 +61,7 @@ int AssetgenTest::status_ = -1;
 // The names the screens load (pictures with words are looked up through the language folders).
 const char* kNeutral[] = {
     "playui/board.png",
+    "playui/board_turned.png",
     "playui/piece/8.png",
     "playui/piece/14.png",
     "playui/piece/16.png",

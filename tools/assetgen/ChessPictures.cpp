@@ -31,7 +31,10 @@ void pointMark(Canvas& c, int col, int row) {
     cairo_stroke(cr);
 }
 
-void board(Canvas& c) {
+// turned: the board for a game seen from black's side, which the play screen shows turned by
+// 180 degrees with its pieces; only the river's words differ, drawn upside down and swapped so
+// that they read upright, "楚 河" on the left, once the board is turned.
+void board(Canvas& c, bool turned) {
     cairo_t* cr = c.cr();
     c.roundRect(0, 0, c.w(), c.h(), 10);
     cairo_clip(cr);
@@ -89,9 +92,13 @@ void board(Canvas& c) {
     double ry = (gy(4) + gy(5)) / 2;
     Rgba riverInk = hex(0x5A3417, 0.85);
     Rgba riverLight = hex(0xFFF3D6, 0.45);
-    for (auto [text, cx] : {std::pair{"楚 河", gx(2)}, std::pair{"汉 界", gx(6)}}) {
-        c.text(text, Font::Kai, 54, cx + 1, ry + 1.5, riverLight);
-        c.text(text, Font::Kai, 54, cx, ry, riverInk);
+    for (auto [text, cx] : {std::pair{"楚 河", gx(turned ? 6 : 2)}, std::pair{"汉 界", gx(turned ? 2 : 6)}}) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, ry);
+        if (turned) cairo_rotate(cr, M_PI);
+        c.text(text, Font::Kai, 54, 1, 1.5, riverLight);
+        c.text(text, Font::Kai, 54, 0, 0, riverInk);
+        cairo_restore(cr);
     }
     // A faint varnish sheen
     c.linear(0, 0, c.w(), c.h(), {1, 1, 1, 0.10}, {1, 1, 1, 0.0});
@@ -500,7 +507,8 @@ void challengeBackground(Canvas& c) {
 }  // namespace
 
 void addChessPictures(std::vector<Picture>& out) {
-    out.push_back({"playui/board.png", kBoardW, kBoardH, board});
+    out.push_back({"playui/board.png", kBoardW, kBoardH, [](Canvas& c) { board(c, false); }});
+    out.push_back({"playui/board_turned.png", kBoardW, kBoardH, [](Canvas& c) { board(c, true); }});
     for (int code : {8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22}) {
         out.push_back({"playui/piece/" + std::to_string(code) + ".png", 80, 80, [code](Canvas& c) { piece(c, code); }});
         out.push_back({"playui/piece/sel/" + std::to_string(code) + ".png", 144, 144,

@@ -9,21 +9,33 @@ namespace challenge {
 namespace {
 
 constexpr PuzzleGroup kKillerGroups[] = {
-    {"challenge/model/killerlaw/db.dat", 1, "单兵"},         {"challenge/model/killerlaw/dm.dat", 1, "单马"},
-    {"challenge/model/killerlaw/pb%d.dat", 5, "炮兵"},       {"challenge/model/killerlaw/mb%d.dat", 4, "马兵"},
-    {"challenge/model/killerlaw/cb%d.dat", 3, "车兵"},       {"challenge/model/killerlaw/sp%d.dat", 2, "双炮"},
-    {"challenge/model/killerlaw/sm%d.dat", 3, "双马"},       {"challenge/model/killerlaw/mp%d.dat", 3, "马炮"},
-    {"challenge/model/killerlaw/cp%d.dat", 3, "车炮"},       {"challenge/model/killerlaw/cm%d.dat", 10, "车马"},
-    {"challenge/model/killerlaw/mpb%d.dat", 7, "马炮兵"},    {"challenge/model/killerlaw/cpb%d.dat", 10, "车炮兵"},
-    {"challenge/model/killerlaw/cmb%d.dat", 17, "车马兵"},   {"challenge/model/killerlaw/smp%d.dat", 3, "双马炮"},
-    {"challenge/model/killerlaw/spm%d.dat", 5, "双炮马"},    {"challenge/model/killerlaw/csp%d.dat", 7, "车双炮"},
-    {"challenge/model/killerlaw/csm%d.dat", 5, "车双马"},    {"challenge/model/killerlaw/cmp%d.dat", 3, "车马炮"},
-    {"challenge/model/killerlaw/sc%d.dat", 2, "双车"},       {"challenge/model/killerlaw/scb.dat", 1, "双车兵"},
-    {"challenge/model/killerlaw/scp%d.dat", 2, "双车炮"},    {"challenge/model/killerlaw/scm%d.dat", 4, "双车马"},
-    {"challenge/model/killerlaw/scsp%d.dat", 2, "双车双炮"}, {"challenge/model/killerlaw/scmp.dat", 1, "双车马炮"},
+    {"challenge/model/killerlaw/db.dat", 1, "单兵", "Pawn"},
+    {"challenge/model/killerlaw/dm.dat", 1, "单马", "Horse"},
+    {"challenge/model/killerlaw/pb%d.dat", 5, "炮兵", "Cannon+Pawn"},
+    {"challenge/model/killerlaw/mb%d.dat", 4, "马兵", "Horse+Pawn"},
+    {"challenge/model/killerlaw/cb%d.dat", 3, "车兵", "Rook+Pawn"},
+    {"challenge/model/killerlaw/sp%d.dat", 2, "双炮", "2 Cannons"},
+    {"challenge/model/killerlaw/sm%d.dat", 3, "双马", "2 Horses"},
+    {"challenge/model/killerlaw/mp%d.dat", 3, "马炮", "Horse+Cannon"},
+    {"challenge/model/killerlaw/cp%d.dat", 3, "车炮", "Rook+Cannon"},
+    {"challenge/model/killerlaw/cm%d.dat", 10, "车马", "Rook+Horse"},
+    {"challenge/model/killerlaw/mpb%d.dat", 7, "马炮兵", "Horse+Cannon+Pawn"},
+    {"challenge/model/killerlaw/cpb%d.dat", 10, "车炮兵", "Rook+Cannon+Pawn"},
+    {"challenge/model/killerlaw/cmb%d.dat", 17, "车马兵", "Rook+Horse+Pawn"},
+    {"challenge/model/killerlaw/smp%d.dat", 3, "双马炮", "2 Horses+Cannon"},
+    {"challenge/model/killerlaw/spm%d.dat", 5, "双炮马", "2 Cannons+Horse"},
+    {"challenge/model/killerlaw/csp%d.dat", 7, "车双炮", "Rook+2 Cannons"},
+    {"challenge/model/killerlaw/csm%d.dat", 5, "车双马", "Rook+2 Horses"},
+    {"challenge/model/killerlaw/cmp%d.dat", 3, "车马炮", "Rook+Horse+Cannon"},
+    {"challenge/model/killerlaw/sc%d.dat", 2, "双车", "2 Rooks"},
+    {"challenge/model/killerlaw/scb.dat", 1, "双车兵", "2 Rooks+Pawn"},
+    {"challenge/model/killerlaw/scp%d.dat", 2, "双车炮", "2 Rooks+Cannon"},
+    {"challenge/model/killerlaw/scm%d.dat", 4, "双车马", "2 Rooks+Horse"},
+    {"challenge/model/killerlaw/scsp%d.dat", 2, "双车双炮", "2 Rooks+2 Cannons"},
+    {"challenge/model/killerlaw/scmp.dat", 1, "双车马炮", "2 Rooks+Horse+Cannon"},
 };
-constexpr PuzzleGroup kRoadGroups[] = {{"challenge/model/roadchess/lubt%d.dat", 99, nullptr}};
-constexpr PuzzleGroup kFamousGroups[] = {{"challenge/model/fmschess/%d.dat", 51, nullptr}};
+constexpr PuzzleGroup kRoadGroups[] = {{"challenge/model/roadchess/lubt%d.dat", 99, nullptr, nullptr}};
+constexpr PuzzleGroup kFamousGroups[] = {{"challenge/model/fmschess/%d.dat", 51, nullptr, nullptr}};
 
 constexpr const char* kFamousNames[51] = {
     "梦入神机", "适情雅趣", "韬略神机", "心无残篇", "渊深海阔", "白虹贯日", "风驰电掣", "近在眉睫", "玲珑小谷",
@@ -94,6 +106,16 @@ std::string tileLabel(int model, int flatIndex) {
     auto [group, index] = locate(c, flatIndex);
     const PuzzleGroup& g = c.groups[size_t(group)];
     return g.count == 1 ? std::string(g.name) : std::string(g.name) + std::to_string(index + 1);
+}
+
+std::string tileLabelEnglish(int model, int flatIndex) {
+    const Catalogue& c = catalogue(model);
+    if (!isCatalogue(model) || flatIndex < 0 || flatIndex >= c.puzzleCount) return "";
+    if (model == kRoadChess) return formatPattern("Street Game %d", flatIndex + 1);
+    if (model == kFamousGames) return formatPattern("Classic %d", flatIndex + 1);
+    auto [group, index] = locate(c, flatIndex);
+    const PuzzleGroup& g = c.groups[size_t(group)];
+    return g.count == 1 ? std::string(g.nameEn) : std::string(g.nameEn) + " " + std::to_string(index + 1);
 }
 
 int flatIndexOfPath(int model, const std::string& path) {

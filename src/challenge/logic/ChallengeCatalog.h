@@ -10,7 +10,8 @@ namespace challenge {
 struct PuzzleGroup {
     const char* pattern;  // path under the resource root, with "%d" for the number from 1
     int count;
-    const char* name;  // tile label without its number (killer laws); null elsewhere
+    const char* name;    // tile label without its number (killer laws); null elsewhere
+    const char* nameEn;  // the same in English
 };
 
 struct Catalogue {
@@ -44,6 +45,10 @@ std::string puzzlePath(int model, int flatIndex);
 // The tile's text: the group name alone for a group of one puzzle, else name + number; road
 // chess "第%d局"; famous games their own names.
 std::string tileLabel(int model, int flatIndex);
+// The English line under the tile's text when the game speaks English: the group in words and
+// the number ("Rook+Horse+Pawn 17"), "Street Game %d", "Classic %d" for the famous games (their
+// names are literary Chinese titles, kept as the tile's first line).
+std::string tileLabelEnglish(int model, int flatIndex);
 // The flat index whose file is `path`, or -1.
 int flatIndexOfPath(int model, const std::string& path);
 
