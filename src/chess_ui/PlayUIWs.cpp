@@ -302,6 +302,10 @@ void PlayUIWs::changeBlackAndRedChess(float angle) {
 void PlayUIWs::changePlayIcon() {
     // The position's side belongs to a running search; every caller comes here between searches.
     game.settleSideToMove();
+    showTurnReadout();
+}
+
+void PlayUIWs::showTurnReadout() {
     // Hint and undo wait for the player's turn: greyed while the computer is to move.
     ChessRole* role = curRole();
     PlayReadouts(playBkWidget).showTurn(getSideToMove(), role && role->isComputer());
@@ -795,6 +799,8 @@ void PlayUIWs::isRoleChange(int redKind, int blackKind) {
     if (role->isComputer() && role->getFinishSearch()) role->setMoving(true);
     resumeTurn();
     if (role->isHuman()) touched = true;
+    // The side to move may have changed hands: its buttons follow.
+    showTurnReadout();
 }
 
 void PlayUIWs::resumeTurn() {

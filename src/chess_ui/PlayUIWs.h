@@ -170,6 +170,9 @@ public:
     int removePiece(int sq);
     void changeBlackAndRedChess(float angle);
     void changePlayIcon();
+    // The turn icon and the hint and undo buttons for the side to move as shown (greyed on the
+    // computer's turn); safe while a search runs.
+    void showTurnReadout();
     void showSelFrame(int side, const qe::Vec2& point, int which);
 
     // Touches and keys.

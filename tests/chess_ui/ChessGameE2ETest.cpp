@@ -1,6 +1,7 @@
 // Whole xiangqi games played through the headless driver, the way a player plays them: the
 // application starts, the start menu opens the board, touches move pieces, the computer answers
 // from its worker thread, games end, save files are written and resumed.
+#include "challenge/MenuTags.h"
 #include "challenge/ReputationTags.h"
 #include "challenge/SetUpLayer.h"
 #include "engine/event/Event.h"
@@ -493,6 +494,35 @@ TEST_F(PerpetualCheck, APlainRepetitionKeepsTheDrawOffer) {
     EXPECT_TRUE(offered()) << "the draw is offered at the repetition";
     EXPECT_FALSE(play()->getSearchEngineWs()->getGameOver()) << "nobody loses a plain repetition";
     EXPECT_EQ(play()->getEndReason(), 0);
+}
+
+// Sides swapped in the menu while the computer thinks: the side to move is now the human's, and
+// Hint and Undo look as they work, lit.
+using RoleSwap = FixedStepGame;
+
+TEST_F(RoleSwap, SwappingSidesWhileTheComputerThinksLightsHintAndUndo) {
+    launchOnFixedStep();
+    tapTag(startui_tags::kComputerGame);
+    ASSERT_TRUE(waitFrames([&] { return play() != nullptr; }, 180));
+    auto grey = [&](int tag) {
+        qe::Node* n = driver.findNode(tagRef(tag));
+        return n && n->getColor().r < 200;
+    };
+    gateOpen = false;  // the computer's search stays in flight
+    tapAt(pointOf(square("h2")));
+    tapAt(pointOf(square("e2")));
+    ASSERT_TRUE(waitFrames([&] { return play()->isComputerThinking(); }, 120)) << "the computer did not start";
+    EXPECT_TRUE(grey(playui_tags::kHintButton));
+    tapTag(playui_tags::kMenuButton);
+    ASSERT_TRUE(waitFrames([&] { return driver.findTouchableWidget(tagRef(menu_tags::kSwapSides)) != nullptr; }, 60));
+    tapTag(menu_tags::kSwapSides);
+    tapTag(menu_tags::kClose);
+    ASSERT_TRUE(waitFrames([&] { return play()->getChildByTag(playui_tags::kMenuLayer) == nullptr; }, 60));
+    gateOpen = true;
+    ASSERT_TRUE(waitFrames([&] { return play()->isSettled(); }, 120));
+    ASSERT_TRUE(play()->curRole()->isHuman()) << "black, to move, is the human's now";
+    EXPECT_FALSE(grey(playui_tags::kHintButton)) << "Hint looks greyed on the human's turn";
+    EXPECT_FALSE(grey(playui_tags::kUndoButton)) << "Undo looks greyed on the human's turn";
 }
 
 }  // namespace
