@@ -23,16 +23,20 @@ bool saveChessDataFile(PlayUIWs* layer) {
         any = true;
     }
     if (!any) return false;
-    // A move still sliding is saved as not made yet: piece back on its source, the captured one
-    // back on the destination, so the record matches the side to move.
-    if (const _move_pccapture* sliding = layer->getSlidingMove()) {
+    // A move still sliding is saved as made, as the sprites already show it: a quit during its
+    // slide keeps it. A move that ends the game is saved as not made yet (piece back on its
+    // source, the captured one back on the destination): its end is recorded when the slide ends.
+    const _move_pccapture* sliding = layer->getSlidingMove();
+    if (sliding && layer->getSlidingMoveEndsGame()) {
         int src = rules::moveSrc(sliding->mv), dst = rules::moveDst(sliding->mv);
         rec.board[src] = rec.board[dst];
         rec.board[dst] = static_cast<uint8_t>(sliding->pcCaptured);
+        sliding = nullptr;
     }
     // The game's part of the record, then the screen's play fields on top of the game's.
-    layer->getGame().fillRecord(rec);
+    layer->getGame().fillRecord(rec, sliding);
     layer->getPlayInfo(rec.playInfo);
+    rec.playInfo.sideToMove = rec.side;
     return SaveFileManager::getInstance()->saveChessRecord(rec);
 }
 

@@ -512,6 +512,11 @@ void PlayUIWs::movePieceSprite(int mv, int byHuman) {
     sprite->setLocalZOrder(100);
     sprite->setTag(dst);
     pendingMove = _move_pccapture{mv, captured, side};
+    // Saved at the move, as made: a quit during the slide keeps it. A move that ends the game is
+    // recorded as that when the slide ends. No search runs here (a computer's search has returned
+    // its move), so the position may be tried.
+    pendingEndsGame = game.moveEndsGame(mv);
+    if (!pendingEndsGame) savePlayInfo();
 }
 
 void PlayUIWs::chessMoveDone(Node* node, bool startNext) {
@@ -676,6 +681,8 @@ void PlayUIWs::onUndo() {
 
 void PlayUIWs::undoPieceSprite(int plies, bool fromKillPanel) {
     if (fromKillPanel) {
+        // The mate is taken back: the game goes on and its save comes back with the undo.
+        withdrawResult();
         resume();
     } else if (!getUndoStack().empty() && !game.getProps().chargeUndo()) {
         openPropShare(1);
@@ -831,6 +838,9 @@ void PlayUIWs::GameOver(int result) {
     pause();
     ScreenShotSave();
     getSearchEngineWs()->setGameOver(true);
+    // On record at once: a quit at the panel that follows must neither drop a win nor let a loss
+    // be dodged.
+    recordResult(result);
     if (result == 2 || getEndReason() == 1) {
         // A draw accepted or a perpetual check decided by the rule: nothing to take back.
         RoleGameOver(result);
@@ -850,9 +860,7 @@ void PlayUIWs::RoleGameOver(int result) {
     SaveFileManager::getInstance()->deleteFileFD();
     game.setGameResult(result);
     screenServices().stopMusic();
-    saveHeroRankInfo(result);
-    removeFinishedGame(result);
-    countGameOver(result);
+    recordResult(result);
     playEffect(GameOutcome::resultSound(result));
     int kind = getChanllenge() ? 1 : 0;
     bool rated =
@@ -861,6 +869,22 @@ void PlayUIWs::RoleGameOver(int result) {
     if (rated) g_bCommentGameOver = true;
     else gameOverAfterComment();
     KestrinAd::showInterstitial(1);
+}
+
+void PlayUIWs::recordResult(int result) {
+    if (recordedResult >= 0) return;
+    recordedRow = statisticsRow();
+    recordedResult = result;
+    saveHeroRankInfo(result);
+    removeFinishedGame(result);
+    countGameOver(result);
+}
+
+void PlayUIWs::withdrawResult() {
+    if (recordedResult < 0) return;
+    SaveFileManager::getInstance()->withdrawHeroRankInfo(recordedRow, recordedResult);
+    recordedResult = -1;
+    recordedRow = -1;
 }
 
 void PlayUIWs::removeFinishedGame(int result) {
@@ -908,9 +932,12 @@ std::string PlayUIWs::getWinOrLose(int result) const {
     return GameOutcome::winOrLose(getModelName(), getRedChessRole()->isHuman() != getBlkChessRole()->isHuman(), result);
 }
 
+int PlayUIWs::statisticsRow() const {
+    return GameOutcome::statisticsRow(getChanllenge(), game.bothHuman(), g_nHeroRank, g_nLevel.load());
+}
+
 void PlayUIWs::saveHeroRankInfo(int result) {
-    int row = GameOutcome::statisticsRow(getChanllenge(), game.bothHuman(), g_nHeroRank, g_nLevel.load());
-    SaveFileManager::getInstance()->saveHeroRankInfo(row, result);
+    SaveFileManager::getInstance()->saveHeroRankInfo(statisticsRow(), result);
 }
 
 void PlayUIWs::ScreenShotSave() {

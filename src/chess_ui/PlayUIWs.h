@@ -134,8 +134,9 @@ public:
     int getSideToMove() const { return game.getSideToMove(); }
     // The side to move once the undo slides under way have ended (what a save must record).
     int getSettledSideToMove() const { return game.getSettledSideToMove(); }
-    // The move being animated, or null.
+    // The move being animated, or null, and whether it ends the game.
     const _move_pccapture* getSlidingMove() const { return movingNode ? &pendingMove : nullptr; }
+    bool getSlidingMoveEndsGame() const { return pendingEndsGame; }
     bool getFirstStatis() const { return firstStatis; }
     bool isComputerThinking() const { return game.isComputerThinking(); }
     // Nothing in flight: no search, no move or undo sliding.
@@ -268,6 +269,13 @@ private:
     void removeFinishedGame(int result);
     // The game-over statistics of a game that was counted as started.
     void countGameOver(int result);
+    // The finished game's result goes on record once, as the game ends (before any panel asks
+    // anything): statistics row, the saved position removed, the game-over counts.
+    void recordResult(int result);
+    // A mate the loser takes back from the mate panel: its loss leaves the statistics row.
+    void withdrawResult();
+    // The statistics row this game's result goes to.
+    int statisticsRow() const;
     qe::Vec2 squarePoint(int sq) const { return chessboard::indexToPos(sq); }
     bool hasPanelOpen() const;
     void clearSelFrames();
@@ -283,6 +291,10 @@ private:
     int refusals = 0;  // refused taps this game, for the tests
     qe::ui::Widget* playBkWidget = nullptr;
     _move_pccapture pendingMove{};
+    bool pendingEndsGame = false;
+    // The result on record for this game and its statistics row (-1 none).
+    int recordedResult = -1;
+    int recordedRow = -1;
     bool touched = true;
     bool roateChess = false;
     qe::Node* bkChessLayOut = nullptr;

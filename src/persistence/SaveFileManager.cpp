@@ -268,6 +268,16 @@ void SaveFileManager::saveHeroRankInfo(int row, int result) {
     noteSave(writeFileAtomically(writable(kHeroRankFileName), encodeHeroRank(table)));
 }
 
+void SaveFileManager::withdrawHeroRankInfo(int row, int result) {
+    if (row < 0 || row >= int(kHeroRankRows) || result < 0 || result > 2) return;
+    HeroRankTable table = readHeroRankInfo();
+    int column = result == 1 ? 0 : result == 0 ? 1 : 2;
+    int32_t& count = table[size_t(row * 3 + column)];
+    if (count <= 0) return;
+    --count;
+    noteSave(writeFileAtomically(writable(kHeroRankFileName), encodeHeroRank(table)));
+}
+
 SaveFileManager::SavedGame SaveFileManager::openGame(int mode, const std::string& puzzlePath) {
     setPlayMode(mode);
     const std::string path = mode == kModeChallenge ? getPuzzleInfoFile(puzzlePath) : getDataFileSrc();

@@ -88,6 +88,8 @@ public:
     persistence::HeroRankTable readHeroRankInfo();
     // result 1 win, 0 loss, 2 draw; rows 0..10.
     void saveHeroRankInfo(int row, int result);
+    // Takes back one game of that result from the row (a mate taken back); never below zero.
+    void withdrawHeroRankInfo(int row, int result);
 
     // What opening a game of `mode` finds (the puzzle's info file for mode 2): no usable saved
     // game (newGame becomes true), a saved game the player never moved in (continued silently,

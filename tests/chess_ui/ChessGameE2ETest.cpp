@@ -71,6 +71,59 @@ TEST_F(ChessGame, ANewRunStartsItsOwnCountOfFinishedGames) {
     mateOnce();
 }
 
+// A quit at the mate panel keeps the game's end: the result is on the statistics row and the
+// mated position is no saved game to come back to (a loser cannot dodge the loss, a winner need
+// not mate again).
+struct QuitAtMate {
+    const char* fen;
+    const char* humanMove;
+    int column;  // of the level-1 row: 0 wins, 1 losses
+};
+class QuitAtTheMatePanel : public ChessGame, public ::testing::WithParamInterface<QuitAtMate> {
+protected:
+    // The game is opened on fen and played to the mate panel.
+    void reachTheMatePanel(const QuitAtMate& c) {
+        writeSavedGame(c.fen, 1);
+        launch();
+        openGame(startui_tags::kComputerGame);
+        humanMove(c.humanMove);
+        ASSERT_TRUE(
+            driver.waitUntil([&] { return driver.findTouchableWidget(tagRef(kill_tags::kAccept)) != nullptr; }, 20.f))
+            << "the mate panel opens";
+    }
+};
+
+TEST_P(QuitAtTheMatePanel, KeepsTheResult) {
+    const QuitAtMate& c = GetParam();
+    reachTheMatePanel(c);
+    // The process is killed at the panel.
+    driver.enterBackground();
+    stopApp();
+    persistence::HeroRankTable rank = SaveFileManager::getInstance()->readHeroRankInfo();
+    EXPECT_EQ(rank[c.column], 1) << "the result is on the level-1 row";
+    EXPECT_EQ(rank[1 - c.column], 0);
+    EXPECT_FALSE(fileExists("curChessInfo.dat")) << "the finished game is no saved game";
+}
+
+INSTANTIATE_TEST_SUITE_P(WinAndLoss, QuitAtTheMatePanel,
+                         ::testing::Values(
+                             // Red (the player) mates with the rook from b1 to b9.
+                             QuitAtMate{"4k4/R8/9/9/9/9/9/9/1R7/3K5 w", "b1b9", 0},
+                             // A pawn step, then black's rook mates on red's back rank from b2.
+                             QuitAtMate{"3k5/9/9/9/9/9/8P/1r7/r8/4K4 w", "i3i4", 1}),
+                         [](const auto& info) { return info.param.column == 0 ? "Won" : "Lost"; });
+
+TEST_F(QuitAtTheMatePanel, TakingTheMateBackTakesTheLossBack) {
+    reachTheMatePanel(QuitAtMate{"3k5/9/9/9/9/9/8P/1r7/r8/4K4 w", "i3i4", 1});
+    EXPECT_EQ(SaveFileManager::getInstance()->readHeroRankInfo()[1], 1) << "the loss is on record at the mate";
+    ASSERT_TRUE(driver.tapWidget(tagRef(kill_tags::kUndo)));
+    ASSERT_TRUE(driver.waitUntil([&] { return play()->isSettled(); }, 5.f));
+    ASSERT_TRUE(waitForHumanTurn(5.f));
+    EXPECT_TRUE(play()->getUndoStack().empty()) << "both moves are taken back";
+    EXPECT_EQ(SaveFileManager::getInstance()->readHeroRankInfo()[1], 0) << "the game goes on: no loss";
+    EXPECT_TRUE(fileExists("curChessInfo.dat")) << "the game is saved again";
+}
+
 // Two players on one device: the result names the colour that won, never "you".
 struct ColourResult {
     const char* fen;

@@ -268,4 +268,48 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
     });
 
+// The process ends while a move slides (with or without going to the background first): the
+// relaunched game has that move made.
+using QuitMidSlide = Interrupted;
+
+TEST_P(QuitMidSlide, KeepsTheSlidingMove) {
+    auto [state, how] = GetParam();
+    qe::SettingsStore::getInstance().setIntegerForKey("playMode", 1);
+    qe::SettingsStore::getInstance().flush();
+    launchOnFixedStep();
+    openBoard();
+    reach(state);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(play()->getSlidingMove(), nullptr);
+    const _move_pccapture sliding = *play()->getSlidingMove();
+    const size_t made = play()->getUndoStack().size() + 1;
+    if (how == Interruption::Relaunch) {
+        interrupt(how);
+    } else {
+        // Killed outright: nothing runs between the move and the end.
+        stopApp();
+        launchOnFixedStep();
+        tapTag(startui_tags::kComputerGame);
+        waitFrames([&] { return play() != nullptr || driver.findTouchableWidget(tagRef(newgame_tags::kContinue)); },
+                   180);
+        if (driver.findTouchableWidget(tagRef(newgame_tags::kContinue))) tapTag(newgame_tags::kContinue);
+        ASSERT_TRUE(waitFrames([&] { return play() != nullptr; }, 180)) << "the game did not reopen";
+    }
+    if (HasFatalFailure()) return;
+    const auto& moves = play()->getUndoStack();
+    ASSERT_GE(moves.size(), made) << "the move made just before the quit is lost";
+    EXPECT_EQ(moves[made - 1].mv, sliding.mv);
+    EXPECT_EQ(moves[made - 1].side, sliding.side);
+    expectAGame("after the relaunch");
+}
+
+INSTANTIATE_TEST_SUITE_P(SlidingMoves, QuitMidSlide,
+                         ::testing::Combine(::testing::Values(InFlight::HumanSlide, InFlight::ComputerSlide,
+                                                              InFlight::HintSlide),
+                                            ::testing::Values(Interruption::Relaunch, Interruption::Background)),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             bool killed = std::get<1>(info.param) == Interruption::Background;
+                             return std::string(name(std::get<0>(info.param))) + (killed ? "_Killed" : "_Relaunch");
+                         });
+
 }  // namespace

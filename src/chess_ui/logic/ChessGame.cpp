@@ -104,6 +104,13 @@ ChessGame::Verdict ChessGame::playMove(const _move_pccapture& ply) {
     return judge();
 }
 
+bool ChessGame::moveEndsGame(int mv) {
+    if (!posStruct->MakeMove(mv)) return false;
+    bool ends = posStruct->IsMate() || repetition::perpetualLoser(posStruct->RepStatus(3), posStruct->side) >= 0;
+    posStruct->UndoMakeMove();
+    return ends;
+}
+
 void ChessGame::endRaisedLevel() {
     if (drawImprove && curRole()->isComputer()) {
         drawImprove = false;
@@ -287,7 +294,7 @@ void ChessGame::getSearchInfo(_st_search_info_& info) const {
     info = searchInfo;
 }
 
-void ChessGame::fillRecord(persistence::ChessSaveRecord& rec) const {
+void ChessGame::fillRecord(persistence::ChessSaveRecord& rec, const _move_pccapture* made) const {
     // Only what the interface thread owns is read: the shown side to move and the undo stack. The
     // position itself may be mid-search on the worker (a save when the application goes to the
     // background), so it is never looked at here.
@@ -297,6 +304,14 @@ void ChessGame::fillRecord(persistence::ChessSaveRecord& rec) const {
     blkChessRole->getRoleInfo(rec.blackRole);
     getSearchInfo(rec.searchInfo);
     rec.moves.assign(undoStack.begin(), undoStack.end());
+    if (made) {
+        // A quit during the slide keeps the move: the game goes on from after it.
+        rec.side = 1 - made->side;
+        rec.playInfo.sideToMove = rec.side;
+        rec.moves.push_back(*made);
+        _st_role_info_& mover = made->side == 0 ? rec.redRole : rec.blackRole;
+        mover.curStep += 1;
+    }
 }
 
 void ChessGame::restore(const persistence::ChessSaveRecord& rec) {

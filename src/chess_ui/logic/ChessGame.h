@@ -126,6 +126,9 @@ public:
     // raised or the one draw offer is used up) or on, in check or not (a capture makes the
     // position irreversible).
     Verdict playMove(const _move_pccapture& ply);
+    // Whether mv, made now, would end the game (mate or perpetual check). Only while no search
+    // runs: the move is tried on the position and taken back.
+    bool moveEndsGame(int mv);
 
     // --- Undo ---
     const std::deque<_move_pccapture>& getUndoStack() const { return undoStack; }
@@ -178,8 +181,9 @@ public:
     void setSearchInfo(const _st_search_info_& info);
     void getSearchInfo(_st_search_info_& info) const;
     // Everything of the record but the board and the screen's play fields: side to move, both
-    // sides, the engine's depth, the moves.
-    void fillRecord(persistence::ChessSaveRecord& rec) const;
+    // sides, the engine's depth, the moves. A move still sliding (made) is recorded as made: on
+    // record, counted for its side, the other side to move (the board is the caller's, with it).
+    void fillRecord(persistence::ChessSaveRecord& rec, const _move_pccapture* made = nullptr) const;
     // A saved game on the position (board and side), then its sides, depth and moves; the turn
     // starts afresh.
     void restore(const persistence::ChessSaveRecord& rec);

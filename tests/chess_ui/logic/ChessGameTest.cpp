@@ -170,6 +170,26 @@ TEST_F(ModelGame, TheSavedRecordCarriesTheSidesTheMovesAndTheClock) {
     EXPECT_EQ(again.getSideToMove(), 1);
 }
 
+TEST_F(ModelGame, AMoveUnderWayIsSavedAsMadeUnlessItEndsTheGame) {
+    start(kTwoRooks);
+    play("a6a8");
+    int quiet = rules::parseIccs("i3h3");
+    EXPECT_FALSE(game->moveEndsGame(quiet));
+    const std::string before = rules::toFen(*game->getPosStruct());
+    _move_pccapture sliding{quiet, 0, 1};
+    persistence::ChessSaveRecord rec;
+    game->fillRecord(rec, &sliding);
+    EXPECT_EQ(rec.side, 0) << "red is to move after black's sliding move";
+    EXPECT_EQ(rec.playInfo.sideToMove, 0);
+    ASSERT_EQ(rec.moves.size(), 2u);
+    EXPECT_EQ(rec.moves.back().mv, quiet);
+    EXPECT_EQ(rec.blackRole.curStep, 1) << "the move counts for its side";
+    EXPECT_EQ(rules::toFen(*game->getPosStruct()), before) << "the position is left as it was";
+    play("i3h3");
+    EXPECT_TRUE(game->moveEndsGame(rules::parseIccs("b7b9"))) << "the rook mates";
+    EXPECT_EQ(game->getSideToMove(), 0);
+}
+
 TEST(RepetitionRule, TheSoleCheckerLoses) {
     struct Case {
         int status, sideToMove, loser;
