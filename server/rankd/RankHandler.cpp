@@ -1,5 +1,7 @@
 #include "server/rankd/RankHandler.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -36,6 +38,37 @@ void putEntries(std::string& out, const std::vector<RankRow>& rows) {
     }
 }
 
+std::string hexOf(const uint8_t* p, size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(digits[p[i] >> 4]);
+        out.push_back(digits[p[i] & 15]);
+    }
+    return out;
+}
+
+// Compares without stopping at the first difference, so the time taken tells nothing of the key.
+bool sameKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+enum class Owner { Yes, No, Failed };
+
+// Whether a gift or referee request acts for its own flag: a request carrying a key must carry
+// the flag's; the older form (no key) is accepted only for a flag that was never given one, so
+// that clients from before keys keep working for their own flag while a flag whose owner holds
+// a key cannot be used by anyone else.
+Owner ownerOf(RankStorage& storage, int32_t flag, const uint8_t* key) {
+    std::string stored;
+    if (!storage.userKey(flag, stored)) return storage.takeFailure() ? Owner::Failed : Owner::No;
+    if (!key) return stored.empty() ? Owner::Yes : Owner::No;
+    return !stored.empty() && sameKey(stored, hexOf(key, kUserKeySize)) ? Owner::Yes : Owner::No;
+}
+
 bool allDigits(const std::string& s) {
     if (s.empty() || s.size() > 9) return false;
     for (char c : s)
@@ -55,11 +88,12 @@ size_t maxRankRequestSize(uint32_t cmd) {
         case CMD_SEARCH_NEARBY:
         case CMD_SEARCH_RANK_ONCE: payload = 76; break;
         case CMD_GIFT_REQUEST:
-        case CMD_GIFT_CONFIRM: payload = 24; break;
+        case CMD_GIFT_CONFIRM: payload = 24 + kUserKeySize; break;
         case CMD_CHAPT_REQUEST: payload = 28; break;
         case CMD_CHAPT_URL: payload = 8; break;
-        case CMD_FIX_REFEREE: payload = 68; break;
-        case CMD_SEARCH_REFEREE: payload = 4; break;
+        case CMD_FIX_REFEREE: payload = 68 + kUserKeySize; break;
+        case CMD_SEARCH_REFEREE: payload = 4 + kUserKeySize; break;
+        case CMD_USER_KEY: payload = 52; break;
         default: break;  // 2, 12 and unknown commands: 88
     }
     return kHeaderSize + payload;
@@ -192,21 +226,52 @@ bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& re
             reply = answer(cmd, out);
             return true;
         }
+        case CMD_USER_KEY: {
+            if (n != 52) break;
+            std::string dev = getText(p + 4, kDevIdSize);
+            if (dev.empty()) break;
+            int32_t flag = m_storage.createUser(getI32(p), dev);
+            uint8_t key[kUserKeySize];
+            if (flag == 0 || getrandom(key, sizeof key, 0) != static_cast<ssize_t>(sizeof key)) {
+                reply = codeAnswer(cmd, ERR_FAILED);
+                return true;
+            }
+            // The key goes out once, when it is issued; asked again, the flag alone.
+            int r = m_storage.issueUserKey(flag, hexOf(key, sizeof key));
+            if (r != 0 && r != 8) {
+                reply = codeAnswer(cmd, ERR_FAILED);
+                return true;
+            }
+            putI32(out, flag);
+            if (r == 0) out.append(reinterpret_cast<const char*>(key), sizeof key);
+            reply = answer(cmd, out);
+            return true;
+        }
         case CMD_GIFT_REQUEST:
         case CMD_GIFT_CONFIRM: {
-            if (n != 24) break;
+            if (n != 24 && n != 24 + kUserKeySize) break;
+            const bool keyed = n != 24;
             int32_t flag = getI32(p + 4);
             std::string code = getText(p + 8, 16);
             if (code.empty() || !m_storage.userExists(flag)) break;
+            Owner owner = ownerOf(m_storage, flag, keyed ? p + 24 : nullptr);
+            if (owner != Owner::Yes) {
+                reply = codeAnswer(cmd, owner == Owner::Failed ? ERR_FAILED : kBad);
+                return true;
+            }
+            // Older clients read 8 for any code that cannot be used now.
+            auto told = [keyed](int r) {
+                return !keyed && (r == kGiftUnknown || r == kGiftUsedUp) ? int(kGiftAlreadyUsed) : r;
+            };
             if (cmd == CMD_GIFT_CONFIRM) {
-                reply = codeAnswer(cmd, m_storage.giftConfirm(flag, code));
+                reply = codeAnswer(cmd, told(m_storage.giftConfirm(flag, code)));
                 return true;
             }
             int32_t value = 0;
             std::string text;
             int r = m_storage.giftRequest(flag, code, value, text);
             if (r != 0) {
-                reply = codeAnswer(cmd, r);
+                reply = codeAnswer(cmd, told(r));
                 return true;
             }
             if (text.size() > 4096) text.resize(4096);
@@ -279,10 +344,15 @@ bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& re
             return true;
         }
         case CMD_FIX_REFEREE: {
-            if (n != 68) break;
+            if (n != 68 && n != 68 + kUserKeySize) break;
             int32_t flag = getI32(p);
             std::string name = getText(p + 4, 64);
             if (!allDigits(name) || !m_storage.userExists(flag)) break;
+            Owner owner = ownerOf(m_storage, flag, n != 68 ? p + 68 : nullptr);
+            if (owner != Owner::Yes) {
+                reply = codeAnswer(cmd, owner == Owner::Failed ? ERR_FAILED : kBad);
+                return true;
+            }
             int32_t result = m_storage.fixReferee(flag, static_cast<int32_t>(std::stol(name)));
             if (m_storage.takeFailure()) {
                 reply = codeAnswer(cmd, ERR_FAILED);
@@ -293,8 +363,13 @@ bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& re
             return true;
         }
         case CMD_SEARCH_REFEREE: {
-            if (n != 4) break;
+            if (n != 4 && n != 4 + kUserKeySize) break;
             int32_t count = 0;
+            Owner owner = ownerOf(m_storage, getI32(p), n != 4 ? p + 4 : nullptr);
+            if (owner != Owner::Yes) {
+                reply = codeAnswer(cmd, owner == Owner::Failed ? ERR_FAILED : kBad);
+                return true;
+            }
             if (!m_storage.searchReferee(getI32(p), count)) {
                 reply = codeAnswer(cmd, ERR_FAILED);
                 return true;

@@ -48,6 +48,11 @@ constexpr int64_t kStandingsWithoutEntry = 10;
 // Per-record results of setPoints.
 constexpr int kPointStored = 0;
 constexpr int kPointInvalid = 7;
+// Why a gift code cannot be used now (giftRequest / giftConfirm); requests without the user's
+// key are answered 8 for each of them, as older clients expect.
+constexpr int kGiftAlreadyUsed = 8;  // by this user
+constexpr int kGiftUnknown = 9;
+constexpr int kGiftUsedUp = 10;
 // fixReferee results (the answer word).
 constexpr int32_t kRefereeAccepted = 0;
 constexpr int32_t kRefereeAlreadySet = 1;
@@ -67,6 +72,10 @@ public:
     // True when `flag` is the user of (game, device).
     virtual bool checkUser(int32_t gameId, const std::string& devId, int32_t flag) = 0;
     virtual bool userExists(int32_t flag) = 0;
+    // The key of a game flag: issued once (0; 8 when the flag has one already, 5 on failure),
+    // read back for the requests that must come from the flag's owner ("" when it has none).
+    virtual int issueUserKey(int32_t flag, const std::string& key) = 0;
+    virtual bool userKey(int32_t flag, std::string& key) = 0;
     virtual bool setUserName(int32_t flag, const std::string& name) = 0;
 
     // The rule of a ranking key; false when the key is not one of the server's (or when the
@@ -87,8 +96,8 @@ public:
     // Other players ahead of, behind, and level with `score`.
     virtual bool rankOnce(int32_t flag, const std::string& key, int32_t score, int32_t (&out)[3]) = 0;
 
-    // Result codes of the protocol: 0, or 8 when the code cannot be used now (unknown, used
-    // up, or already used by this user).
+    // 0, or why the code cannot be used now: kGiftAlreadyUsed, kGiftUnknown, kGiftUsedUp;
+    // 5 when the store failed.
     virtual int giftRequest(int32_t flag, const std::string& code, int32_t& value, std::string& text) = 0;
     virtual int giftConfirm(int32_t flag, const std::string& code) = 0;
 

@@ -27,8 +27,8 @@ bool fail(const char* what) {
 
 // Keys. Every key of one ranking shares the tag {rk:KEY}; a user's keys share {u:FLAG}.
 std::string rankKey(const std::string& key, const char* part) { return "{rk:" + key + "}:" + part; }
-std::string userKey(int32_t flag) { return "{u:" + std::to_string(flag) + "}"; }
-std::string refsKey(int32_t flag) { return userKey(flag) + ":refs"; }
+std::string userHash(int32_t flag) { return "{u:" + std::to_string(flag) + "}"; }
+std::string refsKey(int32_t flag) { return userHash(flag) + ":refs"; }
 std::string deviceKey(int32_t gameId, const std::string& dev) {
     return "{d:" + std::to_string(gameId) + ":" + dev + "}";
 }
@@ -203,11 +203,12 @@ redis.call('HSET', KEYS[1], 'n', ARGV[1])
 return 1
 )LUA",
                    ""};
-    // KEYS: gift used. ARGV: flag. 0, or 8 when unknown, used up or already used by the user.
+    // KEYS: gift used. ARGV: flag. 0, or 9 unknown, 8 already used by the user, 10 used up.
     s[kGiftConfirm] = {"gift-confirm", R"LUA(
 local uses = tonumber(redis.call('HGET', KEYS[1], 'uses'))
-if not uses or uses == 0 then return 8 end
+if not uses then return 9 end
 if redis.call('SISMEMBER', KEYS[2], ARGV[1]) == 1 then return 8 end
+if uses == 0 then return 10 end
 redis.call('SADD', KEYS[2], ARGV[1])
 if uses > 0 then redis.call('HINCRBY', KEYS[1], 'uses', -1) end
 return 0
@@ -611,13 +612,13 @@ int32_t RedisRankStorage::createUser(int32_t gameId, const std::string& devId) {
     // The user's record first, then the device claims the number; a device claimed by a
     // concurrent request (another rankd) keeps that one and this record goes.
     if (!run(lease,
-             {{"HSET", userKey(f), "g", std::to_string(gameId), "d", devId, "n", "----"},
+             {{"HSET", userHash(f), "g", std::to_string(gameId), "d", devId, "n", "----"},
               {"SET", dev, std::to_string(f), "NX"}},
              r))
         return 0;
     if (isError(r[0].get(), "create user") || isError(r[1].get(), "claim device")) return 0;
     if (statusOk(r[1].get())) return f;
-    if (!run(lease, {{"DEL", userKey(f)}, {"GET", dev}}, r)) return 0;
+    if (!run(lease, {{"DEL", userHash(f)}, {"GET", dev}}, r)) return 0;
     long long other = 0;
     if (!intOf(r[1].get(), other) || other < kFirstUser || other > INT32_MAX) return fail("bad device entry"), 0;
     return static_cast<int32_t>(other);
@@ -636,14 +637,32 @@ bool RedisRankStorage::checkUser(int32_t gameId, const std::string& devId, int32
 bool RedisRankStorage::userExists(int32_t flag) {
     Lease lease(*this);
     std::vector<Reply> r;
-    if (!run(lease, {{"EXISTS", userKey(flag)}}, r)) return false;
+    if (!run(lease, {{"EXISTS", userHash(flag)}}, r)) return false;
     if (r[0]->type != REDIS_REPLY_INTEGER) return fail("unexpected answer to EXISTS");
     return r[0]->integer == 1;
 }
 
+int RedisRankStorage::issueUserKey(int32_t flag, const std::string& key) {
+    Lease lease(*this);
+    std::vector<Reply> r;
+    if (!run(lease, {{"HSETNX", userHash(flag), "k", key}}, r)) return 5;
+    if (r[0]->type != REDIS_REPLY_INTEGER) return fail("user key: unexpected answer"), 5;
+    return r[0]->integer == 1 ? 0 : 8;
+}
+
+bool RedisRankStorage::userKey(int32_t flag, std::string& key) {
+    key.clear();
+    Lease lease(*this);
+    std::vector<Reply> r;
+    if (!run(lease, {{"HGET", userHash(flag), "k"}}, r)) return false;
+    if (isText(r[0].get())) key = str(r[0].get());
+    else if (r[0]->type != REDIS_REPLY_NIL) return fail("user key: unexpected answer");
+    return true;
+}
+
 bool RedisRankStorage::setUserName(int32_t flag, const std::string& name) {
     Lease lease(*this);
-    Reply r = eval(lease, m_scripts[kSetName], {userKey(flag)}, {name});
+    Reply r = eval(lease, m_scripts[kSetName], {userHash(flag)}, {name});
     return r && r->type == REDIS_REPLY_INTEGER && r->integer == 1;
 }
 
@@ -755,7 +774,7 @@ bool RedisRankStorage::readRows(Lease& lease, const redisReply* answer, std::vec
 bool RedisRankStorage::fillNames(Lease& lease, std::vector<RankRow>& rows, size_t from) {
     if (from >= rows.size()) return true;
     std::vector<Args> cmds;
-    for (size_t i = from; i < rows.size(); ++i) cmds.push_back({"HGET", userKey(rows[i].gameFlag), "n"});
+    for (size_t i = from; i < rows.size(); ++i) cmds.push_back({"HGET", userHash(rows[i].gameFlag), "n"});
     std::vector<Reply> r;
     if (!run(lease, cmds, r)) return false;
     for (size_t i = from; i < rows.size(); ++i) {
@@ -811,11 +830,12 @@ int RedisRankStorage::giftRequest(int32_t flag, const std::string& code, int32_t
         return 5;
     const redisReply* g = r[0].get();
     if (!isArray(g, 3) || r[1]->type != REDIS_REPLY_INTEGER) return fail("gift: unexpected answer"), 5;
-    if (g->element[2]->type == REDIS_REPLY_NIL) return 8;
+    if (g->element[2]->type == REDIS_REPLY_NIL) return kGiftUnknown;
     long long v = 0, uses = 0;
     if (!intOf(g->element[0], v) || !isText(g->element[1]) || !intOf(g->element[2], uses))
         return fail("gift: bad record"), 5;
-    if (uses == 0 || r[1]->integer == 1) return 8;
+    if (r[1]->integer == 1) return kGiftAlreadyUsed;
+    if (uses == 0) return kGiftUsedUp;
     value = static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
     text = str(g->element[1]);
     return 0;
@@ -825,7 +845,8 @@ int RedisRankStorage::giftConfirm(int32_t flag, const std::string& code) {
     Lease lease(*this);
     Reply r = eval(lease, m_scripts[kGiftConfirm], {giftKey(code), giftKey(code) + ":used"}, {std::to_string(flag)});
     if (!r) return 5;
-    if (r->type != REDIS_REPLY_INTEGER || (r->integer != 0 && r->integer != 8))
+    if (r->type != REDIS_REPLY_INTEGER ||
+        (r->integer != 0 && r->integer != kGiftAlreadyUsed && r->integer != kGiftUnknown && r->integer != kGiftUsedUp))
         return fail("gift: unexpected answer"), 5;
     return static_cast<int>(r->integer);
 }
@@ -870,10 +891,10 @@ int32_t RedisRankStorage::fixReferee(int32_t flag, int32_t referee) {
     if (referee == flag) return kRefereeUnknown;
     Lease lease(*this);
     std::vector<Reply> r;
-    if (!run(lease, {{"EXISTS", userKey(referee)}}, r)) return kRefereeUnknown;
+    if (!run(lease, {{"EXISTS", userHash(referee)}}, r)) return kRefereeUnknown;
     if (r[0]->type != REDIS_REPLY_INTEGER) return fail("referee: unexpected answer"), kRefereeUnknown;
     if (r[0]->integer != 1) return kRefereeUnknown;
-    Reply set = eval(lease, m_scripts[kFixReferee], {userKey(flag)}, {std::to_string(referee)});
+    Reply set = eval(lease, m_scripts[kFixReferee], {userHash(flag)}, {std::to_string(referee)});
     long long code = 0;
     if (!isArray(set.get(), 1) || !intOf(set->element[0], code))
         return set ? (fail("referee: unexpected answer"), kRefereeUnknown) : kRefereeUnknown;
@@ -892,7 +913,7 @@ int32_t RedisRankStorage::fixReferee(int32_t flag, int32_t referee) {
 
 bool RedisRankStorage::searchReferee(int32_t flag, int32_t& newReferrals) {
     Lease lease(*this);
-    Reply r = eval(lease, m_scripts[kSearchReferee], {userKey(flag), refsKey(flag)}, {});
+    Reply r = eval(lease, m_scripts[kSearchReferee], {userHash(flag), refsKey(flag)}, {});
     long long n = 0;
     if (!r) return false;
     if (!intOf(r.get(), n)) return fail("referrals: unexpected answer");

@@ -15,6 +15,7 @@ CREATE TABLE IF NOT EXISTS users(
   name TEXT NOT NULL DEFAULT '----', referee INTEGER NOT NULL DEFAULT 0,
   referrals_seen INTEGER NOT NULL DEFAULT 0, UNIQUE(game_id, dev_id));
 CREATE INDEX IF NOT EXISTS users_referee ON users(referee);
+CREATE TABLE IF NOT EXISTS user_keys(flag INTEGER PRIMARY KEY, key TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS rank_keys(key TEXT PRIMARY KEY, ord INTEGER NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS rank_rules(key TEXT PRIMARY KEY, ord INTEGER NOT NULL, lo INTEGER NOT NULL,
   hi INTEGER NOT NULL) WITHOUT ROWID;
@@ -245,6 +246,26 @@ bool SqliteRankStorage::userExists(int32_t flag) {
     Q q(r.db(), "SELECT 1 FROM users WHERE flag=?1");
     q.b(1, flag);
     return q.step() == SQLITE_ROW;
+}
+
+int SqliteRankStorage::issueUserKey(int32_t flag, const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_writer) return 5;
+    Q q(*m_writer, "INSERT OR IGNORE INTO user_keys(flag, key) VALUES(?1, ?2)");
+    q.b(1, flag).b(2, key);
+    if (!q.run()) return 5;
+    return sqlite3_changes(m_writer->db) == 1 ? 0 : 8;
+}
+
+bool SqliteRankStorage::userKey(int32_t flag, std::string& key) {
+    key.clear();
+    if (!m_writer) return false;
+    Reader r(*this);
+    Q q(r.db(), "SELECT key FROM user_keys WHERE flag=?1");
+    q.b(1, flag);
+    int rc = q.step();
+    if (rc == SQLITE_ROW) key = q.t(0);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
 bool SqliteRankStorage::setUserName(int32_t flag, const std::string& name) {
@@ -497,13 +518,14 @@ bool SqliteRankStorage::rankOnce(int32_t flag, const std::string& key, int32_t s
 int SqliteRankStorage::giftCheck(Db& db, int32_t flag, const std::string& code, int32_t* value, std::string* text) {
     Q q(db, "SELECT value, text, uses FROM gifts WHERE code=?1");
     q.b(1, code);
-    if (q.step() != SQLITE_ROW) return 8;
-    if (q.i(2) == 0) return 8;
-    if (value) *value = static_cast<int32_t>(q.i(0));
-    if (text) *text = q.t(1);
+    if (q.step() != SQLITE_ROW) return kGiftUnknown;
     Q used(db, "SELECT 1 FROM gift_uses WHERE code=?1 AND flag=?2");
     used.b(1, code).b(2, flag);
-    return used.step() == SQLITE_ROW ? 8 : 0;
+    if (used.step() == SQLITE_ROW) return kGiftAlreadyUsed;
+    if (q.i(2) == 0) return kGiftUsedUp;
+    if (value) *value = static_cast<int32_t>(q.i(0));
+    if (text) *text = q.t(1);
+    return 0;
 }
 
 int SqliteRankStorage::giftRequest(int32_t flag, const std::string& code, int32_t& value, std::string& text) {

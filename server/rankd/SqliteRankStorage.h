@@ -34,6 +34,8 @@ public:
     bool checkUser(int32_t gameId, const std::string& devId, int32_t flag) override;
     bool userExists(int32_t flag) override;
     bool setUserName(int32_t flag, const std::string& name) override;
+    int issueUserKey(int32_t flag, const std::string& key) override;
+    bool userKey(int32_t flag, std::string& key) override;
     bool rankingRule(const std::string& key, RankRule& out) override;
     bool setPoints(int32_t flag, const std::vector<PointIn>& points, std::vector<int>& codes) override;
     bool userRank(int32_t flag, const std::string& key, int32_t (&out)[4]) override;

@@ -35,7 +35,8 @@ void CBallCashGift::confirm() {
     ask([code, answer] { return earn::askGiftCode(code, *answer); },
         [answer, result](int r) { *result = earn::settleGiftCode(r, *answer); },
         [this, result] {
-            if (result->outcome == earn::GiftOutcome::Failed) showPictureNotice(kFailedNotice);
+            if (result->outcome == earn::GiftOutcome::Failed && result->message.empty())
+                showPictureNotice(kFailedNotice);
             else showTextNotice(result->message);
         });
 }

@@ -35,6 +35,13 @@ bool openAnswer(const uint8_t* answer, size_t length, uint32_t cmd, const uint8_
 
 int code(const uint8_t* payload) { return static_cast<int8_t>(payload[0]); }
 
+// The owner's key after a request's older fields, when the client holds one; without it the
+// request keeps its older, shorter form.
+void putKey(std::string& out, const SUserKey& key) {
+    if (key.known) out.append(reinterpret_cast<const char*>(key.bytes), kUserKeySize);
+}
+size_t keySize(const SUserKey& key) { return key.known ? kUserKeySize : 0; }
+
 SRankEntry readEntry(const uint8_t* p) {
     SRankEntry e;
     e.gameFlag = getI32(p);
@@ -144,10 +151,11 @@ std::string CCmdManager::BuildSearchNearBy(const SPointSearchNearByParam& p) {
 }
 
 std::string CCmdManager::BuildGift(uint32_t cmd, const SGiftParam& p) {
-    std::string out = header(cmd, 24);
+    std::string out = header(cmd, 24 + keySize(p.key));
     putI32(out, p.gameId);
     putI32(out, p.gameFlag);
     putText(out, fixed(p.code, sizeof p.code), 16);
+    putKey(out, p.key);
     return out;
 }
 
@@ -182,15 +190,24 @@ std::string CCmdManager::BuildSearchMyPostion(const SPointSearchMyPostion& p) {
 }
 
 std::string CCmdManager::BuildFixReferee(const SFixReferee& p) {
-    std::string out = header(CMD_FIX_REFEREE, 68);
+    std::string out = header(CMD_FIX_REFEREE, 68 + keySize(p.key));
     putI32(out, p.gameFlag);
     putText(out, fixed(p.name, sizeof p.name), 64);
+    putKey(out, p.key);
     return out;
 }
 
 std::string CCmdManager::BuildSearchReferee(const SSearchReferee& p) {
-    std::string out = header(CMD_SEARCH_REFEREE, 4);
+    std::string out = header(CMD_SEARCH_REFEREE, 4 + keySize(p.key));
     putI32(out, p.gameFlag);
+    putKey(out, p.key);
+    return out;
+}
+
+std::string CCmdManager::BuildUserKey(const SUserCreateParam& p) {
+    std::string out = header(CMD_USER_KEY, 52);
+    putI32(out, p.gameId);
+    putText(out, fixed(p.devId, sizeof p.devId), kDevIdSize);
     return out;
 }
 
@@ -326,6 +343,20 @@ int CCmdManager::DecodeSearchReferee(const uint8_t* answer, size_t length, SSear
     return ERR_SUCCESS;
 }
 
+int CCmdManager::DecodeUserKey(const uint8_t* answer, size_t length, SUserKeyResult& result) {
+    const uint8_t* p;
+    size_t n;
+    if (!openAnswer(answer, length, CMD_USER_KEY, p, n)) return ERR_FAILED;
+    if (n == 1) return code(p);
+    if (n != 4 && n != 4 + kUserKeySize) return ERR_FAILED;
+    int32_t flag = getI32(p);
+    if (flag <= 0) return ERR_FAILED;
+    result.gameFlag = flag;
+    result.key.known = n != 4;
+    if (result.key.known) std::memcpy(result.key.bytes, p + 4, kUserKeySize);
+    return ERR_SUCCESS;
+}
+
 // ---- operations ----
 
 int CCmdManager::CreateUser(const SUserCreateParam& param) {
@@ -429,4 +460,11 @@ int CCmdManager::SearchReferee(const SSearchReferee& param, SSearchRefereeResult
     std::vector<uint8_t> ans;
     if (!CmdSender(msg, ans)) return ERR_FAILED;
     return DecodeSearchReferee(ans.data(), ans.size(), result);
+}
+
+int CCmdManager::UserKey(const SUserCreateParam& param, SUserKeyResult& result) {
+    std::string msg = BuildUserKey(param);
+    std::vector<uint8_t> ans;
+    if (!CmdSender(msg, ans)) return ERR_FAILED;
+    return DecodeUserKey(ans.data(), ans.size(), result);
 }

@@ -34,6 +34,8 @@ public:
                                 std::vector<SPointSearchMyPostionResult>& results) = 0;
     virtual int FixReferee(const SFixReferee& param, SFixRefereeResult& result) = 0;
     virtual int SearchReferee(const SSearchReferee& param, SSearchRefereeResult& result) = 0;
+    // The device's game flag (created when missing) and, the first time, its key. 0 on success.
+    virtual int UserKey(const SUserCreateParam& param, SUserKeyResult& result) = 0;
 };
 
 class CCmdManager : public ICmdManager {
@@ -60,6 +62,7 @@ public:
     int SearchMyPostion(const SPointSearchMyPostion& param, std::vector<SPointSearchMyPostionResult>& results) override;
     int FixReferee(const SFixReferee& param, SFixRefereeResult& result) override;
     int SearchReferee(const SSearchReferee& param, SSearchRefereeResult& result) override;
+    int UserKey(const SUserCreateParam& param, SUserKeyResult& result) override;
 
     // One send-and-receive on a fresh connection; true when an answer arrived.
     bool CmdSender(std::string& message, std::vector<uint8_t>& answer);
@@ -78,6 +81,7 @@ public:
     static std::string BuildSearchMyPostion(const SPointSearchMyPostion& p);
     static std::string BuildFixReferee(const SFixReferee& p);
     static std::string BuildSearchReferee(const SSearchReferee& p);
+    static std::string BuildUserKey(const SUserCreateParam& p);
 
     // Answer parsers: `answer` is the whole unscrambled body (header and payload). They never
     // read past `length`, and touch their outputs only on success (result 0).
@@ -95,6 +99,7 @@ public:
     static int DecodeSearchRankOnce(const uint8_t* answer, size_t length, SRankResult& result);
     static int DecodeFixReferee(const uint8_t* answer, size_t length, SFixRefereeResult& result);
     static int DecodeSearchReferee(const uint8_t* answer, size_t length, SSearchRefereeResult& result);
+    static int DecodeUserKey(const uint8_t* answer, size_t length, SUserKeyResult& result);
 
     const std::string& host() const { return m_host; }
     uint16_t port() const { return m_port; }

@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kKeyGameFlag = "GameFlag";
 constexpr const char* kKeyUserName = "GameUserName";
 constexpr const char* kKeyReferee = "GameReferee";
+constexpr const char* kKeyUserKey = "GameKey";
 constexpr const char* kDefaultName = "----";
 
 std::atomic<int> g_gameId{0};
@@ -46,10 +47,9 @@ bool CGameBaseInfo::Start(const std::string& host, uint16_t port, int gameId) {
     net::loadNetSettings(store);
     if (!CNetOper::GetInstance()->Start(host, port)) return false;
     int flag = store.getIntegerForKey(kKeyGameFlag, 0);
-    if (flag == 0) {
-        SendCmdForGameFlag(nullptr, nullptr);
-        return true;
-    }
+    // No user yet, or one from before keys: ask for the flag (the same one) and its key.
+    if (flag == 0 || !GetUserKey().known) SendCmdForGameFlag(nullptr, nullptr);
+    if (flag == 0) return true;
     std::string name = store.getStringForKey(kKeyUserName, kDefaultName);
     std::lock_guard<std::mutex> lock(g_mutex);
     m_stGameBaseInfo.gameFlag = flag;
@@ -115,6 +115,33 @@ void CGameBaseInfo::SaveGameFlag(int flag) {
     }
     qe::SettingsStore& store = qe::SettingsStore::getInstance();
     store.setIntegerForKey(kKeyGameFlag, flag);
+    store.flush();
+}
+
+SUserKey CGameBaseInfo::GetUserKey() {
+    SUserKey key;
+    const std::string hex = qe::SettingsStore::getInstance().getStringForKey(kKeyUserKey, "");
+    if (hex.size() != 2 * net::kUserKeySize) return key;
+    auto nibble = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    for (size_t i = 0; i < net::kUserKeySize; ++i) {
+        int hi = nibble(hex[2 * i]), lo = nibble(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) return SUserKey{};
+        key.bytes[i] = static_cast<uint8_t>(hi << 4 | lo);
+    }
+    key.known = true;
+    return key;
+}
+
+void CGameBaseInfo::SaveUserKey(const SUserKey& key) {
+    if (!key.known) return;
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : key.bytes) {
+        hex.push_back(digits[b >> 4]);
+        hex.push_back(digits[b & 15]);
+    }
+    qe::SettingsStore& store = qe::SettingsStore::getInstance();
+    store.setStringForKey(kKeyUserKey, hex);
     store.flush();
 }
 

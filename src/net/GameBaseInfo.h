@@ -34,6 +34,10 @@ public:
     static std::string GetGameUserName();
     static std::string GetRefereeName();
     static void SaveGameFlag(int flag);
+    // The key rankd issued with the game flag ("GameKey", kept like the flag and never logged);
+    // the gift and referee requests carry it. Unknown (known false) before it was issued.
+    static SUserKey GetUserKey();
+    static void SaveUserKey(const SUserKey& key);
     static void SaveGameUserName(const char* name);
     // Set without writing the store: the next flush commits them (a reward's gold with its record).
     static void StageGameUserName(const std::string& name);

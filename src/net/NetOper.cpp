@@ -208,8 +208,10 @@ void CNetOper::GetGameID(_net_oper_cmd& cmd) {
         // Made meanwhile (an earlier record, a synchronous call): what waits goes out with it.
         flag = CGameBaseInfo::GetGameFlag();
         if (flag == 0) {
-            flag = Manager()->CreateUser(p);
+            flag = CreateOrClaim(p);
             if (flag != 0 && c.onResult) c.onResult(flag);
+        } else if (!CGameBaseInfo::GetUserKey().known) {
+            CreateOrClaim(p);  // a flag from before keys: its key, once
         }
     }
     if (flag == 0) {
@@ -259,6 +261,18 @@ size_t CNetOper::PendingCreations() {
     return m_retry.size();
 }
 
+int CNetOper::CreateOrClaim(const SUserCreateParam& p) {
+    // The flag with its key; a server from before keys (7), or a key issued to an earlier
+    // install of this device (the flag alone), leaves the client without one.
+    SUserKeyResult keyed;
+    int r = Manager()->UserKey(p, keyed);
+    if (r == ERR_SUCCESS) {
+        CGameBaseInfo::SaveUserKey(keyed.key);
+        return keyed.gameFlag;
+    }
+    return r == ERR_INVALID ? Manager()->CreateUser(p) : 0;
+}
+
 int CNetOper::EnsureGameFlagNow() {
     int flag = CGameBaseInfo::GetGameFlag();
     if (flag != 0) return flag;
@@ -270,7 +284,7 @@ int CNetOper::EnsureGameFlagNow() {
     SUserCreateParam p;
     p.gameId = CGameBaseInfo::GetGameId();
     net::copyText(p.devId, CGameBaseInfo::GetDevId());
-    flag = mgr->CreateUser(p);
+    flag = CreateOrClaim(p);
     if (flag == 0) return 0;
     CGameBaseInfo::SaveGameFlag(flag);
     ReleaseRetries(true);
@@ -447,6 +461,7 @@ int CNetOper::SpendGift(const std::string& giftCode, std::string& answer) {
     SGiftParam p;
     p.gameId = CGameBaseInfo::GetGameId();
     p.gameFlag = CGameBaseInfo::GetGameFlag();
+    p.key = CGameBaseInfo::GetUserKey();
     net::copyText(p.code, giftCode);
     std::string code(fixedText(p.code, sizeof p.code));
     SGiftReply reply;
@@ -504,6 +519,7 @@ int CNetOper::FixReferee(const std::string& refereeName, int& result) {
     if (EnsureGameFlagNow() == 0) return ERR_FAILED;
     SFixReferee p;
     p.gameFlag = CGameBaseInfo::GetGameFlag();
+    p.key = CGameBaseInfo::GetUserKey();
     net::copyText(p.name, refereeName);
     SFixRefereeResult res;
     int r = mgr->FixReferee(p, res);
@@ -517,6 +533,7 @@ int CNetOper::SearchReferee(int& newReferrals) {
     if (EnsureGameFlagNow() == 0) return ERR_FAILED;
     SSearchReferee p;
     p.gameFlag = CGameBaseInfo::GetGameFlag();
+    p.key = CGameBaseInfo::GetUserKey();
     SSearchRefereeResult res;
     int r = mgr->SearchReferee(p, res);
     if (r == ERR_SUCCESS) newReferrals = res.count;

@@ -16,7 +16,11 @@ enum eErrCode : int {
     ERR_SUCCESS = 0,
     ERR_FAILED = 5,   // no connection, no answer, or an answer that does not parse
     ERR_INVALID = 7,  // invalid request (checked before sending; rankd also answers it)
+    // A gift code that cannot be used now. Older servers, and requests without the user's key,
+    // give 8 for every reason; to a request with the key 8 means this user already used it.
     ERR_GIFT_UNUSABLE = 8,
+    ERR_GIFT_UNKNOWN = 9,   // no such code (requests with the key only)
+    ERR_GIFT_USED_UP = 10,  // no use left: other players took them (requests with the key only)
 };
 
 namespace net {
@@ -30,6 +34,9 @@ constexpr size_t kDevIdSize = 48;
 constexpr size_t kKeySize = 16;
 constexpr size_t kLongKeySize = 32;
 constexpr size_t kRankEntrySize = 44;
+// The user key rankd issues with a game flag (command 15): raw bytes, carried by the gift and
+// referee requests of the flag's owner.
+constexpr size_t kUserKeySize = 16;
 // No body on either side may be larger; a length prefix above it is refused before allocating.
 constexpr uint32_t kMaxBodySize = 1u << 20;
 
@@ -48,6 +55,7 @@ enum Cmd : uint32_t {
     CMD_SEARCH_MY_POSITION = 12,
     CMD_FIX_REFEREE = 13,
     CMD_SEARCH_REFEREE = 14,
+    CMD_USER_KEY = 15,
 };
 
 // App-information messages: 4-byte head (reserved, version, u16 kind); answers add 0x1000.
@@ -185,10 +193,18 @@ struct SPointSearchNearByParam {
     char key[16] = {};
 };
 
+// The user key of a game flag; `known` false while the client has none (the requests then go
+// out in their older, shorter form).
+struct SUserKey {
+    bool known = false;
+    uint8_t bytes[net::kUserKeySize] = {};
+};
+
 struct SGiftParam {
     int gameId = 0;
     int gameFlag = 0;
     char code[16] = {};
+    SUserKey key;
 };
 
 // Owns its text; empty when the server answered with a bare result code.
@@ -238,6 +254,7 @@ struct SPointSearchMyPostion {
 struct SFixReferee {
     int gameFlag = 0;
     char name[64] = {};
+    SUserKey key;
 };
 
 struct SFixRefereeResult {
@@ -246,6 +263,13 @@ struct SFixRefereeResult {
 
 struct SSearchReferee {
     int gameFlag = 0;
+    SUserKey key;
+};
+
+// Command 15's answer: the device's game flag and, when issued now, its key.
+struct SUserKeyResult {
+    int gameFlag = 0;
+    SUserKey key;
 };
 
 struct SSearchRefereeResult {

@@ -172,7 +172,18 @@ TEST_F(EarnRewards, GiftRepliesZeroAndEight) {
     seed(
         "gift\tG300\t300\t-1\t0,gold=300\n"
         "gift\tFOLLOW\t50\t-1\t2,gold=50\n"
-        "gift\tNEWKIND\t10\t-1\t7,thing=1\n");
+        "gift\tNEWKIND\t10\t-1\t7,thing=1\n"
+        "gift\tONCE\t5\t1\t0,gold=5\n");
+    // Another device took the one use of ONCE. This device holds its key: the server says why a
+    // code cannot be used.
+    ASSERT_EQ(server->storage().giftConfirm(newUser("dev-other"), "ONCE"), 0);
+    SUserCreateParam cu;
+    cu.gameId = 19;
+    net::copyText(cu.devId, "dev-me");
+    SUserKeyResult keyed;
+    ASSERT_EQ(mgr.UserKey(cu, keyed), ERR_SUCCESS);
+    ASSERT_EQ(keyed.gameFlag, me);
+    CGameBaseInfo::SaveUserKey(keyed.key);
     struct Case {
         const char* code;
         earn::GiftOutcome outcome;
@@ -183,8 +194,9 @@ TEST_F(EarnRewards, GiftRepliesZeroAndEight) {
     const Case cases[] = {
         {"", earn::GiftOutcome::Empty, 0, "", 0},
         {"G300", earn::GiftOutcome::Redeemed, 0, "成功兑换300金币", 300},
-        {"G300", earn::GiftOutcome::Failed, ERR_GIFT_UNUSABLE, "", 300},
-        {"NOSUCHCODE", earn::GiftOutcome::Failed, ERR_GIFT_UNUSABLE, "", 300},
+        {"G300", earn::GiftOutcome::Failed, ERR_GIFT_UNUSABLE, "You have already redeemed this gift code", 300},
+        {"NOSUCHCODE", earn::GiftOutcome::Failed, ERR_GIFT_UNKNOWN, "No such gift code, please check it", 300},
+        {"ONCE", earn::GiftOutcome::Failed, ERR_GIFT_USED_UP, "This gift code has been used up", 300},
         {"FOLLOW", earn::GiftOutcome::Redeemed, 0, "成功兑换50金币", 350},
         {"NEWKIND", earn::GiftOutcome::Unreadable, 3, "无法识别,请升级新版本", 350},
     };
@@ -199,6 +211,30 @@ TEST_F(EarnRewards, GiftRepliesZeroAndEight) {
     EXPECT_EQ(MyUserHelper::getInstance()->getHideWeixin(), 1);  // kind 2 hides the follow page
     relaunch();
     EXPECT_EQ(gold(), 350);
+
+    // Without a key (a user from before keys) the server answers 8 for any of these: the page
+    // then says no more than the failure notice.
+    qe::SettingsStore::getInstance().setStringForKey("GameKey", "");
+    CGameBaseInfo::SaveGameFlag(newUser("dev-old"));
+    for (const char* code : {"ONCE", "NOSUCHCODE"}) {
+        earn::GiftResult r = earn::redeemGiftCode(code);
+        EXPECT_EQ(r.code, ERR_GIFT_UNUSABLE) << code;
+        EXPECT_EQ(r.message, "") << code;
+    }
+    // A server that cannot be reached says so.
+    server.reset();
+    earn::GiftResult r = earn::redeemGiftCode("G300");
+    EXPECT_EQ(r.code, ERR_FAILED);
+    EXPECT_EQ(r.message, "Cannot reach the server, please try again later");
+}
+
+TEST(GiftFailureText, EveryReasonInBothLanguages) {
+    for (int code : {ERR_GIFT_UNKNOWN, ERR_GIFT_UNUSABLE, ERR_GIFT_USED_UP, ERR_FAILED}) {
+        EXPECT_NE(earn::giftFailureText(code, true), "") << code;
+        EXPECT_NE(earn::giftFailureText(code, false), "") << code;
+        EXPECT_NE(earn::giftFailureText(code, true), earn::giftFailureText(code, false)) << code;
+    }
+    EXPECT_EQ(earn::giftFailureText(ERR_INVALID, true), "");
 }
 
 TEST_F(EarnRewards, AGiftWhoseConfirmAnswerWasLostIsPaidOnceOnTheNextTry) {

@@ -147,7 +147,7 @@ TEST_F(ChineseEarnScreens, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
     driver.enterForeground();
     driver.step(2);
     ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
-    EXPECT_EQ(awaitNotice(), "earn/notice_gift_failed.png");
+    EXPECT_EQ(awaitNotice(), "这个兑换码已经兑换过了");
     EXPECT_EQ(gold(), 340);
 
     // After a relaunch the code stays spent and the gold stays.
@@ -157,7 +157,7 @@ TEST_F(ChineseEarnScreens, AGiftCodeIsRedeemedOnceAndRefusedTheSecondTime) {
     ASSERT_TRUE(waitScene(earn_scene_tags::kCashGiftScene));
     typeInto(cash_gift_tags::kCodeField, "QELVAR300");
     ASSERT_TRUE(tap(cash_gift_tags::kConfirm));
-    EXPECT_EQ(awaitNotice(), "earn/notice_gift_failed.png");
+    EXPECT_EQ(awaitNotice(), "这个兑换码已经兑换过了");
     EXPECT_EQ(gold(), 340);
 
     // Another code, and the page left at once: the answer is still paid, once.

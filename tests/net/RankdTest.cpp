@@ -305,9 +305,12 @@ TEST_P(StorageFixture, GiftsAndReferees) {
     std::string text;
     EXPECT_EQ(s.giftRequest(a, "ONE", value, text), 0);
     EXPECT_EQ(s.giftConfirm(a, "ONE"), 0);
-    EXPECT_EQ(s.giftRequest(b, "ONE", value, text), 8);  // used up
-    EXPECT_EQ(s.giftConfirm(b, "ONE"), 8);
-    EXPECT_EQ(s.giftRequest(b, "NONE", value, text), 8);
+    EXPECT_EQ(s.giftRequest(a, "ONE", value, text), rankd::kGiftAlreadyUsed);
+    EXPECT_EQ(s.giftConfirm(a, "ONE"), rankd::kGiftAlreadyUsed);
+    EXPECT_EQ(s.giftRequest(b, "ONE", value, text), rankd::kGiftUsedUp);
+    EXPECT_EQ(s.giftConfirm(b, "ONE"), rankd::kGiftUsedUp);
+    EXPECT_EQ(s.giftRequest(b, "NONE", value, text), rankd::kGiftUnknown);
+    EXPECT_EQ(s.giftConfirm(b, "NONE"), rankd::kGiftUnknown);
 
     EXPECT_EQ(s.fixReferee(b, b), rankd::kRefereeUnknown);
     EXPECT_EQ(s.fixReferee(b, 999999), rankd::kRefereeUnknown);
@@ -335,15 +338,15 @@ TEST_P(StorageFixture, SeedingAgainNeverRefillsSpentGiftCodes) {
     ASSERT_TRUE(rankd::loadSeedText(seed, *second, err)) << err;
     int32_t value = 0;
     std::string text;
-    EXPECT_EQ(restarted->giftRequest(b, "ONCE", value, text), 8);
-    EXPECT_EQ(restarted->giftConfirm(b, "ONCE"), 8);
+    EXPECT_EQ(restarted->giftRequest(b, "ONCE", value, text), rankd::kGiftUsedUp);
+    EXPECT_EQ(restarted->giftConfirm(b, "ONCE"), rankd::kGiftUsedUp);
     EXPECT_EQ(second->giftConfirm(b, "TWICE"), 0);
-    EXPECT_EQ(second->giftConfirm(c, "TWICE"), 8);
+    EXPECT_EQ(second->giftConfirm(c, "TWICE"), rankd::kGiftUsedUp);
     // A seed that changes a code's text is followed; one that adds a code adds it.
     ASSERT_TRUE(rankd::loadSeedText("gift\tONCE\t10\t1\t0,gold=15\ngift\tNEW\t5\t1\t0,gold=5\n", *second, err));
     EXPECT_EQ(second->giftRequest(c, "NEW", value, text), 0);
     EXPECT_EQ(text, "0,gold=5");
-    EXPECT_EQ(second->giftRequest(c, "ONCE", value, text), 8);
+    EXPECT_EQ(second->giftRequest(c, "ONCE", value, text), rankd::kGiftUsedUp);
 }
 
 TEST_P(StorageFixture, UsersNamesChaptersAndApps) {
@@ -483,6 +486,123 @@ TEST(RankdHandler, OnlyTheServersKeysTakeValuesWithinTheirRange) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].gameFlag, other);
     EXPECT_EQ(rows[0].value, 20);
+}
+
+namespace {
+// One request through the handler: the answer body (empty when refused).
+std::vector<uint8_t> through(rankd::RankHandler& h, const std::string& body) {
+    std::string reply, why;
+    if (!h.handleRank(reinterpret_cast<const uint8_t*>(body.data()), body.size(), reply, why)) return {};
+    return std::vector<uint8_t>(reply.begin(), reply.end());
+}
+}  // namespace
+
+// The gift and referee requests act only for a flag whose owner sent them: a flag with a key
+// takes them only with its key; the older keyless form still serves a flag that never got one.
+TEST(RankdHandler, GiftsAndRefereesOnlyForTheFlagsOwner) {
+    rankd::SqliteRankStorage s(":memory:");
+    std::string err;
+    ASSERT_TRUE(rankd::loadSeedText("gift\tONCE\t5\t1\t0,gold=5\ngift\tMANY\t5\t-1\t0,gold=5\n", s, err));
+    rankd::RankHandler h(s);
+    auto claim = [&](const char* dev, SUserKeyResult& out) {
+        SUserCreateParam cu;
+        cu.gameId = 19;
+        net::copyText(cu.devId, dev);
+        std::vector<uint8_t> a = through(h, CCmdManager::BuildUserKey(cu));
+        return CCmdManager::DecodeUserKey(a.data(), a.size(), out);
+    };
+    SUserKeyResult victim, attacker, again;
+    ASSERT_EQ(claim("victim", victim), ERR_SUCCESS);
+    ASSERT_TRUE(victim.key.known);
+    ASSERT_EQ(claim("attacker", attacker), ERR_SUCCESS);
+    // Asked again the device gets its flag, not the key.
+    ASSERT_EQ(claim("victim", again), ERR_SUCCESS);
+    EXPECT_EQ(again.gameFlag, victim.gameFlag);
+    EXPECT_FALSE(again.key.known);
+
+    SUserKey wrong = victim.key;
+    wrong.bytes[0] ^= 1;
+    struct Case {
+        const char* name;
+        SUserKey key;
+        int expect;
+    } cases[] = {{"no key", SUserKey{}, ERR_INVALID},
+                 {"a wrong key", wrong, ERR_INVALID},
+                 {"the attacker's key", attacker.key, ERR_INVALID},
+                 {"the owner's key", victim.key, ERR_SUCCESS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SGiftParam g;
+        g.gameId = 19;
+        g.gameFlag = victim.gameFlag;
+        net::copyText(g.code, "ONCE");
+        g.key = c.key;
+        std::vector<uint8_t> a = through(h, CCmdManager::BuildGift(net::CMD_GIFT_CONFIRM, g));
+        EXPECT_EQ(CCmdManager::DecodeGiftConfirm(a.data(), a.size()), c.expect);
+        SFixReferee f;
+        f.gameFlag = victim.gameFlag;
+        net::copyText(f.name, std::to_string(attacker.gameFlag));
+        f.key = c.key;
+        SFixRefereeResult fr;
+        a = through(h, CCmdManager::BuildFixReferee(f));
+        EXPECT_EQ(CCmdManager::DecodeFixReferee(a.data(), a.size(), fr), c.expect);
+        SSearchReferee q;
+        q.gameFlag = victim.gameFlag;
+        q.key = c.key;
+        SSearchRefereeResult qr;
+        a = through(h, CCmdManager::BuildSearchReferee(q));
+        EXPECT_EQ(CCmdManager::DecodeSearchReferee(a.data(), a.size(), qr), c.expect);
+    }
+    EXPECT_EQ(s.fixReferee(victim.gameFlag, attacker.gameFlag), rankd::kRefereeAlreadySet);  // by its owner
+
+    // With the key the reasons are told apart; the keyless form answers 8 for each, as before.
+    SGiftParam g;
+    g.gameId = 19;
+    g.gameFlag = attacker.gameFlag;
+    g.key = attacker.key;
+    const struct {
+        const char* code;
+        bool keyed;
+        int expect;
+    } gifts[] = {{"NOSUCH", true, ERR_GIFT_UNKNOWN}, {"ONCE", true, ERR_GIFT_USED_UP}};
+    for (const auto& c : gifts) {
+        net::copyText(g.code, c.code);
+        SGiftReply reply;
+        std::vector<uint8_t> a = through(h, CCmdManager::BuildGift(net::CMD_GIFT_REQUEST, g));
+        EXPECT_EQ(CCmdManager::DecodeGiftRequest(a.data(), a.size(), reply), c.expect) << c.code;
+    }
+    // A user from before keys (command 1): the keyless form serves it, for its own flag or any
+    // other keyless one, until its device claims a key.
+    SUserCreateParam cu;
+    cu.gameId = 19;
+    net::copyText(cu.devId, "old");
+    std::vector<uint8_t> made = through(h, CCmdManager::BuildCreateUser(cu));
+    const int old = CCmdManager::DecodeCreateUser(made.data(), made.size());
+    ASSERT_NE(old, 0);
+    SGiftParam legacy;
+    legacy.gameId = 19;
+    legacy.gameFlag = old;
+    for (const char* code : {"NOSUCH", "ONCE"}) {
+        net::copyText(legacy.code, code);
+        SGiftReply reply;
+        std::vector<uint8_t> a = through(h, CCmdManager::BuildGift(net::CMD_GIFT_REQUEST, legacy));
+        EXPECT_EQ(CCmdManager::DecodeGiftRequest(a.data(), a.size(), reply), ERR_GIFT_UNUSABLE) << code;
+    }
+    net::copyText(legacy.code, "MANY");
+    std::vector<uint8_t> a = through(h, CCmdManager::BuildGift(net::CMD_GIFT_CONFIRM, legacy));
+    EXPECT_EQ(CCmdManager::DecodeGiftConfirm(a.data(), a.size()), ERR_SUCCESS);
+    SUserKeyResult claimed;
+    ASSERT_EQ(claim("old", claimed), ERR_SUCCESS);
+    EXPECT_EQ(claimed.gameFlag, old);
+    ASSERT_TRUE(claimed.key.known);
+    SSearchReferee q;
+    q.gameFlag = old;
+    SSearchRefereeResult qr;
+    a = through(h, CCmdManager::BuildSearchReferee(q));
+    EXPECT_EQ(CCmdManager::DecodeSearchReferee(a.data(), a.size(), qr), ERR_INVALID);
+    q.key = claimed.key;
+    a = through(h, CCmdManager::BuildSearchReferee(q));
+    EXPECT_EQ(CCmdManager::DecodeSearchReferee(a.data(), a.size(), qr), ERR_SUCCESS);
 }
 
 TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {

@@ -16,12 +16,17 @@ struct GiftResult {
     std::string message;  // what the white-text notice shows (Redeemed and Unreadable)
 };
 // Empty: nothing was entered (the empty-code notice). Failed: any result but 0 from the server
-// side (the failure notice). Otherwise the reply's own message.
+// side, with what happened in `message` when the server said (unknown, already redeemed, used
+// up) or could not be reached; empty for other results (the failure notice). Otherwise the
+// reply's own message.
 GiftResult redeemGiftCode(const std::string& code);
 // The two steps of redeemGiftCode: the server's part (any thread; SpendGift with the code cut to
 // 15 characters) and applying its answer (interface thread).
 int askGiftCode(const std::string& code, std::string& answer);
 GiftResult settleGiftCode(int code, const std::string& answer);
+// What a failed redemption says, in Chinese or English; "" when there is nothing more to say
+// than the failure notice.
+std::string giftFailureText(int code, bool chinese);
 
 // The gift button exists only in Chinese and, with "NO_WEIXIN", only when "NO_MORE_APP" is not
 // set or the first start was at least one day ago.

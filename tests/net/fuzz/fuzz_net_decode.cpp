@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const uint8_t which = data[0] % 16;
+    const uint8_t which = data[0] % 17;
     const size_t sent = data[1];
     const uint8_t* a = data + 2;
     const size_t n = size - 2;
@@ -69,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 14: {
             std::vector<app_info> apps;
             net::DecodeAppList(a, n, apps);
+            break;
+        }
+        case 16: {
+            SUserKeyResult r;
+            CCmdManager::DecodeUserKey(a, n, r);
             break;
         }
         default: {
