@@ -8,7 +8,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/testing/Driver.h"
 #include "engine/ui/Helper.h"
-#include "games/blocks/CFreePropPopup.h"
 #include "games/blocks/FreeScene.h"
 #include "games/blocks/FreeSceneTags.h"
 #include "games/hall/HallTags.h"
@@ -47,6 +46,13 @@ public:
     }
 
     bool inGame(Bot& bot) const override { return free(bot) != nullptr; }
+    std::string staleScreen(Bot& bot) const override {
+        FreeScene* f = free(bot);
+        if (f->isOver() || !f->game().anyFits() || !GameAdapter::overlays(bot).empty()) return "";
+        if (qe::Node* mark = f->getChildByName(tags::kEndMarkName); mark && shown(mark))
+            return "the dead end's mark is shown over a game that goes on (score " + std::to_string(f->game().score) + ")";
+        return "";
+    }
     bool guided(Bot& bot) const override { return free(bot)->guideStep() >= 0; }
     bool busy(Bot& bot) const override { return free(bot)->isBusy(); }
 
@@ -59,10 +65,7 @@ public:
     }
 
     bool paidButton(Bot& bot, qe::Node* button) const override {
-        if (GameAdapter::paidButton(bot, button)) return true;
-        for (const qe::Node* p = button; p; p = p->getParent())
-            if (dynamic_cast<const CFreePropRefresh*>(p)) return button->getTag() == free_prop_tags::kConfirm;
-        return false;
+        return GameAdapter::paidButton(bot, button) || propConfirmButton(button);
     }
 
     qe::Vec2 cellPoint(FreeScene* f, int row, int column) const {
@@ -104,19 +107,7 @@ public:
         const int gold = bot.host().gold();
         if (!open.empty()) {
             reviveActions(bot, out);
-            if (auto* refresh = dynamic_cast<CFreePropRefresh*>(open.back())) {
-                (void)refresh;
-                Action a;
-                a.label = "new shapes: confirm with " + std::to_string(gold) + " gold";
-                a.kind = Action::Kind::Prop;
-                a.weight = 3;
-                a.run = [&bot] { bot.driver().tapWidget(qe::testing::NodeRef::ofTag(free_prop_tags::kConfirm)); };
-                a.gold = [gold](int delta) -> std::string {
-                    if (delta == 0 && gold < FreeScene::kPropPrice) return "";
-                    return delta == -FreeScene::kPropPrice ? "" : "blocks-new-shapes-price";
-                };
-                out.push_back(a);
-            }
+            propConfirmActions(bot, FreeScene::kPropPrice, out);
             if (f->propMode() != 0) addPropTaps(bot, f, gold, out);
             return;
         }

@@ -338,6 +338,8 @@ void Bot::doBack(const Before& before) {
             return;
         }
         auto after = game_.overlays(*this);
+        // Back over a revive offer (or the dead end's wait) declines it: the game-over panel comes.
+        if (!after.empty() && dynamic_cast<CFreeOver*>(after.back()) && !contains(before.overlays, after.back())) return;
         if (after.size() > before.overlays.size() && contains(after, top))
             fault(game_.name() + "-back-stacks-popup",
                   "back over " + topName + " opened " + describe(after.back()) + " on top of it");
@@ -501,10 +503,16 @@ void Bot::chooseAndPlay() {
             fault(game_.name() + "-leaving-loses-game", "before: " + key + " | after: " + game_.resumeKey(*this));
         return;
     }
-    checkScore();
+    // Now and then the player goes on at once; the count-up is then checked after the next step.
+    if (chance(0.3)) note("  (no pause for the count-up)");
+    else checkScore();
+    if (game_.inGame(*this)) {
+        const std::string stale = game_.staleScreen(*this);
+        if (!stale.empty()) fault(game_.name() + "-stale-screen", stale);
+    }
     maybeShot();
     checkStuck(before, input);
-    if (game_.inGame(*this)) {
+    if (game_.inGame(*this) && game_.shownScore(*this)) {
         auto shownNow = game_.shownScore(*this);
         note("  score " + std::to_string(game_.score(*this)) + " shown " +
              (shownNow ? std::to_string(*shownNow) : std::string("-")) + " gold " + std::to_string(host_.gold()));
@@ -540,9 +548,10 @@ std::string Bot::report() const {
 std::vector<qe::Node*> GameAdapter::overlays(Bot& bot) const { return casualOverlays(bot.driver()); }
 
 std::string GameAdapter::backLeaveFault(Bot& bot, qe::Node* overlay) const {
-    (void)bot;
-    // A game-over panel may go to the hall on back: the game has ended and nothing is lost.
-    if (dynamic_cast<CFreeOver*>(overlay)) return "";
+    // Over a game-over panel (or what it opened) back may go to the hall: the game has ended.
+    (void)overlay;
+    for (qe::Node* n : casualOverlays(bot.driver()))
+        if (dynamic_cast<CFreeOver*>(n)) return "";
     return name() + "-back-leaves-from-popup";
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/testing/Script.h"
 
 namespace qe {
 class Node;
@@ -92,6 +93,12 @@ public:
     // Buttons that cost gold: the random taps leave them to the adapter's actions, which say what
     // they must cost.
     virtual bool paidButton(Bot& bot, qe::Node* button) const;
+    // Something shown that the game's state contradicts (a dead end's mark over a new game): a
+    // description, or "" when the screen agrees with the game.
+    virtual std::string staleScreen(Bot& bot) const {
+        (void)bot;
+        return "";
+    }
     // A guided game: only the move its guide shows answers, so quiet buttons are no fault.
     virtual bool guided(Bot& bot) const {
         (void)bot;
@@ -232,6 +239,12 @@ std::vector<std::string> allSaveFiles();
 // The revive offer's paid answer when the offer is the top-most popup: with enough gold its price
 // goes and the game goes on; without, the button does nothing.
 void reviveActions(Bot& bot, std::vector<Action>& out);
+// The props' confirmations (new shapes, add or remove a cell) of block placing and hexagon: new
+// shapes cost `price` on confirm; adding and removing cost nothing until a cell changes.
+void propConfirmActions(Bot& bot, int price, std::vector<Action>& out);
+bool propConfirmButton(const qe::Node* button);
+// A node reference by name, as the driver's lookups take it.
+qe::testing::NodeRef byName(const std::string& name);
 // The popup of class T that is open and not answered yet, or null.
 template <class T>
 T* openPopup(Bot& bot) {

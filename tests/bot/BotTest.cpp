@@ -106,5 +106,10 @@ protected:
 };
 
 TEST_F(CasualBot, BlockPlacing) { play(bot::makeBlocks, {1, 2, 3}); }
+TEST_F(CasualBot, StarPopping) { play(bot::makeStars, {1, 2, 3}); }
+TEST_F(CasualBot, FallingBlocks) { play(bot::makeFalling, {1, 2, 3}); }
+TEST_F(CasualBot, Hexagon) { play(bot::makeHexagon, {1, 2, 3}); }
+TEST_F(CasualBot, ColourSquares) { play(bot::makeColorSquares, {1, 2, 3}); }
+TEST_F(CasualBot, DarkChess) { play(bot::makeDarkChess, {1, 2, 3}); }
 
 }  // namespace

@@ -19,6 +19,8 @@ bool faultIsOpen(const std::string& name) {
         "hexagon-back-on-revive-drops-game",
         // Hexagon: the add and remove props take their gold when the overlay opens.
         "hexagon-prop-charged-on-open",
+        // Star popping: back on the pause panel leaves for the hall.
+        "stars-back-leaves-from-popup",
         // Star popping: back over the item dialog opens the pause panel on top of it.
         "stars-back-stacks-popup",
         // Falling blocks and colour squares: back pauses, and back on the pause panel resumes.
@@ -28,9 +30,6 @@ bool faultIsOpen(const std::string& name) {
         // a relaunch at the dead end shows the best of the move before.
         "blocks-best-lost-with-damaged-save",
         "blocks-relaunch-loses-best",
-        // Colour squares keeps no save.
-        "colorsquares-relaunch-loses-game",
-        "colorsquares-leaving-loses-game",
     };
     if (const char* strict = std::getenv("QELVAR_BOT_STRICT"); strict && *strict == '1') return false;
     return open.count(name) > 0;

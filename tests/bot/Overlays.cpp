@@ -3,6 +3,8 @@
 #include "engine/scene/Node.h"
 #include "engine/testing/Driver.h"
 #include "engine/ui/Widget.h"
+#include "games/blocks/CFreePropPopup.h"
+#include "games/blocks/FreeSceneTags.h"
 #include "games/common/CGuideUI.h"
 #include "games/common/CPopAlive.h"
 #include "games/common/CasualPopup.h"
@@ -46,6 +48,39 @@ void reviveActions(Bot& bot, std::vector<Action>& out) {
         return game + "-revive-price-differs";
     };
     out.push_back(accept);
+}
+
+qe::testing::NodeRef byName(const std::string& name) {
+    qe::testing::NodeRef r;
+    r.name = name;
+    return r;
+}
+
+bool propConfirmButton(const qe::Node* button) {
+    for (const qe::Node* p = button; p; p = p->getParent())
+        if (dynamic_cast<const CFreePropPopup*>(p)) return button->getTag() == free_prop_tags::kConfirm;
+    return false;
+}
+
+void propConfirmActions(Bot& bot, int price, std::vector<Action>& out) {
+    auto overlays = casualOverlays(bot.driver());
+    auto* popup = overlays.empty() ? nullptr : dynamic_cast<CFreePropPopup*>(overlays.back());
+    if (!popup) return;
+    const bool refresh = dynamic_cast<CFreePropRefresh*>(popup) != nullptr;
+    const int gold = bot.host().gold();
+    Action a;
+    a.label = std::string(refresh ? "new shapes" : dynamic_cast<CFreeAddCell*>(popup) ? "add a cell" : "remove a cell") +
+              ": confirm with " + std::to_string(gold) + " gold";
+    a.kind = Action::Kind::Prop;
+    a.weight = 3;
+    a.run = [&bot] { bot.driver().tapWidget(qe::testing::NodeRef::ofTag(free_prop_tags::kConfirm)); };
+    const std::string game = bot.gameName();
+    a.gold = [refresh, gold, price, game](int delta) -> std::string {
+        if (!refresh) return delta == 0 ? "" : game + "-prop-charged-on-open";
+        if (delta == 0 && gold < price) return "";
+        return delta == -price ? "" : game + "-new-shapes-price";
+    };
+    out.push_back(a);
 }
 
 }  // namespace bot

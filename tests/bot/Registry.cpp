@@ -3,7 +3,7 @@
 namespace bot {
 
 std::vector<std::string> allSaveFiles() {
-    return {"standard.data", "data.json", "CTetrisGame.dat", "hex.data", "curAnqi.dat"};
+    return {"standard.data", "data.json", "CTetrisGame.dat", "hex.data", "FallSquare.dat", "curAnqi.dat"};
 }
 
 }  // namespace bot
