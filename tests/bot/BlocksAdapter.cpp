@@ -50,7 +50,8 @@ public:
         FreeScene* f = free(bot);
         if (f->isOver() || !f->game().anyFits() || !GameAdapter::overlays(bot).empty()) return "";
         if (qe::Node* mark = f->getChildByName(tags::kEndMarkName); mark && shown(mark))
-            return "the dead end's mark is shown over a game that goes on (score " + std::to_string(f->game().score) + ")";
+            return "the dead end's mark is shown over a game that goes on (score " + std::to_string(f->game().score) +
+                   ")";
         return "";
     }
     bool guided(Bot& bot) const override { return free(bot)->guideStep() >= 0; }

@@ -14,6 +14,7 @@
 #include "engine/testing/Driver.h"
 #include "engine/ui/Widget.h"
 #include "games/common/CFreeOver.h"
+#include "games/common/CGuideUI.h"
 #include "games/common/CPopAlive.h"
 #include "games/common/CasualPopupTags.h"
 #include "games/hall/HallTags.h"
@@ -122,6 +123,7 @@ std::string Bot::screenKey() {
         key += std::to_string(n->getTag());
         key += n->getName();
         if (auto t = qe::testing::Driver::textOf(n)) key += "=" + *t;
+        if (auto* guide = dynamic_cast<CGuideUI*>(n)) key += "page" + std::to_string(guide->getCurrentPage());
         key += ';';
     }
     return key;
@@ -339,7 +341,8 @@ void Bot::doBack(const Before& before) {
         }
         auto after = game_.overlays(*this);
         // Back over a revive offer (or the dead end's wait) declines it: the game-over panel comes.
-        if (!after.empty() && dynamic_cast<CFreeOver*>(after.back()) && !contains(before.overlays, after.back())) return;
+        if (!after.empty() && dynamic_cast<CFreeOver*>(after.back()) && !contains(before.overlays, after.back()))
+            return;
         if (after.size() > before.overlays.size() && contains(after, top))
             fault(game_.name() + "-back-stacks-popup",
                   "back over " + topName + " opened " + describe(after.back()) + " on top of it");
@@ -412,7 +415,7 @@ void Bot::doRelaunch(bool damage) {
     } else if (before.inGame && before.resumable) {
         const std::string now = game_.resumeKey(*this);
         if (now != before.resumeKey)
-            fault(name + "-relaunch-loses-game", "before: " + before.resumeKey + " | after: " + now);
+            fault(game_.relaunchFault(before.resumeKey, now), "before: " + before.resumeKey + " | after: " + now);
     }
     checkSentinels(damage ? "after a damaged save" : "after a relaunch");
 }
@@ -455,7 +458,11 @@ void Bot::chooseAndPlay() {
             Action tap;
             tap.label = "tap the middle of the screen";
             tap.kind = Action::Kind::Other;
-            tap.run = [this] { driver().tap(qe::Vec2{360, 640}); };
+            // At a player's pace: a page turns before the next tap.
+            tap.run = [this] {
+                driver().tap(qe::Vec2{360, 640});
+                driver().advance(0.5f);
+            };
             // The page may lie over the board (a prop's mask): gold may go with what the tap did there.
             const std::string state = before.stateKey;
             tap.gold = [this, state](int delta) -> std::string {

@@ -99,6 +99,12 @@ public:
         (void)bot;
         return "";
     }
+    // The name of the fault when a relaunch brought back `after` for the saved `before`.
+    virtual std::string relaunchFault(const std::string& before, const std::string& after) const {
+        (void)before;
+        (void)after;
+        return name() + "-relaunch-loses-game";
+    }
     // A guided game: only the move its guide shows answers, so quiet buttons are no fault.
     virtual bool guided(Bot& bot) const {
         (void)bot;

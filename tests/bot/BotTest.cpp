@@ -69,7 +69,7 @@ protected:
             const int first = envInt("QELVAR_BOT_FIRST", 1);
             for (int i = 0; i < n; ++i) seeds.push_back(uint64_t(first + i));
         }
-        const int steps = envInt("QELVAR_BOT_STEPS", 100);
+        const int steps = envInt("QELVAR_BOT_STEPS", 150);
         const char* shots = std::getenv("QELVAR_BOT_SHOTS");
         const char* langEnv = std::getenv("QELVAR_BOT_LANG");
         const std::string ownDir = dir;

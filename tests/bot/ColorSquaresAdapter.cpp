@@ -99,7 +99,8 @@ public:
 
     std::string resumeKey(Bot& bot) const override {
         const colorsquares::ColorWell& w = layer(bot)->well();
-        std::string key = "score " + std::to_string(w.score()) + " groups " + std::to_string(w.groupsDealt()) + " well ";
+        std::string key =
+            "score " + std::to_string(w.score()) + " groups " + std::to_string(w.groupsDealt()) + " well ";
         for (int r = 0; r < colorsquares::kWellRows; ++r)
             for (int c = 0; c < colorsquares::kColumns; ++c) key += char('0' + w.well(r, c));
         key += " store ";

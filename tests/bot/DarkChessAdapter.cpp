@@ -39,9 +39,11 @@ public:
         if (bot.sceneTag() != 0) return false;
         if (!d.tapWidget(qe::testing::NodeRef::ofTag(275))) return false;
         // A saved game asks whether to continue it: the player does, so nothing is lost.
-        bot.waitFor([&] { return play(bot) || d.findTouchableWidget(qe::testing::NodeRef::ofTag(newgame_tags::kContinue)); },
-                    3.f);
-        if (!play(bot) && d.tapWidget(qe::testing::NodeRef::ofTag(newgame_tags::kContinue))) bot.note("continue the saved game");
+        bot.waitFor(
+            [&] { return play(bot) || d.findTouchableWidget(qe::testing::NodeRef::ofTag(newgame_tags::kContinue)); },
+            3.f);
+        if (!play(bot) && d.tapWidget(qe::testing::NodeRef::ofTag(newgame_tags::kContinue)))
+            bot.note("continue the saved game");
         if (!bot.waitFor([&] { return play(bot) != nullptr; }, 3.f)) return false;
         d.advance(0.2f);
         return true;
@@ -82,7 +84,8 @@ public:
         } else {
             // The computer's own strategies, for the player's colour.
             DarkAction best = darkchess::DarkAI(g.getBoard(), g.getPlayerColor()).think(rng_);
-            if (best.kind != DarkAction::kNone && best.kind != DarkAction::kNoStep) out.push_back(tapsFor(bot, best, 8));
+            if (best.kind != DarkAction::kNone && best.kind != DarkAction::kNoStep)
+                out.push_back(tapsFor(bot, best, 8));
             // Any turn-over, any step to a free neighbour and any capture along a line (the rules may
             // refuse it: a player tries such taps too).
             std::vector<DarkAction> legal;
@@ -100,7 +103,8 @@ public:
                         legal.push_back(DarkAction::capture(c, to));
                 }
             }
-            for (int k = 0; k < 3 && !legal.empty(); ++k) out.push_back(tapsFor(bot, legal[size_t(bot.pick(int(legal.size())))], 2));
+            for (int k = 0; k < 3 && !legal.empty(); ++k)
+                out.push_back(tapsFor(bot, legal[size_t(bot.pick(int(legal.size())))], 2));
         }
         Action wild;
         const int cell = bot.pick(32);
@@ -118,8 +122,8 @@ public:
             act.label = "turn over cell " + std::to_string(from);
             act.run = [tapCell, from] { tapCell(from); };
         } else {
-            act.label = std::string(a.kind == DarkAction::kMove ? "move " : "capture ") + std::to_string(from) + " -> " +
-                        std::to_string(to);
+            act.label = std::string(a.kind == DarkAction::kMove ? "move " : "capture ") + std::to_string(from) +
+                        " -> " + std::to_string(to);
             act.run = [tapCell, from, to] {
                 tapCell(from);
                 tapCell(to);
@@ -142,8 +146,8 @@ public:
     }
     std::string resumeKey(Bot& bot) const override {
         const darkchess::DarkGame& g = play(bot)->getGame();
-        std::string key = "player " + std::to_string(g.getPlayerColor()) + " to move " + std::to_string(g.getSdPlayer()) +
-                          " board";
+        std::string key =
+            "player " + std::to_string(g.getPlayerColor()) + " to move " + std::to_string(g.getSdPlayer()) + " board";
         for (int c = 0; c < 32; ++c)
             key += " " + std::to_string(g.getBoard().code(c)) + (g.getBoard().isFaceUp(c) ? "u" : "d");
         return key;

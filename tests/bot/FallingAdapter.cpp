@@ -73,10 +73,8 @@ public:
             };
             out.push_back(a);
         }
-        const std::pair<int, const char*> buttons[] = {{tags::kTurn, "turn"},
-                                                       {tags::kLeft, "left"},
-                                                       {tags::kRight, "right"},
-                                                       {tags::kDown, "down"}};
+        const std::pair<int, const char*> buttons[] = {
+            {tags::kTurn, "turn"}, {tags::kLeft, "left"}, {tags::kRight, "right"}, {tags::kDown, "down"}};
         for (const auto& [tag, what] : buttons) {
             Action a;
             a.label = std::string("hold the ") + what + " button";

@@ -31,8 +31,9 @@ public:
 
     static CHexagonLayer* layer(Bot& bot) {
         qe::Scene* s = bot.driver().runningScene();
-        return s && s->getTag() == CHexagonScene::kTag ? dynamic_cast<CHexagonLayer*>(s->getChildByTag(CHexagonLayer::kTag))
-                                                        : nullptr;
+        return s && s->getTag() == CHexagonScene::kTag
+                   ? dynamic_cast<CHexagonLayer*>(s->getChildByTag(CHexagonLayer::kTag))
+                   : nullptr;
     }
 
     bool open(Bot& bot) override {
@@ -63,8 +64,11 @@ public:
     std::vector<qe::Node*> overlays(Bot& bot) const override {
         auto out = GameAdapter::overlays(bot);
         // The prop's board overlay, the dead end's "No More Moves" wait and the guide close on back.
-        for (const char* n : {hexagon_names::kClip, hexagon_names::kGameOverPicture, hexagon_names::kGuide})
+        for (const char* n : {hexagon_names::kClip, hexagon_names::kGameOverPicture, hexagon_names::kGuide}) {
+            // A "No More Moves" picture left over a running game is no wait (staleScreen reports it).
+            if (n == hexagon_names::kGameOverPicture && !layer(bot)->gameOverRunning()) continue;
             if (qe::Node* node = bot.driver().findNode(byName(n))) out.insert(out.begin(), node);
+        }
         return out;
     }
     std::string backLeaveFault(Bot& bot, qe::Node* overlay) const override {
@@ -179,6 +183,15 @@ public:
         key += " offer";
         for (int i = 0; i < g.offeredCount(); ++i) key += " " + std::to_string(g.offered(i).type);
         return key;
+    }
+    std::string relaunchFault(const std::string& before, const std::string& after) const override {
+        // One board cell back, the score the same: the last prop's cell change was not saved.
+        if (before.size() == after.size()) {
+            int differ = 0;
+            for (size_t i = 0; i < before.size(); ++i) differ += before[i] != after[i];
+            if (differ == 1) return "hexagon-prop-cell-not-saved";
+        }
+        return GameAdapter::relaunchFault(before, after);
     }
     bool resumable(Bot& bot) const override {
         CHexagonLayer* l = layer(bot);

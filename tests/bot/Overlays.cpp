@@ -69,7 +69,9 @@ void propConfirmActions(Bot& bot, int price, std::vector<Action>& out) {
     const bool refresh = dynamic_cast<CFreePropRefresh*>(popup) != nullptr;
     const int gold = bot.host().gold();
     Action a;
-    a.label = std::string(refresh ? "new shapes" : dynamic_cast<CFreeAddCell*>(popup) ? "add a cell" : "remove a cell") +
+    a.label = std::string(refresh                              ? "new shapes"
+                          : dynamic_cast<CFreeAddCell*>(popup) ? "add a cell"
+                                                               : "remove a cell") +
               ": confirm with " + std::to_string(gold) + " gold";
     a.kind = Action::Kind::Prop;
     a.weight = 3;

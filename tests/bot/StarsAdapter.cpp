@@ -27,9 +27,7 @@ public:
         store.flush();
     }
 
-    static PlayScene* play(Bot& bot) {
-        return bot.sceneTag() == PlayScene::kTag ? PlayScene::getInstance() : nullptr;
-    }
+    static PlayScene* play(Bot& bot) { return bot.sceneTag() == PlayScene::kTag ? PlayScene::getInstance() : nullptr; }
     static const StarGame& game(Bot& bot) { return play(bot)->game(); }
 
     bool open(Bot& bot) override {
@@ -74,8 +72,8 @@ public:
                 const int price = itemPrice(bot, item);
                 const bool picks = item == StarGame::kMagicColor || item == StarGame::kBreak;
                 Action a;
-                a.label = "item dialog: confirm item " + std::to_string(int(item)) + " (price " + std::to_string(price) +
-                          ", gold " + std::to_string(gold) + ")";
+                a.label = "item dialog: confirm item " + std::to_string(int(item)) + " (price " +
+                          std::to_string(price) + ", gold " + std::to_string(gold) + ")";
                 a.kind = Action::Kind::Prop;
                 a.weight = 4;
                 a.run = [&bot] { bot.driver().tapWidget(byName("btn_ok")); };
@@ -191,9 +189,7 @@ public:
         return w ? qe::testing::Driver::textOf(w).value_or("?") : "?";
     }
     // The game is saved at each tap before its group goes: a relaunch brings back that board.
-    std::string resumeKey(Bot& bot) const override {
-        return "level " + level(bot) + " board " + game(bot).position();
-    }
+    std::string resumeKey(Bot& bot) const override { return "level " + level(bot) + " board " + game(bot).position(); }
     std::string stateKey(Bot& bot) const override {
         std::string key = "total " + std::to_string(game(bot).total()) + " ";
         for (int c = 0; c < StarBoard::kCells; ++c) key += char('a' + game(bot).board().at(c) + 1);
