@@ -286,6 +286,7 @@ void FreeScene::onEnterTransitionDidFinish() {
 }
 
 void FreeScene::onExit() {
+    keptBest_.offer(game_->bestScore, true);
     Stat_GameStopTime(titleEn_);
     KestrinAd::hideBanner();
     Audio::getInstance().stopBackgroundMusic();
@@ -325,8 +326,8 @@ void FreeScene::initData(bool newGame) {
     if (newGame || !rec.saved) Stat_GameStartTimes(titleEn_);
     removeOffered();
     game_->start(rec, newGame);
-    // The save's best counts only the first time: a damaged save must not lower the best.
-    game_->bestScore = std::max(keptBest_.read(rec.bestScore), game_->score);
+    // The best lives in its own key: a damaged save can no longer take it.
+    game_->bestScore = std::max(keptBest_.read(rec.bestScore, status == FreeSaveStatus::Ok), game_->score);
     scoreCount_.reset(game_->score);
     bestCount_.reset(game_->bestScore);
     showReadouts();
@@ -346,7 +347,7 @@ void FreeScene::save() {
 }
 
 void FreeScene::saveOver() {
-    keptBest_.offer(game_->bestScore);
+    keptBest_.offer(game_->bestScore, true);
     const std::string text = encodeFreeSave(game_->overRecord());
     dataFile_->Write(text.data(), int(text.size()), false);
 }

@@ -6,24 +6,24 @@
 
 KeptBest KeptBest::forGame(int gameId) { return KeptBest("casual_best_" + std::to_string(gameId)); }
 
-int KeptBest::read(int fromSave) {
+int KeptBest::read(int fromSave, bool saveIntact) {
     auto& store = qe::SettingsStore::getInstance();
+    const int saved = std::max(0, fromSave);
     if (!store.hasKey(key_.c_str())) {
-        const int first = std::max(0, fromSave);
-        store.setIntegerForKey(key_.c_str(), first);
+        store.setIntegerForKey(key_.c_str(), saved);
         store.flush();
-        return first;
+        return saved;
     }
     // A negative value can only come from a damaged settings file.
-    return std::max(0, store.getIntegerForKey(key_.c_str(), 0));
+    const int kept = std::max(0, store.getIntegerForKey(key_.c_str(), 0));
+    return saveIntact ? offer(saved) : kept;
 }
 
-int KeptBest::offer(int score) {
+int KeptBest::offer(int score, bool flushNow) {
     auto& store = qe::SettingsStore::getInstance();
     const int kept = std::max(0, store.getIntegerForKey(key_.c_str(), 0));
-    if (score <= kept && store.hasKey(key_.c_str())) return kept;
-    const int best = std::max(kept, score);
-    store.setIntegerForKey(key_.c_str(), best);
-    store.flush();
-    return best;
+    const bool raise = score > kept || !store.hasKey(key_.c_str());
+    if (raise) store.setIntegerForKey(key_.c_str(), std::max(kept, score));
+    if (flushNow) store.flush();
+    return std::max(kept, score);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A casual game's best score kept in a settings key of its own, apart from the game's save file,
 // so that a damaged or lost save cannot take the best with it. Games that used to keep the best
-// only inside their save hand that value over on the first read; from then on the key rules.
+// only inside their save hand that value over on the first read.
 #include <string>
 
 class KeptBest {
@@ -10,11 +10,15 @@ public:
     static KeptBest forGame(int gameId);
     explicit KeptBest(std::string key) : key_(std::move(key)) {}
 
-    // The kept best. While the key was never written, `fromSave` (the best the old save holds,
-    // 0 when there is none) is taken over and stored.
-    int read(int fromSave);
-    // Raises the kept best to `score` when it is higher (stored at once); returns the kept best.
-    int offer(int score);
+    // The kept best, given the best the save holds (0 when there is none). While the key was never
+    // written the save's best is taken over. An intact save may hold a higher best than the key
+    // (raised since the last settings flush before a kill): the higher one counts; a damaged
+    // save's value never does once the key exists.
+    int read(int fromSave, bool saveIntact);
+    // Raises the kept best to `score` when it is higher; returns the kept best. It reaches the
+    // disk with the next settings flush (`flushNow` forces one): a game saves after every move
+    // and must not wait for the disk each time.
+    int offer(int score, bool flushNow = false);
 
     const std::string& key() const { return key_; }
 

@@ -570,6 +570,14 @@ TEST_F(FreeE2E, TheBestSurvivesASaveDamagedBeyondReading) {
         EXPECT_EQ(driver.labelText(NodeRef::ofTag(tags::kBestLabel)).value_or(""), "640");
         EXPECT_EQ(free()->game().score, 0);
     }
+    // The key is written without waiting for the disk after each move: an intact save holding a
+    // higher best (a kill before the settings reached the disk) still counts.
+    relaunch();
+    store().setIntegerForKey(KeptBest::forGame(3).key().c_str(), 100);
+    store().flush();
+    putDataJson(encodeFreeSave(singlesOnly({1, 1, 1}, 20, 700)));
+    openFree();
+    EXPECT_EQ(free()->game().bestScore, 700);
 }
 
 // The game-over panel cues a new best (only for one), and its share button carries the coin
