@@ -56,7 +56,9 @@ TEST_F(ChessGame, ANewRunStartsItsOwnCountOfFinishedGames) {
         // After a run that moved, the continue-or-new question comes first.
         ASSERT_TRUE(driver.waitUntil(
             [&] { return play() != nullptr || driver.findTouchableWidget(tagRef(newgame_tags::kContinue)); }, 3.f));
-        if (!play()) ASSERT_TRUE(driver.tapWidget(tagRef(newgame_tags::kContinue)));
+        if (!play()) {
+            ASSERT_TRUE(driver.tapWidget(tagRef(newgame_tags::kContinue)));
+        }
         ASSERT_TRUE(driver.waitUntil([&] { return play() != nullptr; }, 3.f));
         driver.advance(0.5f);
         humanMove("b1b9");

@@ -235,7 +235,9 @@ TEST(DarkGameDraw, CapturesAndTurnOversStartTheCountsAgain) {
         ASSERT_TRUE(out.applied) << c.what;
         EXPECT_EQ(out.over, c.over) << c.what;
         EXPECT_EQ(g.getQuietActions(), c.quietAfter) << c.what;
-        if (c.over) EXPECT_EQ(g.getEndReason(), DarkEnd::kQuietRun) << c.what;
+        if (c.over) {
+            EXPECT_EQ(g.getEndReason(), DarkEnd::kQuietRun) << c.what;
+        }
     }
     // A turn-over also forgets the positions seen: the cycle of the repetition case, broken by one
     // turn-over just before it would draw, needs its full count again.

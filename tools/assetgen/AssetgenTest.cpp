@@ -294,9 +294,10 @@ TEST_F(AssetgenTest, HallButtonsHaveTheirOwnEmblemAndOneTitleSize) {
                 EXPECT_GT(differ, 300u) << lang << ": " << files[a] << " and " << files[b] << " share an emblem";
             }
         // Chinese glyphs fill the same square, so one size gives one ink height.
-        if (std::string(lang) == "zh")
+        if (std::string(lang) == "zh") {
             for (size_t i = 1; i < titleHeights.size(); ++i)
                 EXPECT_NEAR(titleHeights[i], titleHeights[0], 3) << files[i];
+        }
     }
 }
 
