@@ -99,7 +99,7 @@ public:
         for (int cell = 0; cell < StarBoard::kCells; ++cell) {
             if (seen[size_t(cell)] || !g.board().hasStar(cell)) continue;
             g.board().group(cell, group);
-            for (size_t i = 0; i < group.size; ++i) seen[group.items[i]] = true;
+            for (int i = 0; i < static_cast<int>(group.size); ++i) seen[group.items[i]] = true;
             (group.size >= 2 ? groups : lone).push_back(cell);
         }
         for (int k = 0; k < 4 && !groups.empty(); ++k) {

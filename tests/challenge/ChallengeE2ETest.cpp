@@ -319,7 +319,9 @@ TEST_P(TileLooks, NamesReadOnEveryTileAndTheSealLeavesThemClear) {
             if (auto* t = dynamic_cast<qe::ui::Text*>(tile->getChildByTag(tag))) lines.push_back(t);
         ASSERT_EQ(lines.size(), lang == "en" ? 2u : 1u) << "an English line in English only";
         EXPECT_EQ(lines[0]->getString(), challenge::tileLabel(challenge::kKillerLaws, flat));
-        if (lang == "en") EXPECT_EQ(lines[1]->getString(), challenge::tileLabelEnglish(challenge::kKillerLaws, flat));
+        if (lang == "en") {
+            EXPECT_EQ(lines[1]->getString(), challenge::tileLabelEnglish(challenge::kKillerLaws, flat));
+        }
         for (qe::ui::Text* line : lines) {
             EXPECT_GE(contrast(line->getTextColor(), behind), 3.0) << line->getString() << " does not stand out";
             // The words themselves (not the box they are laid out in) stay clear of the seal.
@@ -327,9 +329,10 @@ TEST_P(TileLooks, NamesReadOnEveryTileAndTheSealLeavesThemClear) {
             const qe::Size words = bare->getContentSize();
             const qe::Rect wordsBox{line->getPosition().x - words.width / 2, line->getPosition().y - words.height / 2,
                                     words.width, words.height};
-            if (qe::Node* seal = tile->getChildByTag(killerlaw_tags::kOkMark))
+            if (qe::Node* seal = tile->getChildByTag(killerlaw_tags::kOkMark)) {
                 EXPECT_FALSE(seal->getBoundingBox().intersectsRect(wordsBox))
                     << "the seal covers " << line->getString();
+            }
         }
         EXPECT_EQ(tile->getChildByTag(killerlaw_tags::kOkMark) != nullptr, flat == 0);
     }

@@ -116,10 +116,12 @@ protected:
             EXPECT_TRUE(panelBox.containsPoint(box.origin) &&
                         panelBox.containsPoint(box.origin + qe::Vec2{box.size.width, box.size.height}))
                 << "button " << tag << " lies outside the result panel";
-            for (qe::Node* child : info->getChildren())
-                if (auto* w = dynamic_cast<qe::ui::Widget*>(child); w && w->isVisible() && w->getTag() > 0)
+            for (qe::Node* child : info->getChildren()) {
+                if (auto* w = dynamic_cast<qe::ui::Widget*>(child); w && w->isVisible() && w->getTag() > 0) {
                     EXPECT_FALSE(worldBox(w).intersectsRect(box))
                         << "button " << tag << " lies on widget " << w->getTag();
+                }
+            }
         }
         EXPECT_GT(found, 0) << "no game-centre button";
     }

@@ -620,7 +620,9 @@ TEST_F(FreeE2E, ARelaunchAtTheDeadEndKeepsItsLastMoveAndEndsWithTheReward) {
         if (app) stopApp();
         placeIntoADeadEnd();
         driver.step(2);
-        if (onTheOffer) ASSERT_TRUE(driver.waitUntil([&] { return reviveShown(); }, 5.f));
+        if (onTheOffer) {
+            ASSERT_TRUE(driver.waitUntil([&] { return reviveShown(); }, 5.f));
+        }
         const auto board = free()->game().board.cells;
         const int score = free()->game().score, best = free()->game().bestScore;
         ASSERT_GT(score, 250);

@@ -300,7 +300,9 @@ TEST_F(TetrisE2EZh, SideTitlesAndCountsStayOnScreenInEveryLayout) {
         TetrisConfig::resetInstance();
         TetrisConfig::instance()->setPlayMode(layout);
         openTetris();
-        if (has(tags::kChooseName)) ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_choose_tags::kNewGame)));
+        if (has(tags::kChooseName)) {
+            ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_choose_tags::kNewGame)));
+        }
         const float width = qe::Director::getInstance()->getVisibleSize().width;
         for (int tag : {tags::kLinesTitle, tags::kSpeedTitle, tags::kLinesLabel, tags::kSpeedLabel}) {
             qe::Node* n = game()->getChildByTag(tag);
