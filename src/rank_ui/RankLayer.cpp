@@ -209,10 +209,14 @@ void RankLayer::RecvResult() {
         // A request deferred behind the identity answers once it is made: the own row is known now.
         ownFlag_ = CGameBaseInfo::GetGameFlag();
         std::vector<rank_ui::RankEntry> entries;
-        entries.reserve(got.size());
-        for (const _cmd_res_my_position& p : got) {
+        entries.reserve(std::min(got.size(), rank_ui::kMaxRows + 1));
+        for (size_t i = 0; i < got.size(); ++i) {
+            const _cmd_res_my_position& p = got[i];
+            if (!rank_ui::shownEntry(i, p.gameFlag, ownFlag_)) continue;
             entries.push_back({p.gameFlag, p.value, std::string(p.name, strnlen(p.name, sizeof p.name)), p.position});
         }
+        got.clear();
+        got.shrink_to_fit();
         rank_ui::RankPictures pictures{pictureExists(look_.folder + "/ico_no_1.png"),
                                        pictureExists(look_.folder + "/ico_number_rank.png")};
         rows_ = rank_ui::buildRows(entries, ownFlag_, pictures, kRowNameBytes);

@@ -230,8 +230,9 @@ TEST_F(RankScreen, NameLimitsInBytes) {
     }
 }
 
-// A server may answer with far more rows than rankd does, with names that are not text: the list
-// is built a few rows a frame and every name shows safely.
+// A server may answer with far more rows than rankd does (1 MiB of entries), with names that are
+// not text: the list holds what a screen can show (the player's own row kept), is built a few
+// rows a frame, and every name shows safely.
 TEST_F(RankScreen, LongHostileAnswerBuildsOverSeveralFrames) {
     nettest::TempDir db;
     nettest::Rankd server(db.file("rankd.db"));
@@ -243,9 +244,9 @@ TEST_F(RankScreen, LongHostileAnswerBuildsOverSeveralFrames) {
         // As if the worker had just delivered it; rankd's own answer comes later and is ignored.
         CNetOper* net = CNetOper::GetInstance();
         std::lock_guard<std::mutex> lock(net->m_resultLock);
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 23830; ++i) {
             _cmd_res_my_position p{};
-            p.gameFlag = 50000 + i;
+            p.gameFlag = i == 20000 ? CGameBaseInfo::GetGameFlag() : 50000 + i;
             p.value = 10000 - i;
             std::memset(p.name, i % 2 ? 0xFF : 'n', sizeof p.name);  // no NUL, not UTF-8 every other row
             p.position = i + 1;
@@ -256,7 +257,11 @@ TEST_F(RankScreen, LongHostileAnswerBuildsOverSeveralFrames) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_GT(fresh->rowCount(), 0u);
     EXPECT_LE(fresh->rowCount(), size_t(2 * RankLayer::kRowsPerFrame));
-    ASSERT_TRUE(waitReal([fresh] { return fresh->rowCount() == 400; }));
+    ASSERT_TRUE(waitReal([fresh] { return fresh->rowCount() == rank_ui::kMaxRows; }));
+    driver.step(5);
+    EXPECT_EQ(fresh->rowCount(), rank_ui::kMaxRows);
+    // The player's own row, far down the answer, is the last one listed.
+    EXPECT_EQ(rowText(int(rank_ui::kMaxRows) - 1, rank_layout::kRowValue), std::to_string(10000 - 20000));
     shot("rank_long.png");
     // Cut to the row's width with an ellipsis, whole characters only.
     std::string first = rowText(0, rank_layout::kRowName);

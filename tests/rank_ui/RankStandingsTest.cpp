@@ -64,6 +64,23 @@ TEST(RankStandings, RowsMarkTheOwnEntry) {
     EXPECT_EQ(ownRow(buildRows(entries, 0, RankPictures{}, 30)), nullptr);
 }
 
+TEST(RankStandings, AHugeAnswerListsWhatAScreenShowsAndKeepsTheOwnRow) {
+    std::vector<RankEntry> entries;
+    for (int i = 0; i < 23830; ++i) entries.push_back({1000 + i, 90000 - i, std::string(32, 'x'), i + 1});
+    std::vector<RankRowView> rows = buildRows(entries, 1000 + 20000, RankPictures{}, 30);
+    ASSERT_EQ(rows.size(), kMaxRows);
+    EXPECT_EQ(rows.front().entry.position, 1);
+    ASSERT_NE(ownRow(rows), nullptr);
+    EXPECT_EQ(ownRow(rows)->entry.position, 20001);
+    EXPECT_TRUE(rows.back().own);
+    EXPECT_LE(rows.back().name.size(), 30u);
+    // Not in the answer: the first kMaxRows only.
+    rows = buildRows(entries, 7, RankPictures{}, 30);
+    EXPECT_EQ(rows.size(), kMaxRows);
+    EXPECT_EQ(ownRow(rows), nullptr);
+    EXPECT_TRUE(shownEntry(99, 5, 7) && !shownEntry(100, 5, 7) && shownEntry(5000, 7, 7) && !shownEntry(5000, 0, 0));
+}
+
 TEST(RankStandings, RequestStates) {
     using Show = RankRequest::Show;
     struct Step {

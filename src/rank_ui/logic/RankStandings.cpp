@@ -73,15 +73,23 @@ size_t utf8Count(std::string_view text) {
 
 std::vector<RankRowView> buildRows(const std::vector<RankEntry>& entries, int ownFlag, const RankPictures& pictures,
                                    size_t nameBytes) {
-    std::vector<RankRowView> rows;
-    rows.reserve(entries.size());
-    for (const RankEntry& e : entries) {
+    auto row = [&](const RankEntry& e) {
         RankRowView r;
         r.entry = e;
         r.name = displayName(e.name, nameBytes);
         r.mark = rankMarkFor(e.position, pictures);
         r.own = ownFlag != 0 && e.gameFlag == ownFlag;
-        rows.push_back(std::move(r));
+        return r;
+    };
+    std::vector<RankRowView> rows;
+    rows.reserve(std::min(entries.size(), kMaxRows));
+    for (size_t i = 0; i < entries.size() && i < kMaxRows; ++i) rows.push_back(row(entries[i]));
+    if (entries.size() > kMaxRows && ownFlag != 0 && !ownRow(rows)) {
+        for (size_t i = kMaxRows; i < entries.size(); ++i) {
+            if (entries[i].gameFlag != ownFlag) continue;
+            rows.back() = row(entries[i]);
+            break;
+        }
     }
     return rows;
 }

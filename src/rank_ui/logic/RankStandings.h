@@ -45,7 +45,16 @@ struct RankRowView {
     bool own = false;
 };
 
-// The rows in answer order; the own row is the entry whose game flag is ownFlag (0: none).
+// What one screen lists at most: far more than a real answer holds (the top three and the
+// places around the player), so a hostile answer of thousands of entries costs no more.
+inline constexpr size_t kMaxRows = 100;
+// Whether entry `index` of an answer can be shown: one of the first kMaxRows, or the player's own.
+inline bool shownEntry(size_t index, int gameFlag, int ownFlag) {
+    return index < kMaxRows || (ownFlag != 0 && gameFlag == ownFlag);
+}
+
+// The rows in answer order, at most kMaxRows (the player's own entry kept in the last place when
+// it comes later); the own row is the entry whose game flag is ownFlag (0: none).
 std::vector<RankRowView> buildRows(const std::vector<RankEntry>& entries, int ownFlag, const RankPictures& pictures,
                                    size_t nameBytes);
 // The own row of built rows, or null.
