@@ -36,6 +36,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "host/Kestrin.h"
+#include "host/Language.h"
 #include "host/Stat.h"
 #include "persistence/SaveFileManager.h"
 #include "rules/PositionStructMD.h"
@@ -58,6 +59,8 @@ namespace {
 constexpr float kMoveSeconds = 0.5f;
 constexpr int kMoveActionTag = 9100;
 constexpr int kRefuseActionTag = 9101;
+// How far a finger on a picked-up piece moves before the piece follows it (design units).
+constexpr float kDragStartDistance = 12.f;
 
 }  // namespace
 
@@ -192,6 +195,9 @@ void PlayUIWs::initTouchListener() {
     auto* touch = EventListenerTouchOneByOne::create();
     touch->setSwallowTouches(true);
     touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touch->onTouchCancelled = [this](Touch*, Event*) { onTouchCancelled(); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
 
     auto* keys = EventListenerKeyboard::create();
@@ -365,23 +371,73 @@ void PlayUIWs::setUnSelectTexture() {
 // ---------------------------------------------------------------------------------------------
 // Input
 
-bool PlayUIWs::onTouchBegan(Touch* touch, Event*) {
-    if (!touched || leaving) return true;
+bool PlayUIWs::acceptsBoardTouch() const {
+    if (!touched || leaving) return false;
     ChessRole* role = curRole();
-    if (!role || role->isComputer()) return true;
-    if (role->getMoving() || role->getHinted() || game.getUndo()) return true;
-    if (movingNode) return true;
-    Vec2 p = convertToNodeSpace(touch->getLocation());
-    int sq = chessboard::squareAt(boardPos, boardSize, p);
+    if (!role || role->isComputer()) return false;
+    if (role->getMoving() || role->getHinted() || game.getUndo()) return false;
+    return movingNode == nullptr;
+}
+
+int PlayUIWs::boardSquareAt(const Vec2& location) const {
+    int sq = chessboard::squareAt(boardPos, boardSize, convertToNodeSpace(location));
+    return sq != 0 && roateChess ? flipSquare(sq) : sq;
+}
+
+bool PlayUIWs::onTouchBegan(Touch* touch, Event*) {
+    drag = PieceDrag{};
+    if (!acceptsBoardTouch()) return true;
+    int sq = boardSquareAt(touch->getLocation());
     if (sq == 0) return true;
     game.setBtnDown(false);
-    if (roateChess) sq = flipSquare(sq);
+    if (pieceRaised && getSearchEngineWs()->getSelectedSquare() == sq) {
+        // The picked-up piece pressed again: a tap puts it down (on release), a drag takes it on.
+        if (Sprite* sprite = pieceSprite(sq)) {
+            drag = PieceDrag{sq, false, sprite->getPosition(), true};
+            return true;
+        }
+    }
     getSearchEngineWs()->ClickSquare(sq);
     if (soundPanelShown) {
         if (ui::Widget* panel = ui::Helper::seekWidgetByTag(playBkWidget, tags::kSoundPanel)) panel->setVisible(false);
         soundPanelShown = false;
     }
+    // The press picked the piece up: it may be dragged to where it goes.
+    if (pieceRaised && getSearchEngineWs()->getSelectedSquare() == sq)
+        if (Sprite* sprite = pieceSprite(sq)) drag = PieceDrag{sq, false, sprite->getPosition()};
     return true;
+}
+
+void PlayUIWs::onTouchMoved(Touch* touch, Event*) {
+    if (drag.from == 0 || !pieceRaised) return;
+    Sprite* sprite = pieceSprite(drag.from);
+    if (!sprite) return;
+    // A finger that barely moves is still a tap.
+    if (!drag.dragging && (touch->getLocation() - touch->getStartLocation()).length() < kDragStartDistance) return;
+    drag.dragging = true;
+    sprite->setPosition(bkChessLayOut->convertToNodeSpace(touch->getLocation()));
+}
+
+void PlayUIWs::onTouchEnded(Touch* touch, Event*) {
+    PieceDrag ended = drag;
+    drag = PieceDrag{};
+    if (!ended.dragging) {
+        if (ended.putDownOnTap && pieceRaised && acceptsBoardTouch()) getSearchEngineWs()->ClickSquare(ended.from);
+        return;
+    }
+    // The piece goes back to its raised spot; from there it slides, or shakes when refused, as
+    // after a second tap.
+    if (Sprite* sprite = pieceSprite(ended.from)) sprite->setPosition(ended.raisedAt);
+    if (!pieceRaised || !acceptsBoardTouch()) return;
+    int sq = boardSquareAt(touch->getLocation());
+    if (sq == 0 || sq == ended.from) return;
+    getSearchEngineWs()->ClickSquare(sq);
+}
+
+void PlayUIWs::onTouchCancelled() {
+    if (drag.dragging)
+        if (Sprite* sprite = pieceSprite(drag.from)) sprite->setPosition(drag.raisedAt);
+    drag = PieceDrag{};
 }
 
 void PlayUIWs::onButton(int tag) {
@@ -578,7 +634,12 @@ void PlayUIWs::refuseMove(int sq, bool selfCheck) {
         shake->setTag(kRefuseActionTag);
         sprite->runAction(shake);
     }
-    if (selfCheck) playEffect("sound/effect/danger.mp3");
+    if (selfCheck) {
+        playEffect("sound/effect/danger.mp3");
+        // Says why: the shake alone does not tell a move into check from one out of reach.
+        kestrin::common::showToast(host::isChineseLanguage() ? "不能走：这步会让你的将帅被将军"
+                                                             : "Not allowed: that move leaves your general in check");
+    }
 }
 
 void PlayUIWs::playEffect(const char* path) { screenServices().playSound(path); }

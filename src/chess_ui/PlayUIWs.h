@@ -178,6 +178,11 @@ public:
 
     // Touches and keys.
     bool onTouchBegan(qe::Touch* touch, qe::Event* event);
+    // A piece picked up by the press follows the finger; released on another point it goes
+    // there as a second tap would send it (refused moves shake), anywhere else it stays raised.
+    void onTouchMoved(qe::Touch* touch, qe::Event* event);
+    void onTouchEnded(qe::Touch* touch, qe::Event* event);
+    void onTouchCancelled();
     void onKeyReleased(int keyCode);
     void onButton(int tag);
 
@@ -278,6 +283,10 @@ private:
     int statisticsRow() const;
     qe::Vec2 squarePoint(int sq) const { return chessboard::indexToPos(sq); }
     bool hasPanelOpen() const;
+    // Board touches reach the game now (the human's turn, nothing sliding or searching).
+    bool acceptsBoardTouch() const;
+    // The board square under a touch, in the position's orientation (0 off the board).
+    int boardSquareAt(const qe::Vec2& location) const;
     void clearSelFrames();
     // The puzzle file's base name (between the last "/" and the last ".").
     std::string getModelNameForFile() const;
@@ -292,6 +301,16 @@ private:
     qe::ui::Widget* playBkWidget = nullptr;
     _move_pccapture pendingMove{};
     bool pendingEndsGame = false;
+    // The piece picked up by the press under way: its square (0 none), whether it follows the
+    // finger yet, its raised spot to go back to, and whether a tap (no drag) puts it down (it was
+    // picked up before this press).
+    struct PieceDrag {
+        int from = 0;
+        bool dragging = false;
+        qe::Vec2 raisedAt;
+        bool putDownOnTap = false;
+    };
+    PieceDrag drag;
     // The result on record for this game and its statistics row (-1 none).
     int recordedResult = -1;
     int recordedRow = -1;

@@ -9,6 +9,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
 #include "host/ui/ScenePresenter.h"
+#include "rules/Notation.h"
 #include "tests/chess_ui/ChessGameFixture.h"
 
 namespace {
@@ -307,6 +308,42 @@ TEST_F(ChessGame, RefusedTapsKeepThePieceAndTheSecondTapPutsItDown) {
             EXPECT_LT((child->getPosition() - chessboard::indexToPos(square("e5"))).length(), 1.f);
         }
     }
+}
+
+// A piece pressed, dragged and released on a point goes there as a second tap would send it:
+// a move is made, a refused one shakes and leaves the piece picked up; a move into check says so.
+TEST_F(ChessGame, DraggedPiecesMoveOrShakeAsTappedOnes) {
+    writeSavedGame("3k5/9/9/9/4r4/9/9/9/4R4/4K4 w", 1);  // the red rook on e1 is pinned
+    launch();
+    openGame(startui_tags::kComputerGame);
+    auto dragPiece = [&](const char* iccs) {
+        qe::Vec2 from = pointOf(square(iccs)), to = pointOf(square(iccs + 2));
+        driver.press(from);
+        for (int i = 1; i <= 8; ++i) driver.move(from + (to - from) * (i / 8.f));
+        driver.release(to);
+        driver.advance(0.05f);
+    };
+    auto toast = [&] { return driver.labelText(NodeRef::parse(host::kToastTextName)).value_or(""); };
+    dragPiece("e1a1");  // leaves the own king open
+    EXPECT_EQ(play()->getRefusals(), 1);
+    EXPECT_TRUE(play()->isPieceRaised()) << "the piece stays picked up";
+    EXPECT_TRUE(play()->getUndoStack().empty());
+    qe::Node* rook = play()->pieceSprite(square("e1"));
+    ASSERT_NE(rook, nullptr);
+    qe::Vec2 off = rook->getPosition() - chessboard::indexToPos(square("e1"));
+    EXPECT_LT((off - PieceSprites::raiseOffset(false)).length(), 1.f) << "back on its raised spot";
+    const std::string said = toast();
+    EXPECT_TRUE(said == "Not allowed: that move leaves your general in check" ||
+                said == "不能走：这步会让你的将帅被将军")
+        << "the refusal says why: " << said;
+    driver.advance(2.5f);  // the notice fades
+    dragPiece("e1d2");     // a rook cannot go there
+    EXPECT_EQ(play()->getRefusals(), 2);
+    EXPECT_EQ(toast(), "") << "out of reach is not a move into check";
+    driver.advance(0.3f);
+    dragPiece("e1e5");  // the rook takes the pinner
+    ASSERT_TRUE(driver.waitUntil([&] { return !play()->getUndoStack().empty(); }, 3.f)) << "the drag made no move";
+    EXPECT_EQ(play()->getUndoStack().back().mv, rules::parseIccs("e1e5"));
 }
 
 TEST_F(ChessGame, ResumesTheSavedGameAfterARelaunch) {
