@@ -360,6 +360,7 @@ void FreeScene::resetGame() {
     revived_ = false;
     held_ = -1;
     unschedule("free_end");
+    removeChildByName(tags::kEndMarkName);
     initData(true);
     playMusic();
 }
@@ -718,6 +719,8 @@ void FreeScene::gameover() {
         return;
     }
     busy_ = true;
+    // Back may end the wait before the end mark has played out.
+    removeChildByName(tags::kEndMarkName);
     Stat_GameOverTimes(titleEn_);
     const int reward = game_->score / 100;
     auto* user = ns_common::MyUserHelper::getInstance();

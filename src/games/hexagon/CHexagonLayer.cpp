@@ -328,6 +328,7 @@ void CHexagonLayer::Replay() {
     overRunning_ = false;
     overShown_ = false;
     setEndPending(kNoEndPending);
+    removeChildByName(hexagon_names::kGameOverPicture);
     DelClipNode();
     Stat_GameStartTimes(CurGameSet.titleEn);
 }
@@ -404,6 +405,8 @@ void CHexagonLayer::GameOver() {
     if (overShown_) return;
     overShown_ = true;
     setEndPending(kNoEndPending);
+    // Back may end the wait before the dead end's picture has played out.
+    removeChildByName(hexagon_names::kGameOverPicture);
     const int gold = game_.score() / 100;
     ns_common::MyUserHelper::getInstance()->changeUserGold(gold);
     CFreeOver* popup = CFreeOver::create(
@@ -441,6 +444,14 @@ void CHexagonLayer::OverGameCallback(Node*, int code) {
         case 7: reviveWithSingles(); break;
         default: break;
     }
+}
+
+void CHexagonLayer::saveBoard() {
+    const bool fits = game_.anyOfferedFits();
+    // A board the prop left stuck ends the game once its animation is over; a kill before that
+    // must still find the end pending.
+    if (!fits && !overShown_) setEndPending(g_reviveOffered ? kEndAfterOffer : kEndBeforeOffer);
+    WriteData(fits);
 }
 
 void CHexagonLayer::afterBoardChange() {
@@ -559,6 +570,8 @@ void CHexagonLayer::clipTouched(const Vec2& point) {
             ns_common::MyUserHelper::getInstance()->changeUserGold(kPropPrice);
             return;
         }
+        // Saved at once: the cell is paid for, and a kill during the animation must not lose it.
+        saveBoard();
         clipNode_->setVisible(false);
         CHexagon* h = map_->placeHexagon(index, 1);
         propAction_ = 0;
@@ -576,6 +589,7 @@ void CHexagonLayer::clipTouched(const Vec2& point) {
         }
     } else {
         game_.removeCell(index);
+        saveBoard();
         CHexagon* h = map_->takeHexagon(index);
         propAction_ = 0;
         clipNode_->setVisible(false);

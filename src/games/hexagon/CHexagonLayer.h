@@ -118,6 +118,7 @@ private:
     bool popupOpen() const;
     void reviveWithSingles();
     void afterBoardChange();
+    void saveBoard();
 
     hexgame::HexGame game_;
     std::unique_ptr<CFileRD> saveStore_;

@@ -515,6 +515,7 @@ TEST_F(FreeE2E, BackAtTheDeadEndDeclinesTheReviveWithItsReward) {
         const int score = free()->game().score;
         EXPECT_EQ(panel->getScore(), score);
         EXPECT_EQ(gold(), 250 + score / 100);
+        EXPECT_EQ(driver.findNode(NodeRef::parse(tags::kEndMarkName)), nullptr) << "the end mark goes with the wait";
         driver.advance(4.f);
         EXPECT_FALSE(reviveShown());
         driver.pressBack();

@@ -505,6 +505,8 @@ TEST_F(HexagonScreen, BackAtTheDeadEndDeclinesTheReviveWithItsReward) {
         ASSERT_NE(over, nullptr);
         EXPECT_EQ(over->getScore(), score);
         EXPECT_EQ(gold(), score / 100);
+        EXPECT_EQ(driver.findNode(byName(hexagon_names::kGameOverPicture)), nullptr)
+            << "the dead end's picture goes with the wait";
         driver.advance(4.f);
         EXPECT_EQ(child<CPopAlive>(layer()), nullptr) << "no offer comes after the decline";
         EXPECT_EQ(gold(), score / 100) << "the reward is paid once";
@@ -550,6 +552,28 @@ TEST_F(HexagonScreen, ARelaunchAtTheDeadEndStillEndsTheGameWithItsReward) {
         EXPECT_FALSE(layer()->gameOverRunning());
         EXPECT_EQ(gold(), score / 100);
     }
+}
+
+// A cell the add or remove prop changed (and was paid for) is saved at once: a relaunch during
+// its animation finds it.
+TEST_F(HexagonScreen, APropsCellIsSavedBeforeItsAnimationEnds) {
+    store().setBoolForKey(CHexagonLayer::kGuideKey, false);
+    store().flush();
+    openGame();
+    setGold(250);
+    const int centre = hexgame::boardIndex(4, 4);
+    layer()->playGameCallBack(nullptr, CHexagonLayer::kPropAddCell);
+    driver.tap(layer()->boardCellWorld(centre));
+    driver.step(2);
+    relaunchAndReopen();
+    EXPECT_TRUE(layer()->game().board().occupied(centre)) << "added";
+    EXPECT_EQ(gold(), 150);
+    layer()->playGameCallBack(nullptr, CHexagonLayer::kPropDelCell);
+    driver.tap(layer()->boardCellWorld(centre));
+    driver.step(2);
+    relaunchAndReopen();
+    EXPECT_FALSE(layer()->game().board().occupied(centre)) << "removed";
+    EXPECT_EQ(gold(), 50);
 }
 
 }  // namespace
