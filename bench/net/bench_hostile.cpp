@@ -10,13 +10,18 @@
 //           a peer that knows only their flags (shown in every ranking) names itself their
 //           referee, takes their new-referral counts and spends their use of a one-use code:
 //           how many of those the server accepted.
-// Options: --case memory|flood|takeover  --store sqlite|redis  --keys N (1000000)  --entries N (1000000)
+//   pages   --peers N (5000) connections each asking for the top 1000 of a 2000-entry ranking at
+//           once, while a valid client asks for its rank (command 11) every 20 ms: the valid
+//           requests' latency during the flood, and how long the flood took.
+// Options: --case memory|flood|takeover|pages  --peers N  --store sqlite|redis  --keys N (1000000)  --entries N (1000000)
 //          --requests N (100)  --rankd PATH (default: the built rankd; another binary for
 //          before/after figures)
 #include <hiredis/hiredis.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +37,9 @@
 
 #include "bench/net/ChildProcess.h"
 #include "net/CmdManager.h"
+#include "net/NetConfig.h"
 #include "net/NetProtocol.h"
+#include "net/SPEncrypt.h"
 #include "net/SWL.h"
 #include "server/rankd/SqliteRankStorage.h"
 #include "tests/net/NetTestSupport.h"
@@ -333,11 +340,84 @@ void takeoverCase(const std::string& binary) {
     benchnet::stopChild(rd.child);
 }
 
+void pagesCase(const std::string& binary, int peers) {
+    nettest::TempDir dir;
+    if (!buildSqlite(dir.file("p.db"), 1, 2000)) return;
+    Rankd rd = spawnRankd(binary, {"--db", dir.file("p.db")});
+    if (!rd.port) return;
+    SPointSearchNtoMParam top;
+    top.first = 1;
+    top.count = 1000;
+    net::copyText(top.key, keyName(0));
+    std::string body = CCmdManager::BuildSearchMultiPoints(top);
+    SPEncrypt2_0_Encrypt(reinterpret_cast<uint8_t*>(body.data()), body.size(), net::scrambleKey());
+    std::string frame;
+    net::putU32(frame, static_cast<uint32_t>(body.size()));
+    frame += body;
+    std::vector<int> fds;
+    for (int i = 0; i < peers; ++i) {
+        int fd = nettest::connectTo(rd.port);
+        if (fd < 0) break;
+        fds.push_back(fd);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<long> answered{0};
+    // Every flood answer is read (and dropped) as it comes, so rankd never waits on us.
+    std::thread reader([&] {
+        std::vector<pollfd> set;
+        for (int fd : fds) set.push_back(pollfd{fd, POLLIN, 0});
+        char buf[65536];
+        size_t open = set.size();
+        while (!done && open > 0) {
+            if (::poll(set.data(), set.size(), 50) <= 0) continue;
+            for (pollfd& p : set) {
+                if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                ssize_t n = ::recv(p.fd, buf, sizeof buf, MSG_DONTWAIT);
+                if (n <= 0) {
+                    ::close(p.fd);
+                    p.fd = -1;
+                    --open;
+                    answered.fetch_add(1);
+                }
+            }
+        }
+    });
+    auto t0 = Clock::now();
+    for (int fd : fds) ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    std::vector<double> lat;
+    int failed = 0;
+    CCmdManager mgr;
+    mgr.init("127.0.0.1", rd.port);
+    while (answered.load() < long(fds.size()) && secondsSince(t0) < 60) {
+        SRankParam p;
+        p.id.gameId = 19;
+        p.id.gameFlag = 10000;
+        net::copyText(p.id.devId, "d0");
+        p.score = 5;
+        net::copyText(p.key, keyName(0));
+        SRankResult r;
+        auto q0 = Clock::now();
+        if (mgr.SearchRankOnce(p, r) == ERR_SUCCESS) lat.push_back(secondsSince(q0) * 1000);
+        else ++failed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const double took = secondsSince(t0);
+    done = true;
+    reader.join();
+    std::sort(lat.begin(), lat.end());
+    auto at = [&](double q) { return lat.empty() ? 0.0 : lat[size_t(q * double(lat.size() - 1))]; };
+    std::printf(
+        "pages: %zu peers asked for the top 1000 at once, all answered in %.1f s; a valid rank request "
+        "meanwhile: %zu answered, %d failed, p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+        fds.size(), took, lat.size(), failed, at(0.5), at(0.99), lat.empty() ? 0.0 : lat.back());
+    benchnet::stopChild(rd.child);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string which = "all", binary = RANKD_BINARY, store = "sqlite";
-    int keys = 1000000, entries = 1000000, requests = 100;
+    int keys = 1000000, entries = 1000000, requests = 100, peers = 5000;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--case" && i + 1 < argc) which = argv[++i];
@@ -345,18 +425,26 @@ int main(int argc, char** argv) {
         else if (a == "--keys" && i + 1 < argc) keys = std::max(1, std::atoi(argv[++i]));
         else if (a == "--entries" && i + 1 < argc) entries = std::max(1, std::atoi(argv[++i]));
         else if (a == "--requests" && i + 1 < argc) requests = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--peers" && i + 1 < argc) peers = std::max(1, std::atoi(argv[++i]));
         else if (a == "--rankd" && i + 1 < argc) binary = argv[++i];
         else {
             std::fprintf(stderr,
-                         "usage: bench_hostile [--case memory|flood|takeover] [--store sqlite|redis] [--keys N] "
+                         "usage: bench_hostile [--case memory|flood|takeover|pages] [--peers N] [--store sqlite|redis] "
+                         "[--keys N] "
                          "[--entries N] [--requests N] [--rankd PATH]\n");
             return 2;
         }
     }
     ::signal(SIGPIPE, SIG_IGN);
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) == 0) {
+        lim.rlim_cur = lim.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+    }
     SWL_Init();
     if (which == "all" || which == "memory") memoryCase(binary, store, keys, entries);
     if (which == "all" || which == "flood") floodCase(binary, requests);
     if (which == "all" || which == "takeover") takeoverCase(binary);
+    if (which == "all" || which == "pages") pagesCase(binary, peers);
     return 0;
 }

@@ -99,6 +99,20 @@ size_t maxRankRequestSize(uint32_t cmd) {
     return kHeaderSize + payload;
 }
 
+bool isCostlyRequest(const uint8_t* body, size_t length) {
+    constexpr int64_t kCheap = 16;  // entries, keys or records
+    if (length < kHeaderSize) return false;
+    const uint8_t* p = body + kHeaderSize;
+    const size_t n = length - kHeaderSize;
+    switch (getU32(body + 4)) {
+        case CMD_SET_MISSION_POINTS: return n > kIdentitySize + 24 * kCheap;
+        case CMD_SEARCH_USER_RANK: return n > kIdentitySize + kKeySize * kCheap;
+        case CMD_SEARCH_MULTI_POINTS: return n == 80 && getI32(p + 60) > kCheap;
+        case CMD_SEARCH_NEARBY: return n == 76 && getI32(p + 56) > kCheap;
+        default: return false;
+    }
+}
+
 size_t maxAppRequestSize() { return std::max(kAppListRequestSize, kOpenAppRequestSize); }
 
 bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& reply, std::string& why) {
@@ -109,6 +123,10 @@ bool RankHandler::handleRank(const uint8_t* body, size_t length, std::string& re
     }
     if (getU16(body + 2) != kKindRankRequest) {
         why = "wrong message kind";
+        return false;
+    }
+    if (body[0] != 0 || body[1] != kProtoVersion) {
+        why = "unknown protocol version or reserved byte set";
         return false;
     }
     const uint32_t cmd = getU32(body + 4);
@@ -389,6 +407,10 @@ bool RankHandler::handleAppInfo(const uint8_t* body, size_t length, std::string&
     reply.clear();
     if (length < kAppHeadSize) {
         why = "short app-information head";
+        return false;
+    }
+    if (body[0] != 0 || body[1] != kProtoVersion) {
+        why = "unknown app-information version or reserved byte set";
         return false;
     }
     uint16_t kind = getU16(body + 2);

@@ -21,6 +21,9 @@ constexpr size_t kMaxRequestRecords = 1000;
 size_t maxRankRequestSize(uint32_t cmd);
 // The largest app-information request (the app list).
 size_t maxAppRequestSize();
+// Whether a whole, unscrambled ranking request asks for much (a long list, many keys or
+// records): the server answers those after the cheap ones waiting with them.
+bool isCostlyRequest(const uint8_t* body, size_t length);
 
 class RankHandler {
 public:

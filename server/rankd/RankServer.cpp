@@ -14,11 +14,13 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "net/NetProtocol.h"
 #include "net/SPEncrypt.h"
+#include "server/rankd/LogLimit.h"
 
 namespace rankd {
 namespace {
@@ -69,6 +71,7 @@ struct Conn {
     bool app = false;
     bool writing = false;
     bool headerChecked = false;
+    bool queued = false;   // a whole costly request waiting for its turn
     uint64_t seq = 0;      // accept order: the oldest connection is dropped first
     int64_t deadline = 0;  // the connection is dropped when it is still open at this time
     std::string in;
@@ -78,25 +81,20 @@ struct Conn {
 
 // Drop lines are worth reading one by one, but a flood of slow peers must not flood the log:
 // at most a few lines per second, then one line with the number left out.
+// Costly requests answered per pass of a worker's loop, after the events of that pass.
+constexpr int kCostlyPerPass = 4;
+
 class DropLog {
 public:
     void line(const std::string& peer, const char* why, int64_t now) {
-        if (now - m_windowStart >= 1000) {
-            if (m_suppressed)
-                QE_LOGW("rankd: %llu more peers dropped without a line", static_cast<unsigned long long>(m_suppressed));
-            m_windowStart = now;
-            m_lines = 0;
-            m_suppressed = 0;
-        }
-        if (m_lines++ < kLinesPerSecond) QE_LOGW("rankd: dropped %s: %s", peer.c_str(), why);
-        else ++m_suppressed;
+        uint64_t leftOut = 0;
+        if (!m_limit.allow(now, leftOut)) return;
+        if (leftOut) QE_LOGW("rankd: %llu more peers dropped without a line", static_cast<unsigned long long>(leftOut));
+        QE_LOGW("rankd: dropped %s: %s", peer.c_str(), why);
     }
 
 private:
-    static constexpr int kLinesPerSecond = 20;
-    int64_t m_windowStart = 0;
-    int m_lines = 0;
-    uint64_t m_suppressed = 0;
+    LogLimit m_limit{20};
 };
 
 }  // namespace
@@ -113,7 +111,8 @@ struct RankServer::Worker {
     uint64_t nextSeq = 0;
     std::thread thread;
     std::unordered_map<int, Conn> conns;
-    std::deque<std::pair<uint64_t, int>> order;  // (seq, fd) by accept; entries of closed ones are skipped
+    std::deque<std::pair<uint64_t, int>> order;   // (seq, fd) by accept; entries of closed ones are skipped
+    std::deque<std::pair<uint64_t, int>> costly;  // (seq, fd) of queued requests, in arrival order
     DropLog dropLog;
     int64_t shortSince = 0;  // start of a descriptor shortage (0: none)
     uint64_t shortDrops = 0;
@@ -276,6 +275,7 @@ void RankServer::run(Worker& w) {
         }
         finish(fd);
     };
+    std::function<void(int, Conn&)> respond;
     auto readable = [&](int fd, Conn& c) {
         for (;;) {
             // One request per connection: reading past it only takes bytes nobody will use, so
@@ -319,6 +319,25 @@ void RankServer::run(Worker& w) {
             c.in.resize(4 + size_t(len));
             auto* body = reinterpret_cast<uint8_t*>(c.in.data() + 4);
             SPEncrypt2_0_Decode(body, len, key);
+            // Long lists wait for their turn behind the cheap requests, a few per pass of the
+            // loop, so a flood of them delays a valid request by a few answers, not by all.
+            if (!c.app && isCostlyRequest(body, len)) {
+                c.queued = true;
+                epoll_event ev{};
+                ev.data.fd = fd;
+                ::epoll_ctl(w.epfd, EPOLL_CTL_MOD, fd, &ev);
+                w.costly.emplace_back(c.seq, fd);
+                return;
+            }
+            respond(fd, c);
+            return;
+        }
+    };
+    // Also the drained queue of costly requests below.
+    respond = [&](int fd, Conn& c) {
+        {
+            auto* body = reinterpret_cast<uint8_t*>(c.in.data() + 4);
+            const size_t len = c.in.size() - 4;
             std::string reply, why;
             bool ok =
                 c.app ? m_handler.handleAppInfo(body, len, reply, why) : m_handler.handleRank(body, len, reply, why);
@@ -332,7 +351,6 @@ void RankServer::run(Worker& w) {
             c.out += reply;
             SPEncrypt2_0_Encrypt(reinterpret_cast<uint8_t*>(c.out.data() + 4), reply.size(), key);
             flush(fd, c);
-            return;
         }
     };
     // Out of descriptors: make room by dropping the oldest peer; with none to drop, take the
@@ -393,7 +411,7 @@ void RankServer::run(Worker& w) {
             drainDeadline = nowMs() + timeout;
         }
         if (!listening && (w.conns.empty() || nowMs() >= drainDeadline)) break;
-        int n = ::epoll_wait(w.epfd, events, 128, 100);
+        int n = ::epoll_wait(w.epfd, events, 128, w.costly.empty() ? 100 : 0);
         for (int i = 0; i < n; ++i) {
             int fd = events[i].data.fd;
             if (fd == w.wakeFd) {
@@ -410,6 +428,14 @@ void RankServer::run(Worker& w) {
             if (it->second.writing) flush(fd, it->second);
             else readable(fd, it->second);
         }
+        for (int k = 0; k < kCostlyPerPass && !w.costly.empty(); ++k) {
+            auto [seq, fd] = w.costly.front();
+            w.costly.pop_front();
+            auto it = w.conns.find(fd);
+            if (it == w.conns.end() || it->second.seq != seq || !it->second.queued) continue;
+            it->second.queued = false;
+            respond(fd, it->second);
+        }
         int64_t now = nowMs();
         if (now - lastSweep >= 100) {
             lastSweep = now;
@@ -417,7 +443,9 @@ void RankServer::run(Worker& w) {
             for (auto& [fd, c] : w.conns)
                 if (now >= c.deadline) late.push_back(fd);
             for (int fd : late)
-                drop(fd, w.conns[fd].in.empty() ? "silent past the time-out" : "request not whole in time");
+                drop(fd, w.conns[fd].queued       ? "not answered within the time-out (busy)"
+                         : w.conns[fd].in.empty() ? "silent past the time-out"
+                                                  : "request not whole in time");
             while (!w.order.empty()) {
                 auto it = w.conns.find(w.order.front().second);
                 if (it != w.conns.end() && it->second.seq == w.order.front().first) break;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "server/rankd/LogLimit.h"
 #include "server/rankd/RedisReplyText.h"
 
 namespace rankd {
@@ -20,7 +21,7 @@ namespace {
 thread_local bool t_failed = false;
 
 bool fail(const char* what) {
-    QE_LOGE("rankd redis: %s", what);
+    logStoreError("rankd redis: %s", what);
     t_failed = true;
     return false;
 }
@@ -296,7 +297,7 @@ bool statusOk(const redisReply* r) { return r && r->type == REDIS_REPLY_STATUS; 
 // Whether `r` is an error reply; logs it (they are never expected).
 bool isError(const redisReply* r, const char* what) {
     if (r && r->type == REDIS_REPLY_ERROR) {
-        QE_LOGE("rankd redis: %s: %.*s", what, static_cast<int>(std::min<size_t>(r->len, 200)), r->str);
+        logStoreError("rankd redis: %s: %.*s", what, static_cast<int>(std::min<size_t>(r->len, 200)), r->str);
         t_failed = true;
         return true;
     }
@@ -366,7 +367,7 @@ RedisRankStorage::RedisRankStorage(const RedisOptions& options)
     std::vector<RedisNode> nodes{m_seed};
     if (m_cluster) {
         if (m_options.db != 0) {
-            QE_LOGE("rankd redis: %s is a Redis Cluster, which has only database 0", m_seed.name().c_str());
+            logStoreError("rankd redis: %s is a Redis Cluster, which has only database 0", m_seed.name().c_str());
             return;
         }
         if (!refreshSlots(lease)) return;
@@ -384,7 +385,7 @@ RedisRankStorage::RedisRankStorage(const RedisOptions& options)
         if (!exchange(lease, node, load, all, false, shas)) return;
         for (size_t i = 0; i < m_scripts.size(); ++i) {
             if (!isText(shas[i].get())) {
-                QE_LOGE("rankd redis: cannot load script %s on %s", m_scripts[i].name, node.name().c_str());
+                logStoreError("rankd redis: cannot load script %s on %s", m_scripts[i].name, node.name().c_str());
                 return;
             }
             m_scripts[i].sha = str(shas[i].get());
@@ -408,7 +409,7 @@ RedisRankStorage::Context RedisRankStorage::connect(const RedisNode& node) {
     timeval ct{m_options.connectTimeoutMs / 1000, (m_options.connectTimeoutMs % 1000) * 1000};
     Context c(redisConnectWithTimeout(node.host.c_str(), node.port, ct));
     if (!c || c->err) {
-        QE_LOGE("rankd redis: cannot connect to %s: %s", node.name().c_str(), c ? c->errstr : "no memory");
+        logStoreError("rankd redis: cannot connect to %s: %s", node.name().c_str(), c ? c->errstr : "no memory");
         t_failed = true;
         return nullptr;
     }
@@ -440,7 +441,7 @@ bool RedisRankStorage::exchange(Lease& lease, const RedisNode& node, const std::
         return fail("no connection");
     }
     auto lost = [&](const char* what) {
-        QE_LOGE("rankd redis: %s %s: %s", what, node.name().c_str(), c->errstr);
+        logStoreError("rankd redis: %s %s: %s", what, node.name().c_str(), c->errstr);
         lease.drop(node);
         dropIdle(node);
         // A master that went away may have been replaced: ask the cluster again.
@@ -487,7 +488,7 @@ bool RedisRankStorage::refreshSlots(Lease& lease) {
         std::vector<Reply> r;
         if (!exchange(lease, node, {{"CLUSTER", "SLOTS"}}, {0}, false, r)) continue;
         if (m_slots.load(r[0].get(), node.host)) return true;
-        QE_LOGE("rankd redis: %s answered CLUSTER SLOTS with something else", node.name().c_str());
+        logStoreError("rankd redis: %s answered CLUSTER SLOTS with something else", node.name().c_str());
     }
     m_slotsStale = true;
     return fail("no cluster slot map");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "server/rankd/LogLimit.h"
 
 namespace rankd {
 
@@ -55,7 +56,7 @@ struct SqliteRankStorage::Db {
         if (it != stmts.end()) return it->second;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-            QE_LOGE("rankd sqlite prepare err, %s", sqlite3_errmsg(db));
+            logStoreError("rankd sqlite prepare err, %s", sqlite3_errmsg(db));
             return nullptr;
         }
         stmts.emplace(sql, st);
@@ -64,7 +65,7 @@ struct SqliteRankStorage::Db {
     bool exec(const char* sql) {
         char* err = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            QE_LOGE("rankd sqlite err, %s", err ? err : "?");
+            logStoreError("rankd sqlite err, %s", err ? err : "?");
             sqlite3_free(err);
             return false;
         }
@@ -95,7 +96,7 @@ public:
     int step() {
         if (!m_st) return SQLITE_ERROR;
         int rc = sqlite3_step(m_st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) QE_LOGE("rankd sqlite err, %s, %d", sqlite3_errmsg(m_db), rc);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) logStoreError("rankd sqlite err, %s, %d", sqlite3_errmsg(m_db), rc);
         return rc;
     }
     bool run() { return step() == SQLITE_DONE; }
@@ -151,7 +152,7 @@ std::unique_ptr<SqliteRankStorage::Db> SqliteRankStorage::openConnection(bool re
     auto d = std::make_unique<Db>();
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(m_path.c_str(), &d->db, flags, nullptr) != SQLITE_OK) {
-        QE_LOGE("rankd: cannot open %s: %s", m_path.c_str(), d->db ? sqlite3_errmsg(d->db) : "no memory");
+        logStoreError("rankd: cannot open %s: %s", m_path.c_str(), d->db ? sqlite3_errmsg(d->db) : "no memory");
         return nullptr;
     }
     sqlite3_busy_timeout(d->db, 5000);

@@ -3,10 +3,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -119,6 +121,20 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<rankd::RankStorage> opened = rankd::openStore(store);
+    // A shared store that is not up yet (Redis started after rankd, or restarting) is waited
+    // for, trying again with a growing pause; a signal meanwhile stops rankd. A SQLite file that
+    // cannot be opened will not open by waiting.
+    for (int waitMs = 250; !opened->ok() && store.kind == rankd::StoreAddress::Kind::Redis;
+         waitMs = std::min(waitMs * 2, 8000)) {
+        QE_LOGW("rankd: the store cannot be reached yet, trying again in %d ms", waitMs);
+        timespec pause{waitMs / 1000, (waitMs % 1000) * 1000000L};
+        const int sig = sigtimedwait(&set, nullptr, &pause);
+        if (sig == SIGTERM || sig == SIGINT) {
+            QE_LOGI("rankd: signal %d while waiting for the store, stopping", sig);
+            return 0;
+        }
+        opened = rankd::openStore(store);
+    }
     if (!opened->ok()) return 1;
     rankd::RankStorage& storage = *opened;
     if (!seed.empty()) {

@@ -17,7 +17,9 @@ void putAppHead(std::string& out, uint16_t kind) {
 }
 
 bool openAppAnswer(const uint8_t* answer, size_t length, uint16_t kind, const uint8_t*& p, size_t& n) {
-    if (!answer || length < kAppHeadSize || getU16(answer + 2) != kind + kAppAnswerOffset) return false;
+    if (!answer || length < kAppHeadSize || answer[0] != 0 || answer[1] != kProtoVersion ||
+        getU16(answer + 2) != kind + kAppAnswerOffset)
+        return false;
     p = answer + kAppHeadSize;
     n = length - kAppHeadSize;
     return true;

@@ -25,6 +25,8 @@ std::string_view fixed(const char* text, size_t size) { return std::string_view(
 // Checks kind, command and length; on success `payload` / `plen` describe the payload.
 bool openAnswer(const uint8_t* answer, size_t length, uint32_t cmd, const uint8_t*& payload, size_t& plen) {
     if (!answer || length < kHeaderSize) return false;
+    // A header of another protocol version (or with its reserved byte set) is not ours to read.
+    if (answer[0] != 0 || answer[1] != kProtoVersion) return false;
     if (getU16(answer + 2) != kKindRankAnswer || getU32(answer + 4) != cmd) return false;
     uint32_t declared = getU32(answer + 8);
     if (declared > length - kHeaderSize) return false;

@@ -132,6 +132,18 @@ TEST(CmdDecode, HeaderFaultsFailEveryDecoder) {
         {"short payload", answer(CMD_SEARCH_RANK_ONCE, i32s({1, 2}))},
         {"over-long payload", answer(CMD_SEARCH_RANK_ONCE, i32s({1, 2, 3, 4}))},
         {"no header", std::vector<uint8_t>(11, 0)},
+        {"another protocol version",
+         [] {
+             auto a = answer(CMD_SEARCH_RANK_ONCE, i32s({1, 2, 3}));
+             a[1] = 2;
+             return a;
+         }()},
+        {"reserved byte set",
+         [] {
+             auto a = answer(CMD_SEARCH_RANK_ONCE, i32s({1, 2, 3}));
+             a[0] = 1;
+             return a;
+         }()},
     };
     for (const Case& c : cases) {
         SRankResult r;
@@ -285,7 +297,11 @@ TEST(AppInfoDecode, ListAndFlags) {
     auto countTooBig = make(0x1002, i32s({2}) + one);
     auto hugeCount = make(0x1002, i32s({0x7fffffff}));
     auto wrongKind = make(0x1004, i32s({1}) + one);
-    for (auto* a : {&missingNul, &countTooBig, &hugeCount, &wrongKind})
+    auto otherVersion = good;
+    otherVersion[1] = 2;
+    auto reservedSet = good;
+    reservedSet[0] = 9;
+    for (auto* a : {&missingNul, &countTooBig, &hugeCount, &wrongKind, &otherVersion, &reservedSet})
         EXPECT_EQ(DecodeAppList(a->data(), a->size(), apps), ERR_FAILED);
     EXPECT_EQ(apps.size(), 1u);
 

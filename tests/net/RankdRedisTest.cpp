@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <initializer_list>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "net/CmdManager.h"
 #include "server/rankd/RankHandler.h"
 #include "server/rankd/RedisRankStorage.h"
@@ -356,4 +360,58 @@ TEST_F(RedisFixture, BinaryOnRedisLosesNoAcknowledgedSubmissionWhenKilled) {
         ASSERT_TRUE(s.userRank(flags[size_t(c)], "kill" + std::to_string(c), r));
         EXPECT_EQ(r[0], 25) << c;
     }
+}
+
+// Redis down when rankd starts: rankd waits for it (trying again) instead of exiting, gets
+// ready once Redis is up and serves.
+TEST_F(RedisFixture, BinaryWaitsForARedisThatIsNotUpYet) {
+    const uint16_t port = redis->port();
+    redis->stop();
+    const std::string url = "redis://127.0.0.1:" + std::to_string(port);
+    RankdProcess proc;
+    std::thread starter([&] {
+        proc = startRankd(RANKD_BINARY, {"--port", "0", "--appinfo-port", "0", "--store", url, "--threads", "2"});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(redis->start(port));
+    starter.join();
+    ASSERT_GT(proc.pid, 0);
+    ASSERT_NE(proc.port, 0u);
+    CCmdManager mgr;
+    ASSERT_TRUE(mgr.init("127.0.0.1", static_cast<uint16_t>(proc.port)));
+    SUserCreateParam cu;
+    cu.gameId = 19;
+    net::copyText(cu.devId, "late");
+    EXPECT_NE(mgr.CreateUser(cu), 0);
+    ::kill(proc.pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(proc.pid, &status, 0), proc.pid);
+}
+
+// A Redis that is away fails every request, each with its error line: the lines are bounded
+// (20 a second), and the number left out is written before the next line.
+TEST_F(RedisFixture, StoreErrorLinesAreBoundedAndCounted) {
+    rankd::RedisRankStorage s(options(100));
+    ASSERT_TRUE(s.ok());
+    std::mutex lock;
+    std::vector<std::string> lines;
+    qe::setLogSink([&](qe::LogLevel level, std::string_view line) {
+        if (level != qe::LogLevel::Error) return;
+        std::lock_guard<std::mutex> guard(lock);
+        lines.emplace_back(line);
+    });
+    redis->stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a window of its own
+    for (int i = 0; i < 500; ++i) EXPECT_FALSE(s.userExists(10000 + i));
+    size_t during = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        during = lines.size();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_FALSE(s.userExists(1));
+    qe::setLogSink({});
+    EXPECT_LE(during, 20u);
+    ASSERT_GT(lines.size(), during);
+    EXPECT_NE(lines[during].find("store error lines left out"), std::string::npos) << lines[during];
 }

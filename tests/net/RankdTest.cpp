@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "net/CmdManager.h"
+#include "net/SPEncrypt.h"
 #include "server/rankd/RankHandler.h"
 #include "server/rankd/RedisRankStorage.h"
 #include "server/rankd/SeedFile.h"
@@ -619,6 +623,20 @@ TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {
     } cases[] = {
         {"short header", std::string(11, '\0'), -1},
         {"answer kind", request(1, std::string(52, 'x'), -1, 0x1001), -1},
+        {"another protocol version",
+         [] {
+             std::string b = request(1, std::string(52, 'x'));
+             b[1] = 2;
+             return b;
+         }(),
+         -1},
+        {"reserved byte set",
+         [] {
+             std::string b = request(1, std::string(52, 'x'));
+             b[0] = 1;
+             return b;
+         }(),
+         -1},
         {"declared length differs", request(1, std::string(52, 'x'), 53), 7},
         {"unknown command", request(99, ""), 7},
         {"create with empty device", request(1, std::string(52, '\0')), 7},
@@ -654,6 +672,91 @@ TEST(RankdHandler, MalformedRequestsGetSevenOrAreRefused) {
     EXPECT_FALSE(h.handleAppInfo(reinterpret_cast<const uint8_t*>(shortList.data()), shortList.size(), reply, why));
     std::string unknown = std::string("\0\x01\x03\0", 4) + std::string(132, 'p');
     EXPECT_FALSE(h.handleAppInfo(reinterpret_cast<const uint8_t*>(unknown.data()), unknown.size(), reply, why));
+    for (const char* head : {"\0\x02\x02\0", "\x01\x01\x02\0"}) {
+        std::string list = std::string(head, 4) + std::string(132, 'p');
+        EXPECT_FALSE(h.handleAppInfo(reinterpret_cast<const uint8_t*>(list.data()), list.size(), reply, why));
+    }
+}
+
+namespace {
+// A store that notes the order of the requests it serves and holds the first long list until
+// told, so that everything sent meanwhile waits in the server at once.
+class OrderedStore : public rankd::SqliteRankStorage {
+public:
+    using SqliteRankStorage::SqliteRankStorage;
+    bool top(const std::string& key, int32_t first, int32_t count, std::vector<RankRow>& out) override {
+        {
+            std::unique_lock<std::mutex> lock(m);
+            if (count > 16 && !held) {
+                held = true;
+                cv.notify_all();
+                cv.wait(lock, [this] { return released; });
+            }
+            served.push_back(count > 16 ? 'L' : 's');
+        }
+        return SqliteRankStorage::top(key, first, count, out);
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, released = false;
+    std::string served;
+};
+}  // namespace
+
+// A flood of long lists does not hold up a cheap request that arrives behind them: it is
+// answered after a few of them, not after all.
+TEST(RankdServer, CheapRequestsGoBeforeAFloodOfLongLists) {
+    TempDir dir;
+    OrderedStore store(dir.file("o.db"));
+    ASSERT_TRUE(store.ok());
+    rankd::ServerOptions o;
+    o.port = 0;
+    o.appInfoPort = 0;
+    o.threads = 1;
+    o.peerTimeoutMs = 10000;
+    o.scrambleKey = net::scrambleKey();
+    rankd::RankServer server(store, o);
+    ASSERT_TRUE(server.start());
+    auto frame = [](int count) {
+        SPointSearchNtoMParam p;
+        p.first = 1;
+        p.count = count;
+        net::copyText(p.key, "19_1_0_rank");
+        std::string body = CCmdManager::BuildSearchMultiPoints(p);
+        SPEncrypt2_0_Encrypt(reinterpret_cast<uint8_t*>(body.data()), body.size(), net::scrambleKey());
+        std::string f;
+        net::putU32(f, static_cast<uint32_t>(body.size()));
+        return f + body;
+    };
+    std::vector<int> fds;
+    auto send = [&](int count) {
+        int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        sendRaw(fd, frame(count));
+        fds.push_back(fd);
+    };
+    send(1000);
+    {
+        std::unique_lock<std::mutex> lock(store.m);
+        ASSERT_TRUE(store.cv.wait_for(lock, std::chrono::seconds(5), [&] { return store.held; }));
+    }
+    for (int i = 0; i < 40; ++i) send(1000);
+    send(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all of them in the server's queue
+    {
+        std::lock_guard<std::mutex> lock(store.m);
+        store.released = true;
+    }
+    store.cv.notify_all();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(store.m);
+            return store.served.size() == 42;
+        },
+        10000));
+    const size_t cheapAt = store.served.find('s');
+    EXPECT_LE(cheapAt, 6u) << store.served;
+    for (int fd : fds) ::close(fd);
 }
 
 TEST(RankdServer, DropsSlowAndBrokenPeersAndKeepsServing) {
