@@ -36,6 +36,7 @@
 #include "persistence/SaveFileManager.h"
 #include "persistence/SaveNotice.h"
 #include "rewards/RemoteParams.h"
+#include "rewards/logic/CoinGameSession.h"
 #include "search/SearchState.h"
 
 using namespace qe;
@@ -83,6 +84,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     ns_common::startRemoteParams();
     EarnPage::startSettling();
+    // A coin-game spin the last run ended in the middle of is paid now.
+    CoinGameSession::settlePending();
 
     Director* director = Director::getInstance();
     if (View* view = director->getView()) {

@@ -66,6 +66,10 @@ extern const char* Ln_Earn_Offline;
 extern const char* Ln_Earn_Copied;
 extern const char* Ln_Earn_RefereeNotNumber;
 extern const char* Ln_Earn_FollowFailed;
+extern const char* Ln_Earn_GoldHeld;
+extern const char* Ln_Earn_NothingToCollect;
+// A paid coin-game spin's result: the win and the price.
+extern const char* Ln_Coin_WonPaid;
 extern const char* Ln_ResetControllerTitle;
 extern const char* Ln_ResetControllerContent;
 extern const char* Ln_AddCellTitle;

@@ -3,12 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "app/AppLang.h"
+#include "common/PubUtil.h"
 #include "earn/EarnPageTags.h"
 #include "earn/logic/EarnRewards.h"
 #include "earn/logic/SharePageRules.h"
 #include "economy/MyUserHelper.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "host/Kestrin.h"
 #include "host/Language.h"
@@ -38,6 +41,17 @@ void CShareLayer::refresh() {
     MyUserHelper* user = MyUserHelper::getInstance();
     setWidgetText(kShareCount, std::to_string(user->GetShareCount()));
     setWidgetText(kUnclaimed, std::to_string(user->GetUnclaimed()));
+    // The balance the gain goes to, over the page's panel.
+    Label* held = dynamic_cast<Label*>(getChildByName("lab_gold"));
+    if (!held && (held = Label::createWithSystemFont("", "", 30))) {
+        held->setName("lab_gold");
+        held->setTextColor(Color4B{255, 236, 160, 255});
+        Director* d = Director::getInstance();
+        held->setPosition(d->getVisibleOrigin() +
+                          Vec2{d->getVisibleSize().width / 2, d->getVisibleSize().height * 0.14f});
+        addChild(held, 12);
+    }
+    if (held) held->setString(PUB_strformat(Ln_Earn_GoldHeld, user->getTotalUserGold()));
 }
 
 void CShareLayer::sharePlat(int index) {
@@ -68,8 +82,9 @@ void CShareLayer::SearchFeferee() {
 
 void CShareLayer::gain() {
     if (asking()) return;
-    MyUserHelper::getInstance()->GainUnclaimed();
+    const int gained = MyUserHelper::getInstance()->GainUnclaimed();
     refresh();
+    showTextNotice(gained > 0 ? PUB_strformat(Ln_RewardGold, gained) : std::string(Ln_Earn_NothingToCollect));
 }
 
 bool CShareScene::open() { return EarnPage::pushInScene(CShareLayer::create(), earn_scene_tags::kShareScene); }

@@ -1,6 +1,9 @@
 #include "rewards/CCoinShowResult.h"
 
+#include "app/AppLang.h"
 #include "common/PubUtil.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/Widget.h"
 #include "rewards/CoinGameTags.h"
 
 namespace ns_common {
@@ -16,5 +19,17 @@ bool CCoinShowResult::setup(int kind) {
 }
 
 void CCoinShowResult::setinfo(int gold) { setWidgetText(coin_result_tags::kGold, PUB_strformat("+%d", gold)); }
+
+void CCoinShowResult::setNet(int won, int net) {
+    setWidgetText(coin_result_tags::kGold, PUB_strformat("%+d", net));
+    if (won == net) return;
+    qe::ui::Widget* gold = widget(coin_result_tags::kGold);
+    qe::Label* detail = qe::Label::createWithSystemFont(PUB_strformat(Ln_Coin_WonPaid, won, won - net), "", 28);
+    if (!gold || !detail) return;
+    detail->setName("lab_detail");
+    detail->setTextColor(qe::Color4B{255, 255, 255, 255});
+    detail->setPosition(gold->getPosition() + qe::Vec2{0.f, -70.f});
+    if (gold->getParent()) gold->getParent()->addChild(detail, 5);
+}
 
 }  // namespace ns_common

@@ -15,6 +15,9 @@ public:
     static CCoinShowResult* create(int kind);
     bool setup(int kind);
     void setinfo(int gold);
+    // What the spin changed the balance by: the net in the big number (signed), and for a paid
+    // spin a line with the win and the price.
+    void setNet(int won, int net);
     int kind() const { return kind_; }
 
 private:

@@ -1,10 +1,12 @@
 #include "rewards/CoinGameLayer.h"
 
+#include "app/AppLang.h"
 #include "common/PubUtil.h"
 #include "engine/core/Clock.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
@@ -44,6 +46,13 @@ bool CoinGameLayer::initGame(const char* layout, int goldTag, int badgeTag, int 
         return false;
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, catcher);
+    price_ = Label::createWithSystemFont("", "", 30);
+    if (price_) {
+        price_->setName("lab_price");
+        price_->setTextColor(Color4B{255, 236, 160, 255});
+        if (ui::Widget* badge = widget(badgeTag)) price_->setPosition(badge->getPosition() + Vec2{0.f, -100.f});
+        if (getRoot()) getRoot()->addChild(price_, 2);
+    }
     markers_ = Node::create();
     markers_->setTag(lucky_dial_tags::kFreeMarkers);
     if (ui::Widget* badge = widget(badgeTag)) markers_->setPosition(badge->getPosition() + Vec2{0.f, -60.f});
@@ -90,6 +99,7 @@ void CoinGameLayer::afterAward(int won) {
                 return;
             }
             popup->setinfo(won);
+            popup->setNet(won, session().lastNet());
             popup->setCallbackFunc([this](Node*, int code) {
                 resultShown();
                 if (code == CCoinShowResult::kAgain) startPlay();
@@ -100,12 +110,21 @@ void CoinGameLayer::afterAward(int won) {
 }
 
 void CoinGameLayer::refreshBadge() {
-    CoinBadge badge = session().badge();
+    const bool spinning = isRunning();
+    CoinBadge badge = session().badge(spinning);
     if (auto* image = dynamic_cast<ui::ImageView*>(widget(badgeTag_))) image->loadTexture(badgePicture(badge));
+    // The price in words under the badge: free plays left, else what a play costs.
+    const int used = session().playsUsed() - (spinning && session().playsUsed() > 0 ? 1 : 0);
+    const int freeLeft = session().freePlays() - used;
+    if (price_) {
+        price_->setString(freeLeft > 0 ? PUB_strformat(Ln_ItemFree, freeLeft)
+                                       : PUB_strformat(Ln_ItemPrice, session().price()));
+        price_->setVisible(badge != CoinBadge::NoMoreToday);
+    }
     if (!markers_) return;
     markers_->removeAllChildren();
     if (badge != CoinBadge::FreePlay) return;
-    int left = session().freePlays() - session().playsUsed();
+    int left = freeLeft;
     for (int i = 0; i < left; ++i) {
         auto* m = Sprite::create("LuckyDial/marker.png");
         if (!m) break;

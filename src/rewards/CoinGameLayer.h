@@ -7,6 +7,10 @@
 #include "games/common/CasualPopup.h"
 #include "rewards/logic/CoinGameSession.h"
 
+namespace qe {
+class Label;
+}
+
 namespace ns_common {
 
 class CoinGameLayer : public CasualPopup {
@@ -51,6 +55,7 @@ private:
     int goldTag_ = 0;
     int badgeTag_ = 0;
     qe::Node* markers_ = nullptr;
+    qe::Label* price_ = nullptr;
 };
 
 }  // namespace ns_common

@@ -440,13 +440,17 @@ TEST_F(EarnScreens, APlatformShareAndAReferralAreGainedOnce) {
     driver.step(5);
     EXPECT_EQ(driver.labelText(NodeRef::ofTag(kUnclaimed)), "600");
 
+    // Collecting says what came in, and the page shows the balance it went to.
     ASSERT_TRUE(tap(kGain));
     driver.step(2);
     EXPECT_EQ(gold(), 600);
     EXPECT_EQ(driver.labelText(NodeRef::ofTag(kUnclaimed)), "0");
+    EXPECT_EQ(driver.labelText(NodeRef::parse("lab_gold")), "Gold: 600");
+    EXPECT_EQ(awaitNotice(), "Reward 600 Gold");
     ASSERT_TRUE(tap(kGain));
     driver.step(2);
     EXPECT_EQ(gold(), 600);
+    EXPECT_EQ(awaitNotice(), Ln_Earn_NothingToCollect);
 
     // Reopened after a relaunch: the referral is not counted again.
     relaunchOnline();

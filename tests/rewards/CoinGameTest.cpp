@@ -202,6 +202,74 @@ TEST_F(CoinGames, SlotFirstPlayIsFreeThenCostsTwentySevenAndPaysThreeToOneHundre
     }
 }
 
+TEST_F(CoinGames, ASpinCutShortByTheProcessEndingIsPaidOnceAtTheNextStart) {
+    setGold(100);
+    {
+        // Three free spins, then a paid one whose light is still running when the process ends.
+        draws = {0, 0, 0, 11};
+        LuckyDialGame dial(randoms());
+        dial.open();
+        dial.setCoinCount(gold());
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(spin(dial), LuckyDialGame::Press::Started);
+        EXPECT_EQ(gold(), 103);
+        ASSERT_EQ(dial.press(), LuckyDialGame::Press::Started);
+        for (int i = 0; i < 5; ++i) dial.step();
+    }
+    {
+        // The slot's free play: stopped (the results drawn), never landed.
+        draws = {11, 11, 11};
+        TigerMachineGame slot(randoms());
+        slot.open();
+        slot.setCoinCount(gold());
+        ASSERT_TRUE(slot.showRunCoin());
+        ASSERT_TRUE(slot.pushCallback());
+    }
+    EXPECT_EQ(gold(), 103);
+    relaunch();
+    EXPECT_EQ(CoinGameSession::settlePending(), 2);
+    EXPECT_EQ(gold(), 103 + 50 - 9 + 150);
+    EXPECT_EQ(CoinGameSession::settlePending(), 0);
+    relaunch();
+    EXPECT_EQ(CoinGameSession::settlePending(), 0);
+    EXPECT_EQ(gold(), 103 + 50 - 9 + 150);
+    {
+        // Reels still scrolling: nothing drawn, nothing charged, nothing owed.
+        TigerMachineGame slot(randoms());
+        slot.open();
+        slot.setCoinCount(gold());
+        ASSERT_TRUE(slot.showRunCoin());
+    }
+    EXPECT_EQ(CoinGameSession::settlePending(), 0);
+    // Something that is not a spin's change is dropped, not paid.
+    qe::SettingsStore::getInstance().setStringForKey(CoinGameSession::pendingKey("luckydial").c_str(), "9999999");
+    EXPECT_EQ(CoinGameSession::settlePending(), 0);
+    EXPECT_EQ(gold(), 103 + 50 - 9 + 150);
+}
+
+TEST_F(CoinGames, TheBadgeIsTheRunningSpinsAndThePaidSpinShowsItsNet) {
+    setGold(100);
+    draws = {0, 0, 0, 0, 3, 5};
+    TigerMachineGame slot(randoms());
+    slot.open();
+    slot.setCoinCount(gold());
+    EXPECT_EQ(slot.badge(), CoinBadge::FreePlay);
+    ASSERT_TRUE(slot.showRunCoin());
+    // The day's free play is the one running: not "costs gold" yet.
+    EXPECT_EQ(slot.badge(true), CoinBadge::FreePlay);
+    EXPECT_EQ(slot.badge(), CoinBadge::Price);  // the next press
+    ASSERT_TRUE(slot.pushCallback());
+    ASSERT_TRUE(slot.pushCallback());
+    EXPECT_EQ(slot.lastNet(), 3);
+    slot.resultShown();
+    ASSERT_TRUE(slot.showRunCoin());
+    EXPECT_EQ(slot.badge(true), CoinBadge::Price);
+    ASSERT_TRUE(slot.pushCallback());
+    ASSERT_TRUE(slot.pushCallback());
+    EXPECT_EQ(slot.won(), 3);
+    EXPECT_EQ(slot.lastNet(), 3 - 27);
+    EXPECT_EQ(gold(), 100 + 3 + 3 - 27);
+}
+
 TEST_F(CoinGames, SlotRefusesWithoutThePriceAndAfterTenPlays) {
     setGold(26);
     TigerMachineGame slot(randoms());

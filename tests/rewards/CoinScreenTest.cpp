@@ -134,7 +134,7 @@ TEST_F(CoinScreens, SlotMachinePlayedToItsDailyLimitWithTheGoldChecked) {
     EXPECT_EQ(slot()->game().playsUsed(), 10);
 }
 
-TEST_F(CoinScreens, ClosingMidRunCreditsTheResultAndARelaunchMidSpinCountsThePlayOnly) {
+TEST_F(CoinScreens, ClosingMidRunCreditsTheResultAndARelaunchMidSpinPaysTheSpinOnce) {
     setGold(0);
     openChooser();
     openGame(choose_gift_tags::kLuckyDial);
@@ -154,13 +154,16 @@ TEST_F(CoinScreens, ClosingMidRunCreditsTheResultAndARelaunchMidSpinCountsThePla
     ASSERT_TRUE(driver.waitUntil([&] { return slot() == nullptr; }, 2.f));
     EXPECT_GE(gold(), won + 3);
 
-    // Quit mid-spin: the press was recorded, nothing was paid or taken; the game is playable.
-    int before = gold();
+    // Quit mid-spin (a free one): the press was recorded and the spin is settled at the next
+    // start, once; the game is playable.
     openGame(choose_gift_tags::kLuckyDial);
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(lucky_dial_tags::kGo)));
     driver.advance(0.2f);
+    const int cut = dial()->game().won();
+    const int beforeCut = gold();
     restart();
-    EXPECT_EQ(gold(), before);
+    EXPECT_EQ(gold(), beforeCut + cut);
+    int before = gold();
     openChooser();
     openGame(choose_gift_tags::kLuckyDial);
     EXPECT_EQ(dial()->game().playsUsed(), 2);

@@ -274,6 +274,43 @@ TEST_F(RemoteParams, BadAnswersChangeNothing) {
     }
 }
 
+// Before any account picture is stored, a fetch that brings none says it failed (the page stops
+// saying the picture is on its way); the next day's fetch waits again.
+TEST_F(RemoteParams, AFollowFetchWithoutAPictureIsReportedAsFailed) {
+    struct Case {
+        const char* what;
+        HttpAnswer answer;
+        const char* pictureUrl;
+        HttpAnswer picture;
+    } cases[] = {
+        {"garbage text", ok("\x01\x02 garbage"), nullptr, {}},
+        {"no answer", HttpAnswer{0, "", "", "Connection refused"}, nullptr, {}},
+        {"the placeholder name",
+         ok(std::string("name:") + VelCommonParamGet::kPlaceholderFollowName + ";http://h/x.png"),
+         nullptr,
+         {}},
+        {"picture not a picture", ok("name:other;http://h/o.png"), "http://h/o.png", ok("<html>no</html>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock_->advanceDays(1);
+        params->tick();
+        EXPECT_FALSE(params->followFailed());
+        ASSERT_TRUE(answer(VelCommonParamGet::kDefaultFollowUrl, c.answer));
+        if (c.pictureUrl) {
+            ASSERT_TRUE(answer(c.pictureUrl, c.picture));
+        }
+        EXPECT_TRUE(params->followFailed());
+        sent.clear();
+    }
+    clock_->advanceDays(1);
+    params->tick();
+    ASSERT_TRUE(answer(VelCommonParamGet::kDefaultFollowUrl, ok(kFollow)));
+    ASSERT_TRUE(answer("http://h/follow.png", ok(kPng)));
+    EXPECT_FALSE(params->followFailed());
+    EXPECT_EQ(params->followName(), "our_account");
+}
+
 TEST_F(RemoteParams, PictureNamesNeverLeaveTheWritableDirectory) {
     for (const char* name : {"../outside.png", "/tmp/abs.png", "sub/dir.png", ".hidden.png", "", "a\\b.png"}) {
         SCOPED_TRACE(name);

@@ -28,6 +28,9 @@ TEST(GameCentreText, SampleGivesItemsInOrderWithoutTheOwnPackage) {
     EXPECT_EQ(t.items[2].largeUrl, "");
     EXPECT_EQ(vel_param::shownItems(t, "com.example.chess"), (std::vector<int>{1, 3}));
     EXPECT_EQ(vel_param::gameCenterVersion(kSample), "3");
+    // An order that repeats a number lists that game once, where it first comes.
+    t.order = {3, 1, 3, 1, 1};
+    EXPECT_EQ(vel_param::shownItems(t, "com.example.chess"), (std::vector<int>{3, 1}));
 }
 
 TEST(GameCentreText, DamagedTextsAreRefusedOrSkipItsBadParts) {

@@ -24,7 +24,14 @@ public:
     int playsUsed() const { return plays_; }
     int price() const { return price_; }
     int freePlays() const { return freePlays_; }
-    CoinBadge badge() const;
+    // The badge for the next press; while a spin runs (`spinning`), the badge of that spin.
+    CoinBadge badge(bool spinning = false) const;
+    // What the last settled spin changed the balance by: its win less its price.
+    int lastNet() const { return lastNet_; }
+    // Spins whose result was drawn but never paid (the process ended mid-spin) are paid now,
+    // once: called at start. The number of spins settled.
+    static int settlePending();
+    static std::string pendingKey(const std::string& coinType);
     // "%04d%02d%02d" of the clock's local date.
     static std::string today();
 
@@ -45,6 +52,9 @@ protected:
     // spent or earned elsewhere while the game is open is neither granted again nor taken back.
     // False when the gold store refused; nothing is granted then.
     bool award(int won);
+    // The result is drawn: its change (won less the price taken) is kept in the settings store
+    // until award() pays it, so a spin cut short by the process ending is paid at the next start.
+    void notePending(int won);
 
 private:
     std::string coinType_;
@@ -53,6 +63,7 @@ private:
     int price_;
     int gold_ = 0;
     int charged_ = 0;  // taken from the copy since the last award
+    int lastNet_ = 0;
     int plays_ = 0;
 };
 

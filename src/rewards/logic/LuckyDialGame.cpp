@@ -14,6 +14,7 @@ LuckyDialGame::Press LuckyDialGame::press() {
     recordPlays();
     if (!free) charge();
     result_ = int(random_() % kCells);
+    notePending(won());
     delay_ = 2;
     frames_ = 0;
     moves_ = 0;

@@ -18,6 +18,7 @@ bool TigerMachineGame::pushCallback() {
     if (state_ != State::Scrolling) return false;
     if (!isFreePlay()) charge();
     for (int& r : results_) r = kWeights[random_() % kWeights.size()];
+    notePending(won());
     recordPlays();
     state_ = State::Landing;
     return true;

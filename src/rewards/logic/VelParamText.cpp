@@ -1,5 +1,6 @@
 #include "rewards/logic/VelParamText.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/Log.h"
@@ -112,6 +113,8 @@ std::vector<int> shownItems(const GameCenterText& text, std::string_view ownPack
     for (int n : text.order) {
         if (n <= 0 || n > int(text.items.size())) continue;
         if (text.items[size_t(n - 1)].package == ownPackage) continue;
+        // An order naming a game twice lists it once, where it first comes.
+        if (std::find(shown.begin(), shown.end(), n) != shown.end()) continue;
         shown.push_back(n);
     }
     return shown;
