@@ -414,6 +414,7 @@ void PlayUIWs::onTouchMoved(Touch* touch, Event*) {
     if (!sprite) return;
     // A finger that barely moves is still a tap.
     if (!drag.dragging && (touch->getLocation() - touch->getStartLocation()).length() < kDragStartDistance) return;
+    if (!drag.dragging) sprite->setLocalZOrder(100);  // above the pieces it passes, as a slide is
     drag.dragging = true;
     sprite->setPosition(bkChessLayOut->convertToNodeSpace(touch->getLocation()));
 }
@@ -427,7 +428,10 @@ void PlayUIWs::onTouchEnded(Touch* touch, Event*) {
     }
     // The piece goes back to its raised spot; from there it slides, or shakes when refused, as
     // after a second tap.
-    if (Sprite* sprite = pieceSprite(ended.from)) sprite->setPosition(ended.raisedAt);
+    if (Sprite* sprite = pieceSprite(ended.from)) {
+        sprite->setPosition(ended.raisedAt);
+        sprite->setLocalZOrder(1);
+    }
     if (!pieceRaised || !acceptsBoardTouch()) return;
     int sq = boardSquareAt(touch->getLocation());
     if (sq == 0 || sq == ended.from) return;
@@ -435,8 +439,12 @@ void PlayUIWs::onTouchEnded(Touch* touch, Event*) {
 }
 
 void PlayUIWs::onTouchCancelled() {
-    if (drag.dragging)
-        if (Sprite* sprite = pieceSprite(drag.from)) sprite->setPosition(drag.raisedAt);
+    if (drag.dragging) {
+        if (Sprite* sprite = pieceSprite(drag.from)) {
+            sprite->setPosition(drag.raisedAt);
+            sprite->setLocalZOrder(1);
+        }
+    }
     drag = PieceDrag{};
 }
 
@@ -722,19 +730,7 @@ void PlayUIWs::onHint() {
 }
 
 void PlayUIWs::onUndo() {
-    ChessRole* role = curRole();
-    UndoGate::State state;
-    state.undoRunning = game.getUndo();
-    state.hinted = getRedChessRole()->getHinted() || getBlkChessRole()->getHinted();
-    state.bothComputer = getRedChessRole()->isComputer() && getBlkChessRole()->isComputer();
-    state.sliding = movingNode != nullptr;
-    state.humanToMove = role->isHuman();
-    state.computerToMove = role->isComputer();
-    state.moving = role->getMoving();
-    state.finishSearch = role->getFinishSearch();
-    state.moveDone = role->getMoveDone();
-    UndoGate::Decision press = game.gate().press(PUB_GetCurrentTimeMS(), state);
-    if (press.action == UndoGate::Action::ClearStack) clearUndoStack();
+    UndoGate::Decision press = game.pressUndo(PUB_GetCurrentTimeMS(), movingNode != nullptr);
     if (press.action != UndoGate::Action::TakeBack) return;
     undoPieceSprite(press.plies, false);
     Stat_GameItemUse("undo");

@@ -337,7 +337,21 @@ TEST_F(ChessGame, DraggedPiecesMoveOrShakeAsTappedOnes) {
                 said == "不能走：这步会让你的将帅被将军")
         << "the refusal says why: " << said;
     driver.advance(2.5f);  // the notice fades
-    dragPiece("e1d2");     // a rook cannot go there
+    // Half way, the picked-up piece is under the finger.
+    qe::Vec2 from = pointOf(square("e1")), half = (pointOf(square("e1")) + pointOf(square("c1"))) * 0.5f;
+    driver.press(from);
+    for (int i = 1; i <= 4; ++i) driver.move(from + (half - from) * (i / 4.f));
+    EXPECT_LT(
+        (rook->convertToWorldSpace(qe::Vec2{rook->getContentSize().width / 2, rook->getContentSize().height / 2}) -
+         half)
+            .length(),
+        2.f)
+        << "the piece follows the finger";
+    driver.release(from);
+    driver.advance(0.05f);
+    EXPECT_TRUE(play()->isPieceRaised()) << "dropped back on its own point it stays picked up";
+    EXPECT_EQ(play()->getRefusals(), 1);
+    dragPiece("e1d2");  // a rook cannot go there
     EXPECT_EQ(play()->getRefusals(), 2);
     EXPECT_EQ(toast(), "") << "out of reach is not a move into check";
     driver.advance(0.3f);

@@ -186,6 +186,23 @@ _move_pccapture ChessGame::takeBackPly() {
     return rec;
 }
 
+UndoGate::Decision ChessGame::pressUndo(int64_t nowMs, bool sliding) {
+    ChessRole* role = curRole();
+    UndoGate::State state;
+    state.undoRunning = undo.load();
+    state.hinted = redChessRole->getHinted() || blkChessRole->getHinted();
+    state.bothComputer = redChessRole->isComputer() && blkChessRole->isComputer();
+    state.sliding = sliding;
+    state.humanToMove = role->isHuman();
+    state.computerToMove = role->isComputer();
+    state.moving = role->getMoving();
+    state.finishSearch = role->getFinishSearch();
+    state.moveDone = role->getMoveDone();
+    UndoGate::Decision press = undoGate.press(nowMs, state);
+    if (press.action == UndoGate::Action::ClearStack) clearUndoStack();
+    return press;
+}
+
 void ChessGame::finishSlide(int mv) {
     // The plies slide one after the other, newest first, so they finish in that order too.
     posStruct->UndoMovePiece(mv, undoSlides.finish(mv));

@@ -139,6 +139,9 @@ public:
     // The slide of mv ended: the ply is taken back on the position.
     void finishSlide(int mv);
     const UndoSlides& getUndoSlides() const { return undoSlides; }
+    // An undo press at nowMs, with the game as it stands (sliding: a move is being animated),
+    // through the gate; with the computer on both sides the record is cleared instead.
+    UndoGate::Decision pressUndo(int64_t nowMs, bool sliding);
     UndoGate& gate() { return undoGate; }
     PropAllowance& getProps() { return props; }
     const PropAllowance& getProps() const { return props; }

@@ -170,6 +170,20 @@ TEST_F(ModelGame, TheSavedRecordCarriesTheSidesTheMovesAndTheClock) {
     EXPECT_EQ(again.getSideToMove(), 1);
 }
 
+TEST_F(ModelGame, AnUndoPressTakesBackOnceAndNotWhileAMoveSlides) {
+    start(kTwoRooks);
+    play("a6a8");
+    using Action = UndoGate::Action;
+    EXPECT_EQ(game->pressUndo(1000, true).action, Action::Ignore) << "a move is sliding";
+    UndoGate::Decision press = game->pressUndo(1000, false);
+    EXPECT_EQ(press.action, Action::TakeBack);
+    EXPECT_EQ(game->pressUndo(1200, false).action, Action::Ignore) << "a double tap takes back one turn";
+    game->getRedChessRole()->setRoleKind(0);
+    game->getBlkChessRole()->setRoleKind(0);
+    EXPECT_EQ(game->pressUndo(5000, false).action, Action::ClearStack);
+    EXPECT_TRUE(game->getUndoStack().empty()) << "nobody to give a move back to";
+}
+
 TEST_F(ModelGame, AMoveUnderWayIsSavedAsMadeUnlessItEndsTheGame) {
     start(kTwoRooks);
     play("a6a8");
