@@ -208,10 +208,10 @@ void CNetOper::GetGameID(_net_oper_cmd& cmd) {
         // Made meanwhile (an earlier record, a synchronous call): what waits goes out with it.
         flag = CGameBaseInfo::GetGameFlag();
         if (flag == 0) {
-            flag = CreateOrClaim(p);
+            flag = CreateOrClaim(*Manager(), p);
             if (flag != 0 && c.onResult) c.onResult(flag);
         } else if (!CGameBaseInfo::GetUserKey().known) {
-            CreateOrClaim(p);  // a flag from before keys: its key, once
+            CreateOrClaim(*Manager(), p);  // a flag from before keys: its key, once
         }
     }
     if (flag == 0) {
@@ -261,16 +261,16 @@ size_t CNetOper::PendingCreations() {
     return m_retry.size();
 }
 
-int CNetOper::CreateOrClaim(const SUserCreateParam& p) {
+int CNetOper::CreateOrClaim(ICmdManager& mgr, const SUserCreateParam& p) {
     // The flag with its key; a server from before keys (7), or a key issued to an earlier
     // install of this device (the flag alone), leaves the client without one.
     SUserKeyResult keyed;
-    int r = Manager()->UserKey(p, keyed);
+    int r = mgr.UserKey(p, keyed);
     if (r == ERR_SUCCESS) {
         CGameBaseInfo::SaveUserKey(keyed.key);
         return keyed.gameFlag;
     }
-    return r == ERR_INVALID ? Manager()->CreateUser(p) : 0;
+    return r == ERR_INVALID ? mgr.CreateUser(p) : 0;
 }
 
 int CNetOper::EnsureGameFlagNow() {
@@ -284,7 +284,9 @@ int CNetOper::EnsureGameFlagNow() {
     SUserCreateParam p;
     p.gameId = CGameBaseInfo::GetGameId();
     net::copyText(p.devId, CGameBaseInfo::GetDevId());
-    flag = CreateOrClaim(p);
+    // The manager read once: a quit stopping the queue meanwhile clears Manager(), while this
+    // call runs on a page's own thread.
+    flag = CreateOrClaim(*mgr, p);
     if (flag == 0) return 0;
     CGameBaseInfo::SaveGameFlag(flag);
     ReleaseRetries(true);

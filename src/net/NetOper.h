@@ -203,7 +203,7 @@ private:
     void GetGameID(_net_oper_cmd& cmd);
     // The device's flag from the server (its key too, the first time); 0 on failure. Under
     // m_createLock.
-    int CreateOrClaim(const SUserCreateParam& p);
+    int CreateOrClaim(ICmdManager& mgr, const SUserCreateParam& p);
     void ModifyUserName(const _cmd_modify_username& c);
     void SetBestValue(const _cmd_set_bestvalue& c);
     void SetDareValue(const _cmd_set_bestvalue& c);
