@@ -125,12 +125,16 @@ void GameOverLayer::nameTheWinningColour() {
         line->setString(redWon ? "红方胜 · Red wins" : "黑方胜 · Black wins");
 }
 
-void GameOverLayer::showEndReason(const std::string& text) {
+void GameOverLayer::showEndReason(const std::string& text, float y) {
     ui::Widget* panel = widget(tags::kInfoPanel);
-    auto* line = ui::Text::create(text, "", 24);
+    auto* line = ui::Text::create("", "", 24);
     line->setName("lbl_reason");
     line->setTextColor(Color4B{232, 92, 64, 255});
-    line->setPosition(Vec2{300.f, 566.f});
+    line->setTextAreaSize(Size{540.f, 64.f});
+    line->setTextHorizontalAlignment(TextHAlignment::CENTER);
+    line->setTextVerticalAlignment(TextVAlignment::CENTER);
+    line->setString(text);
+    line->setPosition(Vec2{300.f, y});
     (panel ? panel : root)->addChild(line, 5);
 }
 

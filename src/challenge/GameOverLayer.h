@@ -11,8 +11,9 @@ public:
         return createPanel<GameOverLayer>(layout, layer, result, kind);
     }
     bool setup(const std::string& layout, PlayUIWs* layer, int result, int kind);
-    // A line under the result saying why the game ended (e.g. a perpetual check).
-    void showEndReason(const std::string& text);
+    // A line saying why the game ended (e.g. a perpetual check): under the result by default,
+    // at `y` in the panel where a layout has its free room elsewhere; long lines wrap.
+    void showEndReason(const std::string& text, float y = 566.f);
     void setStepAndTimeTextLabel(const std::string& time, int steps);
     // Shows the game-over screenshot on picture 76 when the play layer saved one.
     void changeUISpot();

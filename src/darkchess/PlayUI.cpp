@@ -589,7 +589,8 @@ void PlayUI::gameOver() {
         if (AnqiGameOverLayer* panel = AnqiGameOverLayer::create(kLayouts[result], this, result)) {
             panel->setStepAndTimeTextLabel(getStringTime(int(game.getTime())), game.endSteps());
             const std::string why = endReasonText(game);
-            if (!why.empty()) panel->showEndReason(why);
+            // In the free room between the step count and the buttons.
+            if (!why.empty()) panel->showEndReason(why, 250.f);
             addChild(panel, 20, playui_dark_tags::kGameOverPanel);
             panel->setName(kGameOverName);
         }
