@@ -301,6 +301,20 @@ TEST_F(NetE2E, IdentityBestValuesCacheAndStandings) {
     }
     EXPECT_FALSE(cached("5_0_rank"));
 
+    // A key the server does not know, and a value beyond its key's range, are refused (7) and
+    // leave no cache row: nothing refused is taken for sent.
+    for (_best_value refusedToo : {best(9, 500), best(5, 200000000)}) {
+        ASSERT_EQ(CGameBaseInfo::SendCmdForSetBestValue(&refusedToo, 1), 0);
+        ASSERT_TRUE(drained(refusedToo.category));
+        ASSERT_EQ(setCount(), 2u);
+        std::lock_guard<std::mutex> lock(CNetOper::GetInstance()->m_resultLock);
+        EXPECT_EQ(CNetOper::GetInstance()->m_lstSetValue.back().result, ERR_INVALID);
+        CNetOper::GetInstance()->m_lstSetValue.pop_back();
+    }
+    EXPECT_FALSE(cached("9_0_rank"));
+    EXPECT_FALSE(cached("5_0_rank"));
+    EXPECT_TRUE(top("19_9_0_rank").empty());
+
     // A lower value for a higher-is-better key is not sent at all.
     v.value = 400;
     ASSERT_EQ(CGameBaseInfo::SendCmdForSetBestValue(&v, 1), 0);
