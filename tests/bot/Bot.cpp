@@ -38,10 +38,6 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool contains(const std::vector<qe::Node*>& nodes, const qe::Node* n) {
-    return std::find(nodes.begin(), nodes.end(), n) != nodes.end();
-}
-
 std::string describe(const qe::Node* n) {
     if (!n) return "nothing";
     int status = 0;
@@ -141,6 +137,10 @@ Bot::Before Bot::look() {
         b.resumeKey = game_.resumeKey(*this);
         b.stateKey = game_.stateKey(*this);
         b.overlays = game_.overlays(*this);
+        for (qe::Node* n : b.overlays) {
+            b.overlayNames.push_back(describe(n));
+            b.overlayIds.push_back(b.overlayNames.back() + "@" + std::to_string(reinterpret_cast<uintptr_t>(n)));
+        }
         if (!b.overlays.empty()) b.backLeaveFault = game_.backLeaveFault(*this, b.overlays.back());
     }
     return b;
@@ -149,7 +149,10 @@ Bot::Before Bot::look() {
 void Bot::settle() {
     driver().step(2);
     waitFor([&] { return sceneTag() >= 0; }, 3.f);  // a scene change under way
-    waitFor([&] { return !game_.inGame(*this) || !game_.busy(*this); }, 8.f);
+    // Animations, a level's end sweep or the computer's turn end in a bounded time (a popup the
+    // game waits on, such as the revive offer, is the player's to answer).
+    if (!waitFor([&] { return !game_.inGame(*this) || !game_.busy(*this) || !casualOverlays(driver()).empty(); }, 20.f))
+        fault(game_.name() + "-busy-forever", "the game stays busy (animating, or the computer to move) for 20 s");
 }
 
 int Bot::shownReward() {
@@ -241,8 +244,7 @@ void Bot::maybeShot() {
 
 void Bot::checkScore() {
     if (!game_.inGame(*this)) return;
-    waitFor([&] { return !game_.inGame(*this) || !game_.busy(*this); }, 8.f);
-    if (!game_.inGame(*this) || !game_.shownScore(*this)) return;
+    if (!game_.inGame(*this) || game_.busy(*this) || !game_.shownScore(*this)) return;
     // The count-up runs in a bounded time from the shown value to the score.
     const bool caught = waitFor(
         [&] {
@@ -325,29 +327,45 @@ void Bot::checkStuck(const Before& before, bool wasInput) {
 }
 
 void Bot::doBack(const Before& before) {
-    const std::string topName = before.overlays.empty() ? std::string() : describe(before.overlays.back());
+    // Popups are told apart by class and address: a freed one's address may come back as another.
+    auto ids = [](const std::vector<qe::Node*>& nodes) {
+        std::vector<std::string> out;
+        for (qe::Node* n : nodes) out.push_back(describe(n) + "@" + std::to_string(reinterpret_cast<uintptr_t>(n)));
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& list, const std::string& id) {
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    const std::vector<std::string> was = before.overlayIds;
+    const std::string topName = before.overlays.empty() ? std::string() : before.overlayNames.back();
+    const std::string topId = was.empty() ? std::string() : was.back();
     note("back key" + (topName.empty() ? std::string() : " over " + topName));
     driver().pressBack();
     driver().advance(0.5f);
     settle();
+    // A popup may take a moment to go (its closing, what it held coming up).
+    if (!was.empty()) waitFor([&] { return !game_.inGame(*this) || !has(ids(game_.overlays(*this)), topId); }, 1.5f);
     const bool inGame = game_.inGame(*this);
-    if (!before.overlays.empty()) {
-        qe::Node* top = before.overlays.back();
+    if (!was.empty()) {
         if (!inGame) {
             if (!before.backLeaveFault.empty())
                 fault(before.backLeaveFault,
                       "back over " + topName + " left the game for scene " + std::to_string(sceneTag()));
             return;
         }
-        auto after = game_.overlays(*this);
+        const auto after = game_.overlays(*this);
+        const auto now = ids(after);
         // Back over a revive offer (or the dead end's wait) declines it: the game-over panel comes.
-        if (!after.empty() && dynamic_cast<CFreeOver*>(after.back()) && !contains(before.overlays, after.back()))
-            return;
-        if (after.size() > before.overlays.size() && contains(after, top))
+        if (!after.empty() && dynamic_cast<CFreeOver*>(after.back()) && !has(was, now.back())) return;
+        if (now.size() > was.size() && has(now, topId))
             fault(game_.name() + "-back-stacks-popup",
                   "back over " + topName + " opened " + describe(after.back()) + " on top of it");
-        else if (contains(after, top) && after.size() >= before.overlays.size())
-            fault(game_.name() + "-back-ignored-on-popup", "back left " + topName + " open");
+        else if (has(now, topId) && now.size() >= was.size()) {
+            std::string open;
+            for (qe::Node* n : after) open += (open.empty() ? "" : ", ") + describe(n);
+            fault(game_.name() + "-back-ignored-on-popup",
+                  "back left " + topName + " open (open now, back-most first: " + open + ")");
+        }
         return;
     }
     if (game_.backWhenIdle() == BackWhenIdle::LeavesForHall && inGame) {

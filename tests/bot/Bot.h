@@ -187,8 +187,9 @@ private:
         std::string resumeKey;
         std::string stateKey;
         std::string screenKey;
-        // Compared by address only: a step may have freed them.
+        // Not to be followed after a step, which may have freed them: their names and ids stay.
         std::vector<qe::Node*> overlays;
+        std::vector<std::string> overlayNames, overlayIds;
         std::string backLeaveFault;  // what leaving the scene over the top-most overlay would be
         size_t toasts = 0;
     };

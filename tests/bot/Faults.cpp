@@ -19,8 +19,6 @@ bool faultIsOpen(const std::string& name) {
         "hexagon-stale-screen",
         // hexagon: a removed or added cell (paid) is not saved, a relaunch brings the old board;
         "hexagon-prop-cell-not-saved",
-        // hexagon: back on a pause panel over the dead end (after a trip to the ranking) left it open;
-        "hexagon-back-ignored-on-popup",
         // colour squares: back over the guide opened from the pause panel leaves for the hall.
         "colorsquares-back-leaves-from-popup",
     };

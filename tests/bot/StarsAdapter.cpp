@@ -198,8 +198,10 @@ public:
     }
     bool resumable(Bot& bot) const override {
         const StarGame& g = game(bot);
+        // A board nothing was scored on yet (the fresh game after a damaged save) may be dealt anew:
+        // nothing is lost there.
         return g.state() == StarGame::kPlaying && !play(bot)->isBusy() && !g.isPicking() &&
-               casualOverlays(bot.driver()).empty() && !g.position().empty();
+               casualOverlays(bot.driver()).empty() && !g.position().empty() && g.total() > 0;
     }
     bool fresh(Bot& bot) const override { return game(bot).total() == 0 && level(bot) == "1"; }
     std::vector<std::string> saveFiles() const override { return {"standard.data"}; }
