@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -120,6 +121,12 @@ SettingsStore::SettingsStore(const std::string& path) : path_(path) {
 }
 
 SettingsStore::~SettingsStore() {
+    {
+        std::lock_guard<std::mutex> lock(soonMutex_);
+        soonStopping_ = true;
+    }
+    soonCv_.notify_all();
+    if (flusher_.joinable()) flusher_.join();
     flush();
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_) sqlite3_close_v2(db_);
@@ -399,6 +406,39 @@ void SettingsStore::deleteValueForKey(const char* key) {
     if (it == values_.end()) return;
     values_.erase(it);
     dirty_[key] = true;
+}
+
+void SettingsStore::flushSoon() {
+    {
+        std::lock_guard<std::mutex> lock(soonMutex_);
+        if (soonStopping_) return;
+        soonPending_ = true;
+        if (!flusher_.joinable()) {
+            try {
+                flusher_ = std::thread(&SettingsStore::flusherLoop, this);
+            } catch (const std::system_error& e) {
+                QE_LOGW("settings: no background flush (%s), flushing now", e.what());
+                soonPending_ = false;
+            }
+        }
+        if (soonPending_) {
+            soonCv_.notify_one();
+            return;
+        }
+    }
+    flush();
+}
+
+void SettingsStore::flusherLoop() {
+    std::unique_lock<std::mutex> lock(soonMutex_);
+    for (;;) {
+        soonCv_.wait(lock, [this] { return soonPending_ || soonStopping_; });
+        if (!soonPending_) return;
+        soonPending_ = false;
+        lock.unlock();
+        flush();
+        lock.lock();
+    }
 }
 
 bool SettingsStore::flush() {

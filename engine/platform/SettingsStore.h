@@ -7,12 +7,14 @@
 // store then runs on values in memory and reads the file at a later flush; values set before it
 // could be read give way to the file's own for the keys the file holds.
 // Thread-safe (the net worker writes identity values while the interface thread reads).
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 struct sqlite3;
 
@@ -53,6 +55,10 @@ public:
 
     // Durable commit of all changes since the last flush (one transaction). False on failure.
     bool flush();
+    // The same commit on this store's own background thread, for the interface thread, whose
+    // frames must not wait for a disk sync. Calls while one is pending join it; destruction
+    // finishes it.
+    void flushSoon();
 
     const std::string& path() const { return path_; }
 
@@ -76,6 +82,13 @@ private:
     std::map<std::string, bool, std::less<>> dirty_;  // key -> deleted?
     bool memory_ = false;
     bool waitingForFile_ = false;  // locked at start, not read yet; under flushMutex_
+
+    void flusherLoop();
+    std::mutex soonMutex_;  // guards the two flags below and the start of flusher_
+    std::condition_variable soonCv_;
+    bool soonPending_ = false;
+    bool soonStopping_ = false;
+    std::thread flusher_;
 };
 
 }  // namespace qe

@@ -83,7 +83,8 @@ void MyUserHelper::writeText(const char* key, const std::string& value) {
 }
 
 int MyUserHelper::changeUserGold(int delta) {
-    const int done = UserHelper::changeUserGold(delta);
+    // The balance and its counters reach the disk in one commit.
+    const int done = stageGoldChange(delta);
     if (done != 1) return done;
     totalGold_ = addSaturated(totalGold_, delta);
     if (delta > 0) gainedGold_ = addSaturated(gainedGold_, delta);

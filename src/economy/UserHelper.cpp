@@ -22,6 +22,12 @@ void UserHelper::setTotalUserGold(int gold) {
 }
 
 int UserHelper::changeUserGold(int delta) {
+    const int done = stageGoldChange(delta);
+    if (done == 1 && delta != 0) getUserSaveData().flush();
+    return done;
+}
+
+int UserHelper::stageGoldChange(int delta) {
     if (delta == 0) return 1;
     // The stored balance decides, not a cache a subclass may keep.
     const int64_t balance = UserHelper::getTotalUserGold();
@@ -31,7 +37,7 @@ int UserHelper::changeUserGold(int delta) {
         QE_LOGW("changeUserGold: %lld + %d does not fit, refused", (long long)balance, delta);
         return 0;
     }
-    UserHelper::setTotalUserGold(int(next));
+    getUserSaveData().setIntegerForKey(kGoldKey, int(next));
     return 1;
 }
 

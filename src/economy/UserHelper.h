@@ -28,4 +28,7 @@ public:
 
 protected:
     UserHelper() = default;
+    // changeUserGold without the commit: the caller commits the new balance together with what
+    // else it stores, in one disk sync.
+    int stageGoldChange(int delta);
 };

@@ -137,7 +137,7 @@ void CFallSquareLayer::saveGame() {
         const auto bytes = encodeSavedWell(s);
         saveStore_->Write_v2(bytes.data(), int(bytes.size()), false);
     } else {
-        saveStore_->Write(nullptr, 0, false);
+        saveStore_->Write_v2(nullptr, 0, false);
     }
 }
 

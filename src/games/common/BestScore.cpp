@@ -11,7 +11,7 @@ int readBest(const char* key, int legacy) {
     const int stored = std::max(0, store.getIntegerForKey(key, 0));
     if (legacy > stored) {
         store.setIntegerForKey(key, legacy);
-        store.flush();
+        store.flushSoon();
         return legacy;
     }
     return stored;
@@ -21,7 +21,7 @@ bool raiseBest(const char* key, int score) {
     auto& store = qe::SettingsStore::getInstance();
     if (score <= std::max(0, store.getIntegerForKey(key, 0))) return false;
     store.setIntegerForKey(key, score);
-    store.flush();
+    store.flushSoon();
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A casual game's best score, kept in the settings store under a key of its own, apart from the
 // game's saved game and settings records: a damaged save or record then costs the running game
-// at most, never the best. Interface thread.
+// at most, never the best. Interface thread; the store commits in the background, so a new best
+// in the middle of play never holds a frame for a disk sync.
 namespace casual {
 
 // The stored best under `key` (never negative). A best still held only by an older record

@@ -363,7 +363,7 @@ void CTetrisGame::processGameOver() {
     onBestScore(logic_.bestScore);
     // One byte marks that no game is saved.
     const uint8_t mark = uint8_t(logic_.bestScore & 0xFF);
-    saveStore_->Write(&mark, 1, false);
+    saveStore_->Write_v2(&mark, 1, false);
     _best_value best{};
     best.category = gameId_;
     best.hurdle = 0;

@@ -34,7 +34,8 @@ void TetrisConfig::set(int& field, int v) {
     if (field == v) return;
     field = v;
     const auto bytes = rec_.encode();
-    file_->Write(bytes.data(), TetrisConfigRecord::kLength, false);
+    // In the background: a new best is written in the middle of play.
+    file_->Write_v2(bytes.data(), TetrisConfigRecord::kLength, false);
 }
 
 void TetrisConfig::setPlayMode(int v) { set(rec_.playMode, v); }

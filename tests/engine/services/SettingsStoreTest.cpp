@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -157,6 +158,29 @@ TEST_F(SettingsStoreTest, OnlyFlushCommitsAndDeletesPersist) {
     SettingsStore after(path_);
     EXPECT_EQ(after.getIntegerForKey("gold"), 20);
     EXPECT_FALSE(after.hasKey("level"));
+}
+
+// A commit handed to the background reaches the file without the caller waiting, and one still
+// pending when the store closes is finished first.
+TEST_F(SettingsStoreTest, BackgroundFlushCommitsAndIsFinishedOnClose) {
+    {
+        SettingsStore writer(path_);
+        writer.setIntegerForKey("best", 700);
+        writer.flushSoon();
+        bool seen = false;
+        for (int i = 0; i < 200 && !seen; ++i) {
+            SettingsStore other(path_);
+            seen = other.getIntegerForKey("best") == 700;
+            if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(seen);
+        for (int i = 1; i <= 50; ++i) {
+            writer.setIntegerForKey("best", 700 + i);
+            writer.flushSoon();
+        }
+    }
+    SettingsStore after(path_);
+    EXPECT_EQ(after.getIntegerForKey("best"), 750);
 }
 
 // A flush that cannot commit (another process holds the file locked) reports it and keeps the
