@@ -620,12 +620,6 @@ void CFallSquareLayer::GameOver() {
     scene->addChild(popup, kPopupDepth);
 }
 
-bool CFallSquareLayer::pauseByBackKey() {
-    if (over_ || paused_ || guide_) return false;
-    openPause();
-    return paused_;
-}
-
 void CFallSquareLayer::openPause() {
     if (over_ || paused_ || guide_) return;
     PauseGame(true);

@@ -64,9 +64,6 @@ public:
     // Space: the group falls until it lands.
     void dropNow();
     void openPause();
-    // The back key while the game runs: opens the pause popup. False (nothing done) at game over,
-    // with the guide open or when already paused.
-    bool pauseByBackKey();
     void showGuide();
     // The application goes to the background: pause (with the popup) and save.
     void onAppBackground();

@@ -1,8 +1,8 @@
 #include "games/colorsquares/CFallSquareScene.h"
 
 #include "games/colorsquares/CFallSquareLayer.h"
-#include "games/falling/CTetrisPause.h"
-#include "games/hexagon/CasualScreen.h"
+#include "games/common/CasualBack.h"
+#include "games/common/CasualNav.h"
 
 CFallSquareScene* CFallSquareScene::create() {
     auto* scene = new CFallSquareScene();
@@ -21,11 +21,12 @@ bool CFallSquareScene::init() {
     if (!layer) return false;
     addChild(layer);
     layer_ = layer;
-    casualscreen::addBackKey(
-        this, layer, [](qe::Node* n) { return dynamic_cast<CTetrisPause*>(n) != nullptr; },
-        [layer] { layer->PauseGame(false); },
-        // As in falling blocks, Escape (the desktop's back key) pauses a running game; the pause
-        // panel leads home.
-        [layer] { return layer->pauseByBackKey(); });
+    // Whatever is open answers back first (the pause panel resumes, the guide closes, the continue
+    // question and the game-over panel lead to the hall); with nothing open the running game is
+    // saved and the player leaves. P pauses on the desktop.
+    casual::listenBackKey(layer, [layer] {
+        layer->saveGame();
+        casual::goHall();
+    });
     return true;
 }

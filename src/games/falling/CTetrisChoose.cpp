@@ -1,5 +1,6 @@
 #include "games/falling/CTetrisChoose.h"
 
+#include "games/common/CasualNav.h"
 #include "games/falling/TetrisTags.h"
 
 CTetrisChoose* CTetrisChoose::create(CasualPopupCallback callback) {
@@ -13,4 +14,9 @@ bool CTetrisChoose::setup(CasualPopupCallback callback) {
     wireButton(tetris_choose_tags::kContinue, [this] { finish(tetris_codes::kResume); });
     wireButton(tetris_choose_tags::kNewGame, [this] { finish(tetris_codes::kNewGame); });
     return true;
+}
+
+void CTetrisChoose::answerBack() {
+    close();
+    casual::goHall();
 }

@@ -7,4 +7,6 @@ public:
     static constexpr const char* kLayout = "falling/CTetrisChoose.json";
     static CTetrisChoose* create(CasualPopupCallback callback);
     bool setup(CasualPopupCallback callback);
+    // Back leaves for the hall; the saved game stays for the next visit.
+    void answerBack() override;
 };

@@ -1,9 +1,10 @@
 #include "games/falling/CTetrisGameScene.h"
 
+#include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "games/common/CasualBack.h"
 #include "games/common/CasualNav.h"
-#include "games/common/CasualPopup.h"
 #include "games/falling/CTetrisGame.h"
 #include "games/falling/TetrisTags.h"
 #include "games/hall/logic/GameSet.h"
@@ -48,22 +49,14 @@ void CTetrisGameScene::onExit() {
 }
 
 void CTetrisGameScene::onKeyReleased(int code) {
-    const bool back =
-        code == int(EventKeyboard::KeyCode::KEY_BACK) || code == int(EventKeyboard::KeyCode::KEY_BACKSPACE);
-    if (!back) {
+    if (!qe::isBackKey(code)) {
         game_->keyReleased(code);
         return;
     }
-    if (game_->getChildByName(tags::kChooseName)) {
-        casual::goHall();
-    } else if (Node* pause = game_->getChildByName(tags::kPauseName)) {
-        if (auto* popup = dynamic_cast<CasualPopup*>(pause)) popup->close();
-        game_->playGameCallBack(pause, tetris_codes::kResume);
-    } else if (game_->getChildByName(tags::kOverName)) {
-        casual::goHall();
-    } else if (!game_->pauseGame()) {
-        // Escape is the desktop's back key: while a piece falls it pauses (the pause panel leads
-        // home and saves); otherwise it leaves for the hall.
-        casual::goHall();
-    }
+    // Whatever is open answers first: the pause panel resumes, the continue question and the
+    // game-over panel lead to the hall.
+    if (casual::answerBackOnTop(game_)) return;
+    // Nothing open: the running game is saved and the player leaves (P pauses on the desktop).
+    game_->saveCurGame();
+    casual::goHall();
 }

@@ -78,3 +78,8 @@ void CTetrisPause::showSound() {
     if (auto* b = dynamic_cast<ui::Button*>(widget(tags::kSound)))
         b->loadTextureNormal(soundOn_ ? "common/ico_audio_on.png" : "common/ico_audio_off.png");
 }
+
+void CTetrisPause::answerBack() {
+    store();
+    finish(tetris_codes::kResume);
+}

@@ -18,6 +18,8 @@ public:
     bool setup(int z, CasualPopupCallback callback);
     void setScore(int score) { score_ = score; }
     int chosenLayout() const { return layout_; }
+    // Back resumes, as the continue button does (the chosen layout and sound are stored first).
+    void answerBack() override;
 
 private:
     void choose(int layout);

@@ -58,22 +58,4 @@ void submitScore(int gameId, int best, int score) {
     CGameBaseInfo::SendCmdForGetScoreRank(gameId, 0, score, '1', "rank");
 }
 
-void addBackKey(Scene* scene, Node* layer, std::function<bool(Node*)> isPause, std::function<void()> resumed,
-                std::function<bool()> otherwise) {
-    if (!scene || !layer) return;
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [layer, isPause, resumed, otherwise](EventKeyboard::KeyCode code, Event*) {
-        if (int(code) != 6 && int(code) != 7) return;
-        for (Node* child : layer->getChildren())
-            if (auto* pause = dynamic_cast<CasualPopup*>(child); pause && isPause(child)) {
-                pause->close();
-                if (resumed) resumed();
-                return;
-            }
-        if (otherwise && otherwise()) return;
-        casual::goHall();
-    };
-    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
-}
-
 }  // namespace casualscreen

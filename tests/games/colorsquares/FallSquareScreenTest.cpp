@@ -219,7 +219,7 @@ TEST_F(FallSquareScreen, ControlLayoutsPlaceButtonsAndRowLabels) {
     }
 }
 
-TEST_F(FallSquareScreen, PauseStopsTheFallAndTheBackKeyResumesThenLeaves) {
+TEST_F(FallSquareScreen, PauseStopsTheFallBackResumesItAndWithNothingOpenSavesAndLeaves) {
     store().setBoolForKey(CFallSquareLayer::kGuideKey, false);
     store().flush();
     openGame();
@@ -253,14 +253,42 @@ TEST_F(FallSquareScreen, PauseStopsTheFallAndTheBackKeyResumesThenLeaves) {
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kContinue)));
     driver.step(2);
     EXPECT_FALSE(layer()->isPaused());
-    // Escape (the back key) while the game runs pauses it, as in falling blocks; the pause
-    // panel's home button leads to the hall.
+    // Back with nothing open saves the running game and leaves for the hall; P still pauses.
+    driver.step(30);
+    const Shown running = shown();
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(hall_tags::kScene));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kColorSquares)));
+    ASSERT_TRUE(waitScene(CFallSquareScene::kTag));
+    driver.step(2);
+    ASSERT_NE(layer()->getChildByName(tetris_tags::kChooseName), nullptr);
+    {
+        // The key's own frames may move the group a row or two on before it is saved.
+        const Shown back = shown();
+        EXPECT_EQ(back.well, running.well);
+        EXPECT_EQ(back.store, running.store);
+        EXPECT_EQ(back.score, running.score);
+        EXPECT_EQ(back.groupsDealt, running.groupsDealt);
+        EXPECT_LE(back.groupRow, running.groupRow);
+        EXPECT_GE(back.groupRow, running.groupRow - 2);
+    }
+    // Back on the question leaves too; the save stays for the next visit.
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(hall_tags::kScene));
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(hall_tags::kColorSquares)));
+    ASSERT_TRUE(waitScene(CFallSquareScene::kTag));
+    driver.step(2);
+    ASSERT_NE(layer()->getChildByName(tetris_tags::kChooseName), nullptr);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_choose_tags::kContinue)));
+    // The guide opened over the game closes on back; the game stays.
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(fallsquare_tags::kHelp)));
+    driver.step(2);
+    ASSERT_NE(driver.findNode(byName(fallsquare_names::kGuide)), nullptr);
     driver.pressBack();
     driver.step(2);
-    ASSERT_NE(child<CTetrisPause>(layer()), nullptr);
+    EXPECT_EQ(driver.findNode(byName(fallsquare_names::kGuide)), nullptr);
     EXPECT_EQ(sceneTag(), CFallSquareScene::kTag);
-    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kHome)));
-    EXPECT_TRUE(waitScene(hall_tags::kScene));
+    EXPECT_FALSE(layer()->isPaused());
 }
 
 TEST_F(FallSquareScreen, ARelaunchOffersTheRunningGameToContinueOrRenew) {

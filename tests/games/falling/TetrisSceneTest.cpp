@@ -72,10 +72,7 @@ protected:
         CFileRD f(name);
         f.Write(bytes.data(), int(bytes.size()), false);
     }
-    void backToHall() {
-        driver.pressBack();
-        if (sceneTag() == tags::kScene && has(tags::kPauseName)) driver.pressBack();
-    }
+    void backToHall() { driver.pressBack(); }
 };
 
 }  // namespace
@@ -176,16 +173,27 @@ TEST_F(TetrisE2E, KeysMoveTurnDropAndPause) {
     driver.step();
     EXPECT_FALSE(has(tags::kPauseName));
     EXPECT_EQ(logic().runState, Logic::kFalling);
-    driver.pressBack();  // Escape while a piece falls pauses
-    EXPECT_TRUE(has(tags::kPauseName));
     // The background pauses too (with the panel), once.
-    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kContinue)));
-    driver.step();
     driver.enterBackground();
     driver.enterForeground();
     driver.step();
     EXPECT_TRUE(has(tags::kPauseName));
     EXPECT_EQ(logic().runState, Logic::kPaused);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(tetris_pause_tags::kContinue)));
+    driver.step();
+    // Back with nothing open saves the running game and leaves; the next visit offers it.
+    const auto board = logic().board;
+    const TetrisPoint at = logic().piecePos;
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(hall_tags::kScene, 3.f));
+    openTetris();
+    ASSERT_TRUE(has(tags::kChooseName));
+    EXPECT_EQ(logic().board, board);
+    EXPECT_EQ(logic().piecePos.y, at.y);
+    // Back on the question leaves again, keeping the save.
+    driver.pressBack();
+    ASSERT_TRUE(waitScene(hall_tags::kScene, 3.f));
+    EXPECT_EQ(storedLength(), Logic::kRecordLength);
 }
 
 TEST_F(TetrisE2E, HeldButtonRepeatsUntilTheFingerSlidesOff) {
