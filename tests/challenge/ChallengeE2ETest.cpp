@@ -162,15 +162,12 @@ protected:
     // Plays red's proven mating moves against whatever the computer answers, until the mate.
     void solveOpenPuzzle() {
         puzzlegen::MateSolver solver(16);
-        bool checksOnly = true;
         for (int move = 0; move < 12; ++move) {
             PositionStructMD pos;
             puzzlegen::Board board;
             std::copy(std::begin(play()->getPosStruct()->ucpcSquares), std::end(play()->getPosStruct()->ucpcSquares),
                       board.begin());
             puzzlegen::loadBoard(pos, board);
-            if (move == 0) checksOnly = puzzlegen::provenByChecks(board);  // as the puzzle was proven
-            solver.setChecksOnly(checksOnly);
             solver.clear();
             const int left = solver.solve(pos, 12 - move, 2000000);
             ASSERT_GT(left, 0) << "red keeps a forced mate after " << move << " moves";
@@ -466,6 +463,7 @@ TEST_F(Challenge, AMissedAttackIsRetriedAtOnce) {
               board.begin());
     puzzlegen::loadBoard(pos, board);
     puzzlegen::MateSolver solver(16);
+    solver.setChecksOnly(true);
     int moves[rules::kMoveBufferSize];
     const int n = puzzlegen::legalMoves(pos, moves);
     int miss = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "challenge/logic/ChallengeCatalog.h"
@@ -164,7 +165,7 @@ int targetMoves(int model, int flatIndex) {
     return bounds.least + int(std::lround(double(bounds.most - bounds.least) * flatIndex / last));
 }
 
-bool judge(Puzzle& p, MateSolver& solver, std::string* why, int maxMoves, uint64_t budget) {
+bool judge(Puzzle& p, MateSolver& solver, std::string* why, int maxMoves, uint64_t budget, bool withLine) {
     auto fail = [why](const char* text) {
         if (why) *why = text;
         return false;
@@ -177,11 +178,17 @@ bool judge(Puzzle& p, MateSolver& solver, std::string* why, int maxMoves, uint64
             return fail("red's attackers differ from the tile's material");
     }
     const MateBounds bounds = mateBounds(p.model);
+    const int most = maxMoves > 0 ? std::min(maxMoves, bounds.most) : bounds.most;
     PositionStructMD pos;
     loadBoard(pos, p.board);
-    solver.setChecksOnly(provenByChecks(p.board));
+    // A mate by checks is quick to find and bounds the length; the full-width proof then only
+    // deepens that far. Its nodes are not counted: the proof is the same whatever the bound.
+    solver.setChecksOnly(true);
     solver.clear();
-    const int moves = solver.solve(pos, maxMoves > 0 ? std::min(maxMoves, bounds.most) : bounds.most, budget);
+    const int byChecks = solver.solve(pos, most, kChecksBudget);
+    solver.setChecksOnly(false);
+    solver.clear();
+    const int moves = solver.solve(pos, byChecks > 0 ? byChecks : most, budget);
     p.nodes = solver.nodes();
     if (moves < 0) return fail("the proof does not fit the node budget");
     if (moves == 0) return fail("no forced mate within the bounds");
@@ -189,8 +196,9 @@ bool judge(Puzzle& p, MateSolver& solver, std::string* why, int maxMoves, uint64
     if (moves < bounds.least) return fail("the mate is shorter than the catalogue allows");
     if (cheapCaptureFinish(pos, solver)) return fail("a capture on the first move finishes it");
     if (fuller(p.model) && !blackThreatensMate(pos, solver)) return fail("black threatens nothing");
+    if (!withLine) return true;
     p.line = solver.principalVariation(pos, moves);
-    if (!lineMates(p.board, p.line, solver.checksOnly())) return fail("the main line does not mate");
+    if (!lineMates(p.board, p.line)) return fail("the main line does not mate");
     return true;
 }
 
@@ -217,12 +225,34 @@ Puzzle generate(int model, int flatIndex, uint64_t seed, int attempt, MateSolver
     Rng rng{seed ^ (uint64_t(model) << 56) ^ (uint64_t(flatIndex) << 40) ^ (uint64_t(attempt) << 24)};
     rng.next();
     const int target = targetMoves(model, flatIndex);
+    // The slot's effort is counted in solver nodes, not seconds, so the result does not depend
+    // on the machine or its load. Deeper targets get more: their proofs are bigger.
+    const uint64_t slotBudget = kSlotNodesPerMove * uint64_t(target) * uint64_t(target);
+    uint64_t spent = 0;
     // Score of a candidate: its distance from the target length when it is a valid puzzle;
     // boards with some mate that break another rule still rank above boards without one, so a
-    // climb can start from a mate in one and grow it.
-    auto score = [&](Puzzle& p, int maxMoves, uint64_t budget) {
+    // climb can start from a mate in one and grow it. Boards without a mate by checks are given
+    // up at once (a full-width search that finds nothing is the dearest kind), save those of a
+    // lone attacker, which rarely mates by checks alone.
+    const bool lone = [&] {
+        Rng copy = rng;
+        const Material m = slotMaterial(model, flatIndex, copy);
+        return m.knights + m.rooks + m.cannons + m.pawns <= 1;
+    }();
+    auto counted = [&](Puzzle& p, int maxMoves, uint64_t budget) {
         p.mateMoves = 0;
-        if (judge(p, solver, nullptr, maxMoves, budget)) return distance(p.mateMoves, target);
+        PositionStructMD pos;
+        loadBoard(pos, p.board);
+        if (!lone) {
+            solver.setChecksOnly(true);
+            solver.clear();
+            const int byChecks = solver.solve(pos, maxMoves, std::min(budget, kChecksBudget));
+            spent += solver.nodes();
+            if (byChecks <= 0) return 1000;
+        }
+        const bool ok = judge(p, solver, nullptr, maxMoves, budget, false);
+        spent += solver.nodes();
+        if (ok) return distance(p.mateMoves, target);
         return p.mateMoves > 0 ? 100 + distance(p.mateMoves, target) : 1000;
     };
     Puzzle best;
@@ -230,16 +260,14 @@ Puzzle generate(int model, int flatIndex, uint64_t seed, int attempt, MateSolver
     best.flatIndex = flatIndex;
     best.path = challenge::puzzlePath(model, flatIndex);
     int bestScore = 1000;
-    // The slot's effort is counted in solver nodes, not seconds, so the result does not depend
-    // on the machine or its load. Deeper targets get more: their proofs are bigger.
-    const uint64_t slotBudget = kSlotNodesPerMove * uint64_t(target) * uint64_t(target);
-    uint64_t spent = 0;
-    auto counted = [&](Puzzle& p, int maxMoves, uint64_t budget) {
-        const int s = score(p, maxMoves, budget);
-        spent += solver.nodes();
-        return s;
+    // A slot without any valid puzzle yet goes on past its budget until it has one (within
+    // kMaxRestarts climbs and kOverrun times the budget).
+    const uint64_t hardBudget = std::max<uint64_t>(kOverrun * slotBudget, 50000000);
+    auto withinBudget = [&](int score) {
+        return spent < slotBudget || (bestScore >= 100 && score >= 100 && spent < hardBudget);
     };
-    for (int restart = 0; bestScore > 0 && restart < kMaxRestarts && (restart < 8 || spent < slotBudget); ++restart) {
+    for (int restart = 0; bestScore > 0 && restart < kMaxRestarts && (restart == 0 || withinBudget(bestScore));
+         ++restart) {
         Puzzle cur = best;
         int curScore = bestScore;
         // Every other restart once a valid puzzle exists carries on from the best board: a climb
@@ -249,17 +277,17 @@ Puzzle generate(int model, int flatIndex, uint64_t seed, int attempt, MateSolver
             const Material m = slotMaterial(model, flatIndex, rng);
             cur.board = randomBoard(model, m, rng);
             curScore = counted(cur, std::min(target, 4), 20000);
-            for (int tries = 0; curScore >= 1000 && tries < 3000; ++tries) {
+            for (int tries = 0; curScore >= 1000 && tries < 3000 && withinBudget(curScore); ++tries) {
                 cur.board = (tries % 8 == 7) ? randomBoard(model, m, rng) : mutate(cur.board, model, rng);
                 curScore = counted(cur, std::min(target, 4), 20000);
             }
             if (curScore >= 1000) continue;
-            curScore = counted(cur, target + 1, kNodeBudget);
+            curScore = counted(cur, target + 1, kClimbBudget);
         }
-        for (int step = 0; step < 400 && curScore > 0; ++step) {
+        for (int step = 0; step < 400 && curScore > 0 && withinBudget(curScore); ++step) {
             Puzzle next = cur;
             next.board = mutate(cur.board, model, rng);
-            const int s = counted(next, target + 1, kNodeBudget);
+            const int s = counted(next, target + 1, kClimbBudget);
             if (s <= curScore) {
                 cur = next;
                 curScore = s;
@@ -270,7 +298,12 @@ Puzzle generate(int model, int flatIndex, uint64_t seed, int attempt, MateSolver
             bestScore = curScore;
         }
     }
+    // The proof and main line of the board kept, from the catalogue's full bounds: the same
+    // proof the checking test repeats.
+    std::string why;
+    if (bestScore >= 100) std::fprintf(stderr, "%s: no valid puzzle found\n", best.path.c_str());
+    else if (!judge(best, solver, &why))
+        std::fprintf(stderr, "%s: the board kept fails its final proof: %s\n", best.path.c_str(), why.c_str());
     return best;
 }
-
 }  // namespace puzzlegen

@@ -104,17 +104,11 @@ bool blackThreatensMate(PositionStructMD& pos, MateSolver& solver) {
     return threat;
 }
 
-bool provenByChecks(const Board& board) {
-    const Material m = redAttackers(board);
-    return m.knights + m.rooks + m.cannons + m.pawns > 1;
-}
-
-bool lineMates(const Board& board, const std::vector<int>& line, bool checksOnly) {
+bool lineMates(const Board& board, const std::vector<int>& line) {
     PositionStructMD pos;
     loadBoard(pos, board);
     for (size_t i = 0; i < line.size(); ++i) {
         if (!pos.LegalMove(line[i]) || !pos.MakeMove(line[i])) return false;
-        if (checksOnly && i % 2 == 0 && !pos.InCheck()) return false;
     }
     return !line.empty() && line.size() % 2 == 1 && !hasLegalMove(pos);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What makes a board a shippable puzzle, shared by the generator and the test that checks every
 // shipped file: a legal position with red to move, the attacking material its tile promises,
-// a forced mate (all checks) within the catalogue's bounds, no cheap capture that finishes it,
+// the shortest forced mate within the catalogue's bounds, no cheap capture that finishes it,
 // and no twin (the same board or its mirror) elsewhere in the catalogues.
 #include <array>
 #include <cstdint>
@@ -40,16 +40,12 @@ void loadBoard(PositionStructMD& pos, const Board& board);
 std::string canonicalKey(const Board& board);
 
 // A capture on red's first move followed by a mate in at most two more moves (black defending
-// at will, red checking) is a finish the problem should not offer.
+// at will, red free to play anything) is a finish the problem should not offer.
 bool cheapCaptureFinish(PositionStructMD& pos, MateSolver& solver);
-// Whether black, were it to move now, would mate at once: red may not stop checking.
+// Whether black, were it to move now, would mate at once: a quiet red move had better stop it.
 bool blackThreatensMate(PositionStructMD& pos, MateSolver& solver);
 
-// Every move of the line is legal from the board, red's moves check (when checksOnly), and it
-// ends with black having no move.
-bool lineMates(const Board& board, const std::vector<int>& line, bool checksOnly);
-// A lone attacker (one piece besides king, advisors and bishops) is proven full width; all
-// other puzzles by checks.
-bool provenByChecks(const Board& board);
+// Every move of the line is legal from the board and it ends with black having no move.
+bool lineMates(const Board& board, const std::vector<int>& line);
 
 }  // namespace puzzlegen

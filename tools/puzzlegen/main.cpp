@@ -2,14 +2,17 @@
 //   puzzlegen generate SEED OUT.txt [THREADS] [MODEL [FROM TO]]   (minutes; offline)
 //   puzzlegen write MANIFEST.txt RESOURCE_DIR                     (the build; instant)
 //   puzzlegen order MANIFEST.txt                                  (sorts by difficulty in place)
+//   puzzlegen prove MANIFEST.txt                                  (proves again, then sorts)
 //   puzzlegen solve FEN [MAX_MOVES]                               (prints the mate and its line)
 //   puzzlegen bench MANIFEST.txt [ROUNDS]                         (solver speed over the puzzles)
+//   puzzlegen measure MANIFEST.txt [THREADS [BUDGET]]             (every puzzle's shortest mate)
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -29,8 +32,10 @@ int usage() {
                  "usage: puzzlegen generate SEED OUT.txt [THREADS] [MODEL [FROM TO]]\n"
                  "       puzzlegen write MANIFEST.txt RESOURCE_DIR\n"
                  "       puzzlegen order MANIFEST.txt\n"
+                 "       puzzlegen prove MANIFEST.txt\n"
                  "       puzzlegen solve FEN [MAX_MOVES]\n"
-                 "       puzzlegen bench MANIFEST.txt [ROUNDS]\n");
+                 "       puzzlegen bench MANIFEST.txt [ROUNDS]\n"
+                 "       puzzlegen measure MANIFEST.txt [THREADS [BUDGET]]\n");
     return 2;
 }
 
@@ -74,8 +79,9 @@ int generateAll(uint64_t seed, const std::string& outFile, int threads, int only
     return file ? 0 : 1;
 }
 
-// Puts an existing manifest in order of difficulty (what generate does last).
-int orderManifest(const std::string& manifest) {
+// Reads a manifest, lets `change` work on its puzzles (false: some failed), puts them in order
+// of difficulty and writes them back under the same header lines.
+int rewriteManifest(const std::string& manifest, const std::function<bool(std::vector<Puzzle>&)>& change) {
     std::vector<Puzzle> puzzles;
     std::string error;
     if (!readManifest(manifest, puzzles, &error)) {
@@ -86,11 +92,34 @@ int orderManifest(const std::string& manifest) {
     std::string header;
     for (std::string line; std::getline(in, line) && !line.empty() && line[0] == '#';) header += line + "\n";
     in.close();
+    const bool changed = change(puzzles);
     orderByDifficulty(puzzles);
     std::ofstream file(manifest);
     file << header;
     for (const Puzzle& p : puzzles) file << manifestLine(p) << "\n";
-    return file ? 0 : 1;
+    return file && changed ? 0 : 1;
+}
+
+// Puts an existing manifest in order of difficulty (what generate does last).
+int orderManifest(const std::string& manifest) {
+    return rewriteManifest(manifest, [](std::vector<Puzzle>&) { return true; });
+}
+
+// Proves every puzzle of a manifest again as the generator does (the shortest mate, its node
+// count and main line), then orders it; for a manifest edited by hand.
+int proveManifest(const std::string& manifest) {
+    return rewriteManifest(manifest, [](std::vector<Puzzle>& puzzles) {
+        MateSolver solver(kTableBits);
+        int failed = 0;
+        for (Puzzle& p : puzzles) {
+            std::string why;
+            if (!judge(p, solver, &why)) {
+                std::fprintf(stderr, "%s: %s\n", p.path.c_str(), why.c_str());
+                ++failed;
+            }
+        }
+        return failed == 0;
+    });
 }
 
 int writeAll(const std::string& manifest, const std::string& dir) {
@@ -145,7 +174,6 @@ int benchManifest(const std::string& manifest, int rounds) {
         for (const Puzzle& p : puzzles) {
             PositionStructMD pos;
             loadBoard(pos, p.board);
-            solver.setChecksOnly(provenByChecks(p.board));
             solver.clear();
             if (solver.solve(pos, mateBounds(p.model).most, kNodeBudget) != p.mateMoves)
                 std::fprintf(stderr, "puzzlegen: %s does not prove its stated length\n", p.path.c_str());
@@ -155,6 +183,60 @@ int benchManifest(const std::string& manifest, int rounds) {
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%zu proofs x %d: %llu nodes in %.3f s, %.0f nodes/s\n", puzzles.size(), rounds,
                 (unsigned long long)nodes, s, s > 0 ? double(nodes) / s : 0.0);
+    return 0;
+}
+
+// The shortest forced mate of every puzzle of a manifest, proven full width on THREADS threads
+// within BUDGET nodes each: one line per puzzle (path, stated, proven or "?" past the budget,
+// nodes, seconds), then the count of each length per catalogue.
+int measureManifest(const std::string& manifest, int threads, uint64_t budget) {
+    std::vector<Puzzle> puzzles;
+    std::string error;
+    if (!readManifest(manifest, puzzles, &error)) {
+        std::fprintf(stderr, "puzzlegen: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<int> proven(puzzles.size());
+    std::vector<uint64_t> nodes(puzzles.size());
+    std::vector<double> seconds(puzzles.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+            MateSolver solver(kTableBits);
+            for (size_t k; (k = next++) < puzzles.size();) {
+                const auto s0 = std::chrono::steady_clock::now();
+                PositionStructMD pos;
+                loadBoard(pos, puzzles[k].board);
+                solver.clear();
+                proven[k] = solver.solve(pos, mateBounds(puzzles[k].model).most, budget);
+                nodes[k] = solver.nodes();
+                seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
+            }
+        });
+    }
+    for (auto& t : pool) t.join();
+    const double all = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::map<int, std::map<int, int>> stated, found;
+    int wrong = 0;
+    for (size_t k = 0; k < puzzles.size(); ++k) {
+        const Puzzle& p = puzzles[k];
+        std::printf("%s\t%d\t%s\t%llu\t%.2f\n", p.path.c_str(), p.mateMoves,
+                    proven[k] > 0 ? std::to_string(proven[k]).c_str() : "?", (unsigned long long)nodes[k], seconds[k]);
+        ++stated[p.model][p.mateMoves];
+        ++found[p.model][proven[k]];
+        wrong += proven[k] != p.mateMoves;
+    }
+    for (const auto& [model, counts] : stated) {
+        std::printf("catalogue %d stated:", model);
+        for (const auto& [len, n] : counts) std::printf(" %d:%d", len, n);
+        std::printf("\ncatalogue %d proven:", model);
+        for (const auto& [len, n] : found[model]) std::printf(" %d:%d", len, n);
+        std::printf("\n");
+    }
+    std::printf("%d of %zu stated lengths differ from the proven ones; %.1f s on %d threads\n", wrong, puzzles.size(),
+                all, threads);
     return 0;
 }
 
@@ -171,8 +253,12 @@ int main(int argc, char** argv) {
         return generateAll(std::strtoull(argv[2], nullptr, 10), argv[3], threads, model, from, to);
     }
     if (cmd == "order" && argc == 3) return orderManifest(argv[2]);
+    if (cmd == "prove" && argc == 3) return proveManifest(argv[2]);
     if (cmd == "write" && argc == 4) return writeAll(argv[2], argv[3]);
     if (cmd == "bench" && argc >= 3) return benchManifest(argv[2], argc >= 4 ? std::max(1, std::atoi(argv[3])) : 3);
+    if (cmd == "measure" && argc >= 3)
+        return measureManifest(argv[2], argc >= 4 ? std::max(1, std::atoi(argv[3])) : 2,
+                               argc >= 5 ? std::strtoull(argv[4], nullptr, 10) : 50000000);
     if (cmd == "solve" && argc >= 3) return solveOne(argv[2], argc >= 4 ? std::atoi(argv[3]) : 12);
     return usage();
 }
