@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,24 @@ inline void stopChild(Child& c) {
     int st;
     ::waitpid(c.pid, &st, 0);
     c.pid = -1;
+}
+
+// Resident memory of a process in KB (-1 when it cannot be read).
+inline long rssKb(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// Lets this process open as many descriptors as its hard limit allows (thousands of peers).
+inline void raiseDescriptorLimit() {
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) == 0) {
+        lim.rlim_cur = lim.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+    }
 }
 
 }  // namespace benchnet

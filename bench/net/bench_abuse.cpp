@@ -68,13 +68,7 @@ Rankd spawnRankd(const std::string& binary, const std::vector<std::string>& extr
 
 void stopChild(Rankd& r) { benchnet::stopChild(r.child); }
 
-long rssKb(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
+using benchnet::rssKb;
 
 using nettest::connectTo;
 
@@ -426,11 +420,7 @@ int main(int argc, char** argv) {
         }
     }
     ::signal(SIGPIPE, SIG_IGN);
-    rlimit lim{};
-    if (::getrlimit(RLIMIT_NOFILE, &lim) == 0) {
-        lim.rlim_cur = lim.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &lim);
-    }
+    benchnet::raiseDescriptorLimit();
     SWL_Init();
     if (which == "all" || which == "slow") caseSlow(binary, peers, seconds, emfile);
     if (which == "all" || which == "memory") caseMemory(binary);

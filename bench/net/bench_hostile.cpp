@@ -66,13 +66,7 @@ Rankd spawnRankd(const std::string& binary, const std::vector<std::string>& extr
     return r;
 }
 
-long rssKb(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
+using benchnet::rssKb;
 
 std::string keyName(int i) { return "k" + std::to_string(i); }
 
@@ -436,11 +430,7 @@ int main(int argc, char** argv) {
         }
     }
     ::signal(SIGPIPE, SIG_IGN);
-    rlimit lim{};
-    if (::getrlimit(RLIMIT_NOFILE, &lim) == 0) {
-        lim.rlim_cur = lim.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &lim);
-    }
+    benchnet::raiseDescriptorLimit();
     SWL_Init();
     if (which == "all" || which == "memory") memoryCase(binary, store, keys, entries);
     if (which == "all" || which == "flood") floodCase(binary, requests);

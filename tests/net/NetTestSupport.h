@@ -58,17 +58,23 @@ inline const char* kGameRankings =
     "ranking\t19_5_0_rank\t1\t0\t100000000\n"
     "ranking\t19_6_0_rank\t1\t0\t100000000\n";
 
+// Server options for a rankd on free loopback ports with the client's scramble key.
+inline rankd::ServerOptions loopbackOptions(int threads, int peerTimeoutMs) {
+    rankd::ServerOptions o;
+    o.port = 0;
+    o.appInfoPort = 0;
+    o.threads = threads;
+    o.peerTimeoutMs = peerTimeoutMs;
+    o.scrambleKey = net::scrambleKey();
+    return o;
+}
+
 // A real rankd (storage and server) on free loopback ports, knowing the game's rankings.
 class Rankd {
 public:
     explicit Rankd(const std::string& dbPath, int peerTimeoutMs = 300, int maxConnections = 10000) : storage_(dbPath) {
-        rankd::ServerOptions o;
-        o.port = 0;
-        o.appInfoPort = 0;
-        o.threads = 2;
-        o.peerTimeoutMs = peerTimeoutMs;
+        rankd::ServerOptions o = loopbackOptions(2, peerTimeoutMs);
         o.maxConnections = maxConnections;
-        o.scrambleKey = net::scrambleKey();
         std::string err;
         rankd::loadSeedText(kGameRankings, storage_, err);
         server_ = std::make_unique<rankd::RankServer>(storage_, o);

@@ -81,15 +81,7 @@ struct DurableRedisFixture : RedisFixture {
     DurableRedisFixture() { extra = {"--appendonly", "yes", "--appendfsync", "always"}; }
 };
 
-rankd::ServerOptions serverOptions() {
-    rankd::ServerOptions o;
-    o.port = 0;
-    o.appInfoPort = 0;
-    o.threads = 2;
-    o.peerTimeoutMs = 2000;
-    o.scrambleKey = net::scrambleKey();
-    return o;
-}
+rankd::ServerOptions serverOptions() { return loopbackOptions(2, 2000); }
 
 // Rankings the server knows, higher is better, any value.
 void knowRankings(rankd::RankStorage& s, std::initializer_list<std::string> keys) {

@@ -709,13 +709,7 @@ TEST(RankdServer, CheapRequestsGoBeforeAFloodOfLongLists) {
     TempDir dir;
     OrderedStore store(dir.file("o.db"));
     ASSERT_TRUE(store.ok());
-    rankd::ServerOptions o;
-    o.port = 0;
-    o.appInfoPort = 0;
-    o.threads = 1;
-    o.peerTimeoutMs = 10000;
-    o.scrambleKey = net::scrambleKey();
-    rankd::RankServer server(store, o);
+    rankd::RankServer server(store, loopbackOptions(1, 10000));
     ASSERT_TRUE(server.start());
     auto frame = [](int count) {
         SPointSearchNtoMParam p;
@@ -901,13 +895,7 @@ TEST(RankdServer, OutOfDescriptorsKeepsServing) {
     if (pid == 0) {
         ::close(ready[0]);
         rankd::SqliteRankStorage storage(":memory:");
-        rankd::ServerOptions o;
-        o.port = 0;
-        o.appInfoPort = 0;
-        o.threads = 1;
-        o.peerTimeoutMs = 60000;
-        o.scrambleKey = net::scrambleKey();
-        rankd::RankServer server(storage, o);
+        rankd::RankServer server(storage, loopbackOptions(1, 60000));
         if (!server.start()) ::_exit(1);
         int open = 0;
         for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) open += e.path().empty() ? 0 : 1;
