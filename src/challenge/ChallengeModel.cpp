@@ -36,7 +36,7 @@ constexpr const char* kLockLayout = "reputation/GoodComment.json";
 // that would not read, so there they are a deep green.
 constexpr Color4B kLabelColour{107, 224, 41, 255};
 constexpr Color4B kPlayedLabelColour{28, 72, 24, 255};
-constexpr float kEnglishFontSize = 19.f;
+constexpr float kEnglishFontSize = 18.f;
 constexpr float kOkScale = 0.5f;
 constexpr float kTwoLineFontSize = 30.f;
 
@@ -82,12 +82,16 @@ void ChallengeModel::buildCatalogueTiles() {
             name->setTextAreaSize(Size{kTileWidth - 12.f, 44.f});
             name->setPosition(Vec2{kTileWidth / 2, kTileHeight / 2 + 2.f});
         }
-        ui::Text* line = ui::Text::create("", "fonts/wqy-microhei.ttc", kEnglishFontSize);
-        line->setTextAreaSize(Size{kTileWidth - 12.f, 28.f});
+        // Laid out at its natural width first: a long one ("Horse+Cannon+Pawn 7") gets a smaller
+        // size so it stays on one line across the tile.
+        const std::string english = challenge::tileLabelEnglish(model, i);
+        ui::Text* line = ui::Text::create(english, "fonts/wqy-microhei.ttc", kEnglishFontSize);
+        const float room = kTileWidth - 26.f, natural = line->getContentSize().width;
+        if (natural > room) line->setFontSize(std::floor(kEnglishFontSize * room / natural));
+        line->setTextAreaSize(Size{room, 28.f});
         line->setTextHorizontalAlignment(TextHAlignment::CENTER);
         line->setTextVerticalAlignment(TextVAlignment::CENTER);
         line->setTextColor(kLabelColour);
-        line->setString(challenge::tileLabelEnglish(model, i));
         line->setPosition(Vec2{kTileWidth / 2, kTileHeight / 2 - 34.f});
         tile->addChild(line, 1, killerlaw_tags::kTileEnglishLabel);
     }

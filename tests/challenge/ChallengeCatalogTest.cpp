@@ -25,8 +25,8 @@ TEST(ChallengeCatalog, FlatIndexNamesFileAndLabel) {
         {kKillerLaws, 103, "challenge/model/killerlaw/scmp.dat", "双车马炮", "2 Rooks+Horse+Cannon"},
         {kRoadChess, 0, "challenge/model/roadchess/lubt1.dat", "第1局", "Street Game 1"},
         {kRoadChess, 98, "challenge/model/roadchess/lubt99.dat", "第99局", "Street Game 99"},
-        {kFamousGames, 0, "challenge/model/fmschess/1.dat", "梦入神机", "Classic 1"},
-        {kFamousGames, 50, "challenge/model/fmschess/51.dat", "秀色钟南", "Classic 51"},
+        {kFamousGames, 0, "challenge/model/fmschess/1.dat", "梦入神机", "Divine Dream"},
+        {kFamousGames, 50, "challenge/model/fmschess/51.dat", "秀色钟南", "Beauty of Zhongnan"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(puzzlePath(c.model, c.flat), c.path) << c.model << "/" << c.flat;

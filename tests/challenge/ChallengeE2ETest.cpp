@@ -333,6 +333,22 @@ TEST_P(TileLooks, NamesReadOnEveryTileAndTheSealLeavesThemClear) {
         }
         EXPECT_EQ(tile->getChildByTag(killerlaw_tags::kOkMark) != nullptr, flat == 0);
     }
+    if (lang != "en") return;
+    // Every English line of every catalogue fits on one line of its tile.
+    for (int model : {challenge::kKillerLaws, challenge::kRoadChess, challenge::kFamousGames}) {
+        if (!page(model)) {
+            if (qe::Node* open = page(challenge::kKillerLaws)) open->removeFromParent();
+            if (qe::Node* open = page(challenge::kRoadChess)) open->removeFromParent();
+            openCatalogue(model);
+        }
+        for (int flat = 0; flat < page(model)->tileCount(); ++flat) {
+            auto* line = dynamic_cast<qe::ui::Text*>(
+                page(model)->tileAt(flat)->getChildByTag(killerlaw_tags::kTileEnglishLabel));
+            ASSERT_NE(line, nullptr) << model << "/" << flat;
+            qe::ui::Text* bare = qe::ui::Text::create(line->getString(), line->getFontName(), line->getFontSize());
+            EXPECT_LE(bare->getContentSize().width, line->getTextAreaSize().width) << line->getString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TileLooks, ::testing::Values("en", "zh"));

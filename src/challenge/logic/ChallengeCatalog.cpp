@@ -46,6 +46,21 @@ constexpr const char* kFamousNames[51] = {
     "巧运双车", "运车右翼", "出水芙蕖", "倒卷珠帘", "金猫捕鼠", "秀色钟南",
 };
 
+// The same titles in English, for the line under the Chinese one.
+constexpr const char* kFamousNamesEn[51] = {
+    "Divine Dream",       "Elegant Leisure",    "Master Strategy",    "Unbroken Mind",      "Deep as the Sea",
+    "White Rainbow",      "Swift as Lightning", "Close at Hand",      "Dainty Valley",      "Tracks to the Den",
+    "Foresight",          "Into the Abyss",     "Breaking Through",   "Gain at Leisure",    "Xiang Bo's Dance",
+    "Lure into the Trap", "Strike the Capital", "Into Tiger's Jaws",  "Self-Trampling",     "Inviting the Moon",
+    "Giants Cut a Road",  "Snow in the Well",   "Gazing at the Moon", "Race for the Ferry", "Clouds Return Home",
+    "Raft on the Sea",    "Melting Away",       "Phoenix Rising",     "Rook on Elephant",   "Horse for Rook",
+    "Trade for Play",     "Swap for Position",  "Horse Hits Rook",    "Horse Back to Mate", "Rook Seizes Point",
+    "Horse Stops Cannon", "Take Cannon, Leap",  "Horse on the Guard", "Horse on Elephant",  "Rook Across",
+    "Brilliant Attack",   "Rook for the Guard", "Cannon for Rook",    "Cannon Ambush",      "Cannon for Guard",
+    "Deft Twin Rooks",    "Rook to Right Wing", "Lotus Out of Water", "Curtain Rolled Up",  "Cat Catches Mouse",
+    "Beauty of Zhongnan",
+};
+
 const std::array<Catalogue, kCatalogueCount> kCatalogues = {{
     {kKillerLaws, "killalllaw", 7, kKillerGroups, 104, 9, 35, 100.f, 100.f},
     {kRoadChess, "roadChess", 8, kRoadGroups, 99, 10, 40, 150.f, 50.f},
@@ -112,7 +127,7 @@ std::string tileLabelEnglish(int model, int flatIndex) {
     const Catalogue& c = catalogue(model);
     if (!isCatalogue(model) || flatIndex < 0 || flatIndex >= c.puzzleCount) return "";
     if (model == kRoadChess) return formatPattern("Street Game %d", flatIndex + 1);
-    if (model == kFamousGames) return formatPattern("Classic %d", flatIndex + 1);
+    if (model == kFamousGames) return kFamousNamesEn[flatIndex];
     auto [group, index] = locate(c, flatIndex);
     const PuzzleGroup& g = c.groups[size_t(group)];
     return g.count == 1 ? std::string(g.nameEn) : std::string(g.nameEn) + " " + std::to_string(index + 1);

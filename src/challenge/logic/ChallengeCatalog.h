@@ -46,8 +46,7 @@ std::string puzzlePath(int model, int flatIndex);
 // chess "第%d局"; famous games their own names.
 std::string tileLabel(int model, int flatIndex);
 // The English line under the tile's text when the game speaks English: the group in words and
-// the number ("Rook+Horse+Pawn 17"), "Street Game %d", "Classic %d" for the famous games (their
-// names are literary Chinese titles, kept as the tile's first line).
+// the number ("Rook+Horse+Pawn 17"), "Street Game %d", the famous games' titles in English.
 std::string tileLabelEnglish(int model, int flatIndex);
 // The flat index whose file is `path`, or -1.
 int flatIndexOfPath(int model, const std::string& path);
