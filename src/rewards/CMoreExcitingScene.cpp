@@ -13,6 +13,7 @@
 #include "engine/event/EventListener.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -24,6 +25,7 @@
 #include "rewards/MoreGamePicture.h"
 #include "rewards/MoreGameTags.h"
 #include "rewards/logic/VelCommonParamGet.h"
+#include "rewards/logic/VelParamText.h"
 
 using namespace qe;
 
@@ -46,6 +48,10 @@ RecommendApp fromServer(const app_info& a) {
     RecommendApp app{fieldText(a.name, sizeof a.name),         fieldText(a.size, sizeof a.size),
                      fieldText(a.describe, sizeof a.describe), fieldText(a.picUrl, sizeof a.picUrl),
                      fieldText(a.appUrl, sizeof a.appUrl),     ""};
+    // A relative picture address is served beside the remote parameters' texts.
+    app.picUrl = vel_param::resolvePictureUrl(
+        app.picUrl, SettingsStore::getInstance().getStringForKey(VelCommonParamGet::kSettingGameCenterUrl,
+                                                                 VelCommonParamGet::kDefaultGameCenterUrl));
     app.localPic = CommendAppDb::localPictureName(app.picUrl);
     return app;
 }
@@ -135,8 +141,13 @@ void CMoreExcitingLayer::poll() {
         RecommendApp app = fromServer(a);
         if (app.name.empty()) continue;
         db_->save(app);
+        // A relative picture address is served beside the remote parameters' texts.
         if (!app.localPic.empty() && VelCommonParamGet::storedPicture(app.localPic).empty())
-            VelCommonParamGet::getInstance()->fetchPicture(app.picUrl, app.localPic);
+            VelCommonParamGet::getInstance()->fetchPicture(
+                vel_param::resolvePictureUrl(
+                    app.picUrl, SettingsStore::getInstance().getStringForKey(VelCommonParamGet::kSettingGameCenterUrl,
+                                                                             VelCommonParamGet::kDefaultGameCenterUrl)),
+                app.localPic);
         apps.push_back(std::move(app));
     }
     if (apps.empty()) rebuild();

@@ -33,6 +33,35 @@ TEST(GameCentreText, SampleGivesItemsInOrderWithoutTheOwnPackage) {
     EXPECT_EQ(vel_param::shownItems(t, "com.example.chess"), (std::vector<int>{3, 1}));
 }
 
+TEST(GameCentreText, RelativePicturesAreTakenFromWhereTheTextCame) {
+    struct Case {
+        const char* url;
+        const char* base;
+        const char* resolved;
+    } cases[] = {
+        {"pics/a.png", "http://10.0.0.5:9000/texts/gamecenter.txt", "http://10.0.0.5:9000/texts/pics/a.png"},
+        {"a.png", "https://h/gamecenter.txt?day=3", "https://h/a.png"},
+        {"a.png", "http://h", "http://h/a.png"},
+        {"http://other/x.png", "http://h/t.txt", "http://other/x.png"},
+        {"../secret.png", "http://h/t/t.txt", ""},
+        {"/abs.png", "http://h/t.txt", ""},
+        {"pics/a b.png", "http://h/t.txt", ""},
+        {"file:///etc/passwd", "http://h/t.txt", ""},
+        {"pics/a.png", "", ""},
+        {"pics/a.png", "file:///x/t.txt", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vel_param::resolvePictureUrl(c.url, c.base), c.resolved) << c.url;
+    FollowAccountText f;
+    ASSERT_TRUE(vel_param::parseFollowAccountText("name:acc;pics/follow.png", f, "http://h:81/followaccount.txt"));
+    EXPECT_EQ(f.pictureUrl, "http://h:81/pics/follow.png");
+    GameCenterText t;
+    ASSERT_TRUE(vel_param::parseGameCenterText("version:1;order:1;{item:com.a,A,pics/1.png,pics/1l.png;}", t,
+                                               "http://h:81/gamecenter.txt"));
+    ASSERT_EQ(t.items.size(), 1u);
+    EXPECT_EQ(t.items[0].smallUrl, "http://h:81/pics/1.png");
+    EXPECT_EQ(t.items[0].largeUrl, "http://h:81/pics/1l.png");
+}
+
 TEST(GameCentreText, DamagedTextsAreRefusedOrSkipItsBadParts) {
     struct Case {
         const char* what;

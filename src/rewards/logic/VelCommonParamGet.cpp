@@ -97,7 +97,9 @@ void VelCommonParamGet::init() {
         std::string cached = "version:" + version + ";order:" + store.getStringForKey(kTagGameOrder, "") + ";" +
                              store.getStringForKey(kTagPackageName, "");
         GameCenterText text;
-        if (vel_param::parseGameCenterText(cached, text)) applyGameCenter(text);
+        if (vel_param::parseGameCenterText(cached, text,
+                                           store.getStringForKey(kSettingGameCenterUrl, kDefaultGameCenterUrl)))
+            applyGameCenter(text);
     }
     ++revision_;
     tick();
@@ -112,14 +114,15 @@ void VelCommonParamGet::tick() {
     store.flush();
     std::weak_ptr<VelCommonParamGet> weak = weak_from_this();
     followFailed_ = false;
-    if (!send(store.getStringForKey(kSettingFollowUrl, kDefaultFollowUrl), kTextTimeoutMs, [weak](const HttpAnswer& a) {
-            if (auto self = weak.lock()) self->onFollowAnswer(a);
+    const std::string followUrl = store.getStringForKey(kSettingFollowUrl, kDefaultFollowUrl);
+    if (!send(followUrl, kTextTimeoutMs, [weak, followUrl](const HttpAnswer& a) {
+            if (auto self = weak.lock()) self->onFollowAnswer(a, followUrl);
         }))
         noteFollowFailed();
-    send(store.getStringForKey(kSettingGameCenterUrl, kDefaultGameCenterUrl), kTextTimeoutMs,
-         [weak](const HttpAnswer& a) {
-             if (auto self = weak.lock()) self->onGameCenterAnswer(a);
-         });
+    const std::string centreUrl = store.getStringForKey(kSettingGameCenterUrl, kDefaultGameCenterUrl);
+    send(centreUrl, kTextTimeoutMs, [weak, centreUrl](const HttpAnswer& a) {
+        if (auto self = weak.lock()) self->onGameCenterAnswer(a, centreUrl);
+    });
 }
 
 bool VelCommonParamGet::send(const std::string& url, long timeoutMs, HttpDone done) {
@@ -145,7 +148,7 @@ bool VelCommonParamGet::accepted(const HttpAnswer& answer) {
     return false;
 }
 
-void VelCommonParamGet::onGameCenterAnswer(const HttpAnswer& answer) {
+void VelCommonParamGet::onGameCenterAnswer(const HttpAnswer& answer, const std::string& url) {
     if (!accepted(answer)) return;
     std::string version = vel_param::gameCenterVersion(answer.body);
     if (version.empty()) {
@@ -171,7 +174,7 @@ void VelCommonParamGet::onGameCenterAnswer(const HttpAnswer& answer) {
         return;
     }
     GameCenterText text;
-    if (!vel_param::parseGameCenterText(answer.body, text)) return;
+    if (!vel_param::parseGameCenterText(answer.body, text, url)) return;
     // The numbers now name other games: their old pictures must not show under the new titles.
     size_t oldCount = 0;
     {
@@ -225,10 +228,10 @@ void VelCommonParamGet::noteFollowFailed() {
     ++revision_;
 }
 
-void VelCommonParamGet::onFollowAnswer(const HttpAnswer& answer) {
+void VelCommonParamGet::onFollowAnswer(const HttpAnswer& answer, const std::string& url) {
     if (!accepted(answer)) return noteFollowFailed();
     FollowAccountText text;
-    if (!vel_param::parseFollowAccountText(answer.body, text)) {
+    if (!vel_param::parseFollowAccountText(answer.body, text, url)) {
         QE_LOGW("follow account text ignored");
         return noteFollowFailed();
     }

@@ -64,8 +64,9 @@ public:
     void tick();
 
     // The answers (public so tests can hand them in directly).
-    void onGameCenterAnswer(const HttpAnswer& answer);
-    void onFollowAnswer(const HttpAnswer& answer);
+    // `url`: where the text came from (relative picture addresses are taken from it).
+    void onGameCenterAnswer(const HttpAnswer& answer, const std::string& url = kDefaultGameCenterUrl);
+    void onFollowAnswer(const HttpAnswer& answer, const std::string& url = kDefaultFollowUrl);
 
     // Downloads a picture (http or https only) into the writable directory under `name` (a plain
     // file name); `done` gets true once it is stored. Refused URLs and names, failed or short

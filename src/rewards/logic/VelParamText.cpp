@@ -64,7 +64,7 @@ std::string gameCenterVersion(std::string_view text) {
     return v ? std::string(*v) : std::string();
 }
 
-bool parseGameCenterText(std::string_view text, GameCenterText& out) {
+bool parseGameCenterText(std::string_view text, GameCenterText& out, std::string_view base) {
     out = {};
     if (text.size() > kMaxTextBytes) {
         QE_LOGW("game centre text of %zu bytes refused", text.size());
@@ -101,8 +101,8 @@ bool parseGameCenterText(std::string_view text, GameCenterText& out) {
         item.number = int(out.items.size()) + 1;
         item.package = capped(f[0]);
         item.title = capped(f[1]);
-        if (isPictureUrl(f[2])) item.smallUrl = std::string(f[2]);
-        if (isPictureUrl(f[3])) item.largeUrl = std::string(f[3]);
+        item.smallUrl = resolvePictureUrl(trim(f[2]), base);
+        item.largeUrl = resolvePictureUrl(trim(f[3]), base);
         out.items.push_back(std::move(item));
     }
     return true;
@@ -120,7 +120,7 @@ std::vector<int> shownItems(const GameCenterText& text, std::string_view ownPack
     return shown;
 }
 
-bool parseFollowAccountText(std::string_view text, FollowAccountText& out) {
+bool parseFollowAccountText(std::string_view text, FollowAccountText& out, std::string_view base) {
     out = {};
     if (text.size() > kMaxTextBytes) {
         QE_LOGW("follow account text of %zu bytes refused", text.size());
@@ -136,7 +136,7 @@ bool parseFollowAccountText(std::string_view text, FollowAccountText& out) {
     if (name.empty() || name.size() > 64) return false;
     out.name = std::string(name);
     std::string_view url = trim(text.substr(end + 1));
-    if (isPictureUrl(url)) out.pictureUrl = std::string(url);
+    out.pictureUrl = resolvePictureUrl(url, base);
     return true;
 }
 
@@ -147,6 +147,26 @@ bool isPictureUrl(std::string_view url) {
     for (char c : url)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
     return true;
+}
+
+std::string resolvePictureUrl(std::string_view url, std::string_view base) {
+    if (isPictureUrl(url)) return std::string(url);
+    if (url.empty() || url.size() > 256 || url.front() == '/' || url.find("://") != std::string_view::npos ||
+        url.find("..") != std::string_view::npos || !isPictureUrl(base))
+        return "";
+    for (char c : url) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                  c == '-' || c == '/';
+        if (!ok) return "";
+    }
+    // Beside the text: the base without its query and its last path part.
+    std::string_view dir = base.substr(0, base.find_first_of("?#"));
+    const size_t hostStart = dir.find("://") + 3;
+    const size_t slash = dir.rfind('/');
+    std::string joined = slash == std::string_view::npos || slash < hostStart ? std::string(dir) + "/"
+                                                                              : std::string(dir.substr(0, slash + 1));
+    joined += url;
+    return isPictureUrl(joined) ? joined : "";
 }
 
 std::optional<std::string> picturePath(const std::string& writableDir, std::string_view name) {

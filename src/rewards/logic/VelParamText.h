@@ -44,7 +44,9 @@ bool acceptHttpAnswer(int status, std::string_view headers, size_t bodyLength, s
 
 // False when the text is damaged: too long, no "version:" part. Items with the wrong number of
 // fields are skipped; unreadable order numbers are dropped.
-bool parseGameCenterText(std::string_view text, GameCenterText& out);
+// Picture addresses may be relative ("pics/1_s.png"): they are then taken from `base`, the
+// address the text itself came from.
+bool parseGameCenterText(std::string_view text, GameCenterText& out, std::string_view base = {});
 // Just the version of a game-centre text (empty when there is none).
 std::string gameCenterVersion(std::string_view text);
 // The item numbers to show: each number in the order list that is positive, not above the item
@@ -52,10 +54,13 @@ std::string gameCenterVersion(std::string_view text);
 std::vector<int> shownItems(const GameCenterText& text, std::string_view ownPackage);
 
 // False when the text is damaged: too long, no "name:" part, an empty name.
-bool parseFollowAccountText(std::string_view text, FollowAccountText& out);
+bool parseFollowAccountText(std::string_view text, FollowAccountText& out, std::string_view base = {});
 
 // http:// or https:// with a host, no spaces or control bytes, at most 1024 bytes.
 bool isPictureUrl(std::string_view url);
+// `url` itself when it is an http(s) address; a relative one ("pics/a.png": plain path parts, no
+// "..", no leading "/") beside `base` (an http(s) address: its last part replaced); else "".
+std::string resolvePictureUrl(std::string_view url, std::string_view base);
 // The full path of a picture stored under `name` in `writableDir`, or nothing when the name is
 // not a plain file name (letters, digits, '.', '_', '-'; not starting with '.'; at most 64).
 std::optional<std::string> picturePath(const std::string& writableDir, std::string_view name);
