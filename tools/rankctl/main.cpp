@@ -24,7 +24,9 @@ void usage() {
         "  near-by KEY COUNT                COUNT (odd) entries around --flag\n"
         "  top KEY COUNT [FIRST]            entries from position FIRST (default 1)\n"
         "  my-position KEY                  the entry of --flag\n"
-        "  gift CODE | gift-confirm CODE    gift-code request / confirmation for --flag\n"
+        "  user-key                         the flag of --dev and, the first time, its key (hex)\n"
+        "  gift CODE | gift-confirm CODE    gift-code request / confirmation for --flag (--key HEX:\n"
+        "                                   the flag's key; without it the older keyless form)\n"
         "  referee NUMBER                   name the referee of --flag\n"
         "  search-referee                   new referrals of --flag\n"
         "  app-list PACKAGE [CHANNEL]       recommended apps (app-information port)\n"
@@ -38,6 +40,18 @@ bool toLong(const char* s, long long& out) {
     return !errno && *s && !*end;
 }
 
+// 32 hex digits into a user key; false for anything else.
+bool parseKey(const std::string& hex, SUserKey& key) {
+    if (hex.size() != 2 * net::kUserKeySize) return false;
+    for (size_t i = 0; i < net::kUserKeySize; ++i) {
+        unsigned v = 0;
+        if (std::sscanf(hex.c_str() + 2 * i, "%2x", &v) != 1) return false;
+        key.bytes[i] = static_cast<uint8_t>(v);
+    }
+    key.known = true;
+    return true;
+}
+
 void printEntries(const std::vector<SRankEntry>& v) {
     for (const SRankEntry& e : v)
         std::printf("position=%d flag=%d value=%d name=%s\n", e.position, e.gameFlag, e.value, e.name);
@@ -47,6 +61,7 @@ void printEntries(const std::vector<SRankEntry>& v) {
 
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1", dev;
+    SUserKey key;
     long long port = 6600, appPort = 6505, gameId = 19, flag = 0;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
@@ -60,6 +75,11 @@ int main(int argc, char** argv) {
             host = argv[++i];
         } else if (a == "--dev" && hasValue) {
             dev = argv[++i];
+        } else if (a == "--key" && hasValue) {
+            if (!parseKey(argv[++i], key)) {
+                std::fprintf(stderr, "rankctl: --key needs 32 hex digits\n");
+                return 2;
+            }
         } else if ((a == "--port" || a == "--appinfo-port" || a == "--game-id" || a == "--flag" ||
                     a == "--scramble-key" || a == "--timeout") &&
                    hasValue && toLong(argv[i + 1], v)) {
@@ -131,6 +151,19 @@ int main(int argc, char** argv) {
         int got = mgr.CreateUser(p);
         std::printf("result=%d\nflag=%d\n", got ? 0 : ERR_FAILED, got);
         return got ? 0 : 1;
+    } else if (cmd == "user-key") {
+        SUserCreateParam p;
+        p.gameId = id.gameId;
+        net::copyText(p.devId, dev);
+        SUserKeyResult res;
+        r = mgr.UserKey(p, res);
+        std::printf("result=%d\n", r);
+        if (r == 0) std::printf("flag=%d\n", res.gameFlag);
+        if (r == 0 && res.key.known) {
+            std::printf("key=");
+            for (uint8_t b : res.key.bytes) std::printf("%02x", b);
+            std::printf("\n");
+        }
     } else if (cmd == "rename") {
         need(1);
         SUserInfo u;
@@ -202,6 +235,7 @@ int main(int argc, char** argv) {
         SGiftParam p;
         p.gameId = id.gameId;
         p.gameFlag = id.gameFlag;
+        p.key = key;
         net::copyText(p.code, args[1]);
         if (cmd == "gift") {
             SGiftReply reply;
@@ -216,6 +250,7 @@ int main(int argc, char** argv) {
         need(1);
         SFixReferee p;
         p.gameFlag = id.gameFlag;
+        p.key = key;
         net::copyText(p.name, args[1]);
         SFixRefereeResult res;
         r = mgr.FixReferee(p, res);
@@ -224,6 +259,7 @@ int main(int argc, char** argv) {
     } else if (cmd == "search-referee") {
         SSearchReferee p;
         p.gameFlag = id.gameFlag;
+        p.key = key;
         SSearchRefereeResult res;
         r = mgr.SearchReferee(p, res);
         std::printf("result=%d\n", r);
