@@ -12,6 +12,7 @@
 #include "chess_ui/PlayReadouts.h"
 #include "chess_ui/PlayUITags.h"
 #include "chess_ui/SoundLayer.h"
+#include "chess_ui/logic/GameLibrary.h"
 #include "chess_ui/logic/GameOutcome.h"
 #include "common/PubUtil.h"
 #include "common/ScreenServices.h"
@@ -935,11 +936,13 @@ void PlayUIWs::recordResult(int result) {
     saveHeroRankInfo(result);
     removeFinishedGame(result);
     countGameOver(result);
+    xiangqi::keepFinishedGame(game, result, g_nLevel.load(), getPlayTime());
 }
 
 void PlayUIWs::withdrawResult() {
     if (recordedResult < 0) return;
     SaveFileManager::getInstance()->withdrawHeroRankInfo(recordedRow, recordedResult);
+    xiangqi::forgetFinishedGame(game);
     recordedResult = -1;
     recordedRow = -1;
 }
