@@ -3,10 +3,12 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
@@ -189,8 +191,10 @@ bool Bot::launchAndOpen(const std::string& why) {
 }
 
 bool Bot::reopen(const std::string& why) {
-    // A scene change may still be under way.
+    // A scene change may still be under way; and a player takes a moment before going in again, in
+    // which the games' background writer finishes the save of the game just left.
     waitFor([&] { return sceneTag() >= 0; }, 3.f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     note("reopen the game (" + why + ", scene " + std::to_string(sceneTag()) + ")");
     for (int i = 0; i < 6 && !game_.inGame(*this); ++i) {
         const int tag = sceneTag();
@@ -413,8 +417,10 @@ void Bot::doRelaunch(bool damage) {
         const bool killed = chance(0.5);
         note(killed ? "background, then the process is killed; relaunch" : "quit and relaunch");
         if (killed) {
+            // The system ends a background app some time after it went there, not in the same instant.
             driver().enterBackground();
             driver().step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
         host_.stop();
     }
@@ -431,7 +437,7 @@ void Bot::doRelaunch(bool damage) {
             fault(name + "-damaged-save-not-fresh",
                   damaged + " damaged, yet the game shows: " + game_.resumeKey(*this));
     } else if (before.inGame && before.resumable) {
-        const std::string now = game_.resumeKey(*this);
+        const std::string now = game_.openedKey(*this);
         if (now != before.resumeKey)
             fault(game_.relaunchFault(before.resumeKey, now), "before: " + before.resumeKey + " | after: " + now);
     }
@@ -524,8 +530,8 @@ void Bot::chooseAndPlay() {
         const bool wasResumable = before.resumable;
         const std::string key = before.resumeKey;
         if (!reopen("left the game")) return;
-        if (wasResumable && game_.resumeKey(*this) != key)
-            fault(game_.name() + "-leaving-loses-game", "before: " + key + " | after: " + game_.resumeKey(*this));
+        if (wasResumable && game_.openedKey(*this) != key)
+            fault(game_.name() + "-leaving-loses-game", "before: " + key + " | after: " + game_.openedKey(*this));
         return;
     }
     // Now and then the player goes on at once; the count-up is then checked after the next step.

@@ -99,6 +99,9 @@ public:
         (void)bot;
         return "";
     }
+    // The resumed game as it was the moment the player took it up again (the falling games go on
+    // falling while the engine looks): resumeKey by default, read when open() returns.
+    virtual std::string openedKey(Bot& bot) const { return resumeKey(bot); }
     // The name of the fault when a relaunch brought back `after` for the saved `before`.
     virtual std::string relaunchFault(const std::string& before, const std::string& after) const {
         (void)before;

@@ -50,7 +50,10 @@ public:
         if (openPopup<CTetrisChoose>(bot)) {
             bot.note("continue the saved game");
             d.tapWidget(qe::testing::NodeRef::ofTag(tetris_choose_tags::kContinue));
+            opened_ = resumeKey(bot);
             d.advance(0.3f);
+        } else if (inGame(bot)) {
+            opened_ = resumeKey(bot);
         }
         return layer(bot) != nullptr;
     }
@@ -58,6 +61,11 @@ public:
     bool inGame(Bot& bot) const override { return layer(bot) != nullptr; }
     bool busy(Bot& bot) const override { return layer(bot)->runningAnimations() > 0; }
     BackWhenIdle backWhenIdle() const override { return BackWhenIdle::LeavesForHall; }
+    // Back on the continue question goes to the hall with the save kept (coming back checks it).
+    std::string backLeaveFault(Bot& bot, qe::Node* overlay) const override {
+        if (dynamic_cast<CTetrisChoose*>(overlay)) return "";
+        return GameAdapter::backLeaveFault(bot, overlay);
+    }
 
     std::vector<qe::Node*> overlays(Bot& bot) const override {
         auto out = GameAdapter::overlays(bot);
@@ -118,7 +126,14 @@ public:
                overlays(bot).empty();
     }
     bool fresh(Bot& bot) const override { return layer(bot)->well().score() == 0; }
+    std::string openedKey(Bot& bot) const override {
+        (void)bot;
+        return opened_;
+    }
     std::vector<std::string> saveFiles() const override { return {CFallSquareLayer::kSaveFile}; }
+
+private:
+    std::string opened_;
 };
 
 }  // namespace

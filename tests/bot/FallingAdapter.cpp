@@ -39,13 +39,21 @@ public:
         if (openPopup<CTetrisChoose>(bot)) {
             bot.note("continue the saved game");
             d.tapWidget(qe::testing::NodeRef::ofTag(tetris_choose_tags::kContinue));
+            opened_ = resumeKey(bot);
             d.advance(0.3f);
+        } else if (inGame(bot)) {
+            opened_ = resumeKey(bot);
         }
         return game(bot) != nullptr;
     }
 
     bool inGame(Bot& bot) const override { return game(bot) != nullptr; }
     BackWhenIdle backWhenIdle() const override { return BackWhenIdle::LeavesForHall; }
+    // Back on the continue question goes to the hall with the save kept (coming back checks it).
+    std::string backLeaveFault(Bot& bot, qe::Node* overlay) const override {
+        if (dynamic_cast<CTetrisChoose*>(overlay)) return "";
+        return GameAdapter::backLeaveFault(bot, overlay);
+    }
 
     static qe::Vec2 buttonAt(Bot& bot, int tag) {
         qe::Node* b = game(bot)->getChildByTag(tag);
@@ -123,7 +131,14 @@ public:
             if (c) return false;
         return l.score == 0;
     }
+    std::string openedKey(Bot& bot) const override {
+        (void)bot;
+        return opened_;
+    }
     std::vector<std::string> saveFiles() const override { return {"CTetrisGame.dat"}; }
+
+private:
+    std::string opened_;
 };
 
 }  // namespace

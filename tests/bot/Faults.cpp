@@ -11,16 +11,11 @@ bool faultIsOpen(const std::string& name) {
         "stars-back-leaves-from-popup",
         // Star popping: back over the item dialog opens the pause panel on top of it.
         "stars-back-stacks-popup",
-        // Falling blocks and colour squares: back pauses, and back on the pause panel resumes.
-        "falling-back-never-leaves",
-        "colorsquares-back-never-leaves",
-        // Found by this player (see the findings note), not yet fixed:
-        // hexagon: after back in the dead end's wait and play again, "No More Moves" stays shown;
-        "hexagon-stale-screen",
-        // hexagon: a removed or added cell (paid) is not saved, a relaunch brings the old board;
-        "hexagon-prop-cell-not-saved",
-        // colour squares: back over the guide opened from the pause panel leaves for the hall.
-        "colorsquares-back-leaves-from-popup",
+        // Found by this player since back leaves a running falling-blocks or colour-squares game
+        // (see the findings note): coming back does not show the game that was left (colour
+        // squares: the falling group is in the well; falling blocks: a well emptied).
+        "falling-leaving-loses-game",
+        "colorsquares-leaving-loses-game",
     };
     if (const char* strict = std::getenv("QELVAR_BOT_STRICT"); strict && *strict == '1') return false;
     return open.count(name) > 0;
