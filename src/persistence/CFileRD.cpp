@@ -174,7 +174,8 @@ bool CFileRD::Write_v2(const void* data, int n, bool scramble) {
         pendingSeq_ = ++submitted_;
         pending_ = true;
     }
-    pendingCv_.notify_one();
+    // All: a finishPending may wait on the same condition.
+    pendingCv_.notify_all();
     return true;
 }
 
@@ -191,10 +192,34 @@ void CFileRD::writerLoop() {
         const bool scramble = pendingScramble_;
         const uint64_t seq = pendingSeq_;
         pending_ = false;
+        writing_ = true;
         lk.unlock();
         // A failed write is dropped: the next record replaces it anyway.
         writeRecord(inFlight.data(), n, scramble, seq);
+        lk.lock();
+        writing_ = false;
+        lk.unlock();
+        pendingCv_.notify_all();
     }
+}
+
+bool CFileRD::finishPending() {
+    std::vector<char> record;
+    int32_t n = 0;
+    bool scramble = false;
+    uint64_t seq = 0;
+    {
+        std::unique_lock<CPUB_Lock> lk(pendingLock_);
+        // A record the writer already took is on its way: wait for it rather than race it.
+        pendingCv_.wait(lk, [this] { return !writing_; });
+        if (!pending_) return true;
+        record.swap(pendingBuff_);
+        n = pendingLen_;
+        scramble = pendingScramble_;
+        seq = pendingSeq_;
+        pending_ = false;
+    }
+    return writeRecord(record.data(), n, scramble, seq);
 }
 
 bool CFileRD::Read(char*& buffer, int& length) {

@@ -30,6 +30,9 @@ public:
     bool Write(const void* data, int n, bool scramble = false);
     // Queues the record for the background writer and returns at once.
     bool Write_v2(const void* data, int n, bool scramble = false);
+    // Returns once every record handed in so far is written (a queued one is written now): a
+    // screen being left calls it, so the next visit, with a store of its own, reads it.
+    bool finishPending();
     // Reads the current record. Whenever the stored length is not 0 a buffer of length + 1 bytes
     // is handed out (release it with ReleaseBuff), also when reading then fails; it holds the
     // payload and a NUL when the payload was read whole. True only when the payload was read and
@@ -72,6 +75,7 @@ private:
     int32_t pendingLen_ = 0;
     uint64_t pendingSeq_ = 0;
     bool pendingScramble_ = false;
+    bool writing_ = false;  // the background writer holds a record it took; under pendingLock_
     std::thread writer_;
     std::atomic<bool> running_{false};
 };

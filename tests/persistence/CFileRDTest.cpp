@@ -224,6 +224,18 @@ TEST_F(Store, FailedSavesAreReportedOncePerFileUntilOneWorks) {
     persistence::resetSaveFailures();
 }
 
+// A screen being left waits for what it queued, so a store opened next (the next visit's) reads it.
+TEST_F(Store, FinishPendingWritesWhatWasQueued) {
+    const std::vector<uint8_t> first = bytesOf("first"), last = bytesOf("the last record");
+    CFileRD writer("left.dat");
+    for (int i = 0; i < 20; ++i) writer.Write_v2(first.data(), int(first.size()));
+    writer.Write_v2(last.data(), int(last.size()));
+    ASSERT_TRUE(writer.finishPending());
+    CFileRD reader("left.dat");
+    EXPECT_EQ(readAll(reader).payload, last);
+    EXPECT_TRUE(writer.finishPending()) << "nothing left to write";
+}
+
 TEST_F(Store, StoreWithoutFileFailsEverything) {
     CFileRD store("no-such-dir/rec.dat");
     EXPECT_FALSE(store.isOpen());

@@ -188,6 +188,8 @@ void CFallSquareLayer::onEnter() {
 
 void CFallSquareLayer::onExit() {
     saveGame();
+    // On disk before the next visit reads it.
+    if (saveStore_) saveStore_->finishPending();
     Stat_GameStopTime(CurGameSet.titleEn);
     hexagonsound::StopBackgroundMusic(hexagonsound::soundOn(), hexagonsound::kMusic);
     Layer::onExit();

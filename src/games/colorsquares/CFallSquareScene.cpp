@@ -25,6 +25,8 @@ bool CFallSquareScene::init() {
     // question and the game-over panel lead to the hall); with nothing open the running game is
     // saved and the player leaves. P pauses on the desktop.
     casual::listenBackKey(layer, [layer] {
+        // Stopped first: the game would play on through the fade to the hall.
+        layer->PauseGame(true);
         layer->saveGame();
         casual::goHall();
     });

@@ -239,6 +239,8 @@ void CTetrisGame::onEnter() {
 }
 
 void CTetrisGame::onExit() {
+    // What was saved in the background is on disk before the next visit reads it.
+    if (saveStore_) saveStore_->finishPending();
     Audio::getInstance().stopBackgroundMusic();
     Layer::onExit();
 }
@@ -336,6 +338,11 @@ bool CTetrisGame::pauseGame() {
 }
 
 void CTetrisGame::setPauseStat() { pauseGame(); }
+
+void CTetrisGame::stopAndSave() {
+    if (logic_.runState == Logic::kFalling) logic_.pause();
+    saveCurGame();
+}
 
 void CTetrisGame::playGameCallBack(Node*, int code) {
     switch (code) {

@@ -54,6 +54,9 @@ public:
     void keyReleased(int code);
     // Opens the pause popup while a piece falls; true when it opened.
     bool pauseGame();
+    // Back with nothing open: the running game stops where it is (it would play on through the
+    // fade to the hall) and is saved.
+    void stopAndSave();
 
     const TetrisGameLogic& logic() const { return logic_; }
     qe::Vec2 boardOrigin() const { return boardOrigin_; }

@@ -57,6 +57,6 @@ void CTetrisGameScene::onKeyReleased(int code) {
     // game-over panel lead to the hall.
     if (casual::answerBackOnTop(game_)) return;
     // Nothing open: the running game is saved and the player leaves (P pauses on the desktop).
-    game_->saveCurGame();
+    game_->stopAndSave();
     casual::goHall();
 }

@@ -30,6 +30,7 @@
 #include "games/common/CFreePause.h"
 #include "games/common/CGuideUI.h"
 #include "games/common/CPopAlive.h"
+#include "games/common/CasualBack.h"
 #include "games/common/CasualNav.h"
 #include "games/common/GameItemUI.h"
 #include "games/falling/TetrisConfig.h"
@@ -947,13 +948,10 @@ void PlayScene::goHome() {
 }
 
 void PlayScene::onKeyReleased(int keyCode) {
-    if (keyCode != 6 && keyCode != 7) return;
-    if (guide_) {
-        guide_->removeFromParentLater();
-        guide_ = nullptr;
-        KestrinAd::showBanner(1);
-        return;
-    }
+    if (!qe::isBackKey(keyCode)) return;
+    // The top-most open popup answers first: the item dialog cancels, the pause panel resumes,
+    // the revive offer declines, the guide closes, the game-over panel leads to the hall.
+    if (casual::answerBackOnTop(this)) return;
     StarGame::State s = game_->state();
     if (s == StarGame::kPaused || s == StarGame::kOver) goHome();
     else if (s == StarGame::kPlaying) openPause();

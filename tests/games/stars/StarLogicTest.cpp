@@ -594,6 +594,30 @@ TEST_F(StarGameTest, ResumeRestoresTheLastTapAndRefusesDamage) {
     }
 }
 
+// A damaged save starts a fresh game at level 1; the level score of the game before must not
+// stay behind in the store, or the fresh game's next save is refused on the relaunch after.
+TEST_F(StarGameTest, AFreshGameAfterADamagedSaveResumesAgain) {
+    storage.setInt(starKey(star_keys::kSaveLevel), 7);
+    storage.setInt(starKey(star_keys::kSaveLevelScore), 1835);
+    storage.data = "not a saved game";
+    storage.hasData = true;
+    Is_Continue = true;
+    Cur_Level = 7;
+    auto g = make();
+    ASSERT_TRUE(g->initGame().damaged);
+    g->buildBoard();
+    g->startPlaying(true);
+    bool removed = false;
+    for (int c = 0; c < 10 && !removed; ++c)
+        for (int r = 0; r < 10 && !removed; ++r) removed = removeAt(*g, c, r);
+    ASSERT_TRUE(removed);
+    Is_Continue = true;
+    auto again = make();
+    const auto start = again->initGame();
+    EXPECT_TRUE(start.resumed) << start.problem;
+    EXPECT_EQ(Cur_Level, 1);
+}
+
 TEST_F(StarGameTest, ResumedLevelAlreadyPastItsTargetShowsTheMark) {
     storage.setInt("SaveLevel", 1);
     storage.setInt("SaveLevelScore", 0);

@@ -294,17 +294,31 @@ TEST_F(Stars, ItemsThroughTheDialogWithTooLittleAndEnoughGold) {
     EXPECT_EQ(gold(), 90);
 }
 
-TEST_F(Stars, BackKeyPausesAndThePauseLeadsHome) {
+// Back closes the top-most popup the safe way before the screen sees it: the item dialog cancels
+// (no pause panel stacked over it), the pause panel resumes; with nothing open it pauses.
+TEST_F(Stars, BackKeyClosesTheTopPopupThenPausesAndThePauseLeadsHome) {
     launch();
     openStars();
     ASSERT_TRUE(waitPlaying());
+    setGold(500);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::parse(main_layer_names::kRefresh)));
+    ASSERT_NE(driver.findNode(NodeRef::parse("btn_ok")), nullptr) << "the item dialog is open";
     driver.pressBack();
+    driver.step(2);
+    EXPECT_EQ(driver.findNode(NodeRef::parse("btn_ok")), nullptr) << "back cancels the item dialog";
+    EXPECT_EQ(game().state(), StarGame::kPlaying) << "and stacks no pause panel";
+    EXPECT_EQ(gold(), 500);
+    driver.pressBack();
+    EXPECT_EQ(game().state(), StarGame::kPaused);
+    driver.pressBack();  // back on the pause panel resumes
+    driver.step(2);
+    EXPECT_EQ(game().state(), StarGame::kPlaying);
+    ASSERT_TRUE(driver.tapWidget(NodeRef::parse(main_layer_names::kPause)));
     EXPECT_EQ(game().state(), StarGame::kPaused);
     ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kResume)));
     EXPECT_EQ(game().state(), StarGame::kPlaying);
     ASSERT_TRUE(driver.tapWidget(NodeRef::parse(main_layer_names::kPause)));
-    EXPECT_EQ(game().state(), StarGame::kPaused);
-    driver.pressBack();  // paused: the back key goes home
+    ASSERT_TRUE(driver.tapWidget(NodeRef::ofTag(free_pause_tags::kHall)));
     ASSERT_TRUE(waitScene(hall_tags::kScene));
     EXPECT_EQ(PlayScene::getInstance(), nullptr);
     // The hall's button resumes the level that was left.

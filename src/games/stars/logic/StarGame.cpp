@@ -68,6 +68,9 @@ StarGame::LevelStart StarGame::initGame() {
         r.interstitial = star_rules::interstitialLevel(Cur_Level);
     }
     storage_.setInt(starKey(star_keys::kSaveLevel), Cur_Level);
+    // A level started afresh (after a damaged save too) starts from its own level score; the
+    // one of the game before would make its next save unreadable.
+    if (!r.resumed) storage_.setInt(starKey(star_keys::kSaveLevelScore), Cur_LevelScore);
     storage_.flush();
     target_.set(star_rules::getLevelScore(Cur_Level));
     best_.set(std::max(best_.get(), star_rules::readBestScore(storage_.getInt(starKey(star_keys::kBestScore), 0))));
