@@ -41,11 +41,16 @@ constexpr float kRowFontSize = 30.f;
 constexpr size_t kRowNameBytes = 30;
 
 constexpr float kNameWidth = 340.f;  // up to the value column
+constexpr float kMarkMaxWidth = 2 * (kNameX - kMarkX) - 16.f;
+// The own labels' columns above the list (at 110, 340 and 575 across a 680-wide panel).
+constexpr float kOwnRankWidth = 190.f;
+constexpr float kOwnNameWidth = 230.f;
 
 Color4B opaque(const Color3B& c) { return Color4B{c.r, c.g, c.b, 255}; }
 
 // Cuts a label's text, whole characters at a time and ending in "…", until it fits the width.
-void fitWidth(Label* label, const std::string& text, float width) {
+template <typename Text>
+void fitWidth(Text* label, const std::string& text, float width) {
     if (label->getContentSize().width <= width) return;
     size_t fits = 0, tooMany = rank_ui::utf8Count(text);
     while (fits + 1 < tooMany) {
@@ -287,9 +292,33 @@ void RankLayer::addPendingRows() {
         const rank_ui::RankRowView& row = rows_[builtRows_];
         Node* item = getItem(int(builtRows_), row);
         if (!item) continue;
-        item->setPosition(Vec2{list_->getContentSize().width / 2, top - step * float(builtRows_) - kRowHeight / 2});
+        const float rowTop = top - step * float(builtRows_);
+        item->setPosition(Vec2{list_->getContentSize().width / 2, rowTop - kRowHeight / 2});
         inner->addChild(item);
         if (row.own) fillOwnLabels(row);
+        // Places left out between two rows (the top three, then the player's neighbours).
+        if (builtRows_ > 0 && rank_ui::gapBetween(rows_[builtRows_ - 1].entry.position, row.entry.position)) {
+            if (Label* gap = Label::createWithSystemFont("\u00B7 \u00B7 \u00B7", "", 28)) {
+                gap->setName(rank_layout::kRowGap);
+                gap->setTextColor(opaque(look_.user[0]));
+                gap->setPosition(Vec2{list_->getContentSize().width / 2, rowTop + float(look_.itemSpacing) / 2});
+                inner->addChild(gap, 2);
+            }
+        }
+    }
+    if (builtRows_ == rows_.size() && !scrolledToOwn_) {
+        scrolledToOwn_ = true;
+        // The player's own row in view: in the middle of the list where the list allows.
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            if (!rows_[i].own) continue;
+            const float view = list_->getContentSize().height;
+            const float content = list_->getInnerContainerSize().height;
+            if (content <= view) break;
+            const float rowMiddle = step * float(i) + kRowHeight / 2;  // from the top
+            const float offset = std::clamp(rowMiddle - view / 2, 0.f, content - view);
+            list_->jumpToPercentVertical(100.f * offset / (content - view));
+            break;
+        }
     }
 }
 
@@ -324,16 +353,20 @@ Node* RankLayer::getItem(int index, const rank_ui::RankRowView& row) {
             break;
     }
     if (mark) {
+        // A long rank number stays in its column, clear of the name.
+        const float width = mark->getContentSize().width * mark->getScaleX();
+        if (width > kMarkMaxWidth) mark->setScale(mark->getScale() * kMarkMaxWidth / width);
         mark->setName(rank_layout::kRowMark);
         mark->setPosition(Vec2{kMarkX, kRowHeight / 2});
         item->addChild(mark, 1);
     }
-    if (Label* name = Label::createWithSystemFont(row.name, "", kRowFontSize)) {
+    const std::string drawn = rank_ui::drawableName(row.name);
+    if (Label* name = Label::createWithSystemFont(drawn, "", kRowFontSize)) {
         name->setName(rank_layout::kRowName);
         name->setAnchorPoint(Vec2{0.f, 0.5f});
         name->setPosition(Vec2{kNameX, kRowHeight / 2});
         name->setTextColor(opaque(colours[1]));
-        fitWidth(name, row.name, kNameWidth);
+        fitWidth(name, drawn, kNameWidth);
         item->addChild(name, 1);
     }
     if (Label* value = Label::createWithSystemFont(std::to_string(row.entry.value), "", kRowFontSize)) {
@@ -348,10 +381,14 @@ Node* RankLayer::getItem(int index, const rank_ui::RankRowView& row) {
 
 void RankLayer::fillOwnLabels(const rank_ui::RankRowView& row) {
     const char* names[] = {rank_layout::kMyRank, rank_layout::kMyName, rank_layout::kMyScore};
-    std::string texts[] = {std::to_string(row.entry.position), row.name, std::to_string(row.entry.value)};
+    std::string texts[] = {std::to_string(row.entry.position), rank_ui::drawableName(row.name),
+                           std::to_string(row.entry.value)};
+    // Each in its own column of the panel: a long rank, name or score never runs into the next.
+    const float widths[] = {kOwnRankWidth, kOwnNameWidth, kOwnRankWidth};
     for (int i = 0; i < 3; ++i) {
         if (ui::Text* t = label(names[i])) {
             t->setString(texts[i]);
+            fitWidth(t, texts[i], widths[i]);
             t->setTextColor(opaque(look_.mine[i]));
         }
     }
@@ -380,8 +417,27 @@ void RankLayer::sureModifyNameCallback() {
     }
     CGameBaseInfo::SendCmdForModifyName(text.c_str());
     closeEditor();
-    if (ui::Text* t = label(rank_layout::kMyName)) t->setString(text);
+    if (ui::Text* t = label(rank_layout::kMyName)) {
+        t->setString(text);
+        fitWidth(t, text, kOwnNameWidth);
+    }
+    showOwnName(text);
     if (noNameHint_) schedule(&RankLayer::watchForName, 0.1f);
+}
+
+// The player's own row shows the new name at once, as the own labels do.
+void RankLayer::showOwnName(const std::string& text) {
+    if (!list_) return;
+    for (size_t i = 0; i < rows_.size() && i < builtRows_; ++i) {
+        if (!rows_[i].own) continue;
+        rows_[i].name = rank_ui::displayName(text, kRowNameBytes);
+        Node* item = list_->getInnerContainer()->getChildByTag(rank_layout::kRowTagBase + int(i));
+        auto* name = item ? dynamic_cast<Label*>(item->getChildByName(rank_layout::kRowName)) : nullptr;
+        if (!name) continue;
+        const std::string drawn = rank_ui::drawableName(rows_[i].name);
+        name->setString(drawn);
+        fitWidth(name, drawn, kNameWidth);
+    }
 }
 
 // The hint goes once the server has taken a name ("GameUserName" is written when the net worker's

@@ -73,6 +73,8 @@ protected:
     virtual TextFieldTTFWithCursor* makeField() = 0;
     // Leaves the screen (back button, back key).
     void leave();
+    // The layout's root (null without the layout file).
+    qe::ui::Widget* root() const { return root_; }
 
 private:
     void wireButtons();
@@ -84,6 +86,7 @@ private:
     void retry();
     void addPendingRows();
     void fillOwnLabels(const rank_ui::RankRowView& row);
+    void showOwnName(const std::string& text);
     void watchForName(float dt);
     qe::ui::Text* label(const char* name) const;
 
@@ -99,6 +102,7 @@ private:
     TextFieldTTFWithCursor* field_ = nullptr;
     std::vector<rank_ui::RankRowView> rows_;
     size_t builtRows_ = 0;
+    bool scrolledToOwn_ = false;
     float editorHiddenX_ = 0;
     float editorShownX_ = 0;
 };

@@ -23,6 +23,7 @@ inline constexpr const char* kNoNameHint = "rank_no_name_hint";
 inline constexpr const char* kRetry = "btn_retry";  // under the offline message: asks again
 inline constexpr const char* kRowMark = "row_mark";
 inline constexpr const char* kRowName = "row_name";
+inline constexpr const char* kRowGap = "row_gap";  // between rows whose places are not next to each other
 inline constexpr const char* kRowValue = "row_value";
 inline constexpr int kFieldTag = 50;
 inline constexpr int kRowTagBase = 1000;  // row i has tag 1000 + i

@@ -62,11 +62,19 @@ int RankScene::sendRequest() { return CGameBaseInfo::SendCmdForGetMyPostion(CurG
 TextFieldTTFWithCursor* RankScene::makeField() { return CTextFieldMyTTF::create(Ln_InputNewName, 32); }
 
 void RankScene::addStars() {
+    // Inside the layout, just above its background picture and below the header, the list and
+    // the panels.
+    Node* sky = this;
+    if (ui::Widget* layout = root()) {
+        if (auto* bg = ui::Helper::seekWidgetByName(layout, rank_layout::kBackground)) bg->setLocalZOrder(-2);
+        sky = Node::create();
+        sky->setName("rank_sky");
+        layout->addChild(sky, -1);
+    }
     for (int i = 0; i < kStars; ++i) {
         Sprite* star = Sprite::create(PUB_strformat("%s_%d.png", "common/ico_bg_star", PUB_GetRandWithRange(1, 4)));
         if (!star) return;
-        // Above the background picture of the layout, below its panels.
-        addChild(star, kStarDepth + 1);
+        sky->addChild(star, kStarDepth + 1);
         drift(star, true);
     }
 }

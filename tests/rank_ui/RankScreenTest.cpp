@@ -18,6 +18,7 @@
 #include "app/AppLang.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/ScrollView.h"
 #include "games/hall/logic/GameSet.h"
 #include "net/CmdManager.h"
 #include "net/GameBaseInfo.h"
@@ -163,6 +164,7 @@ TEST_F(RankScreen, StandingsAroundThePlayerAndRename) {
     shot("rank_rename.png");
     ASSERT_TRUE(driver.tapWidget(named(rank_layout::kSure)));
     EXPECT_EQ(driver.labelText(named(rank_layout::kMyName)), std::string("Neo"));
+    EXPECT_EQ(rowText(1, rank_layout::kRowName), "Neo");  // the own row too, not "----"
     ASSERT_TRUE(waitReal([] { return CGameBaseInfo::GetGameUserName() == "Neo"; }));
     ASSERT_TRUE(waitReal([&] { return driver.findNode(named(rank_layout::kNoNameHint)) == nullptr; }));
     driver.pressBack();
@@ -260,8 +262,13 @@ TEST_F(RankScreen, LongHostileAnswerBuildsOverSeveralFrames) {
     ASSERT_TRUE(waitReal([fresh] { return fresh->rowCount() == rank_ui::kMaxRows; }));
     driver.step(5);
     EXPECT_EQ(fresh->rowCount(), rank_ui::kMaxRows);
-    // The player's own row, far down the answer, is the last one listed.
+    // The player's own row, far down the answer, is the last one listed, after a gap marker, and
+    // the list opens scrolled to it (to the bottom).
     EXPECT_EQ(rowText(int(rank_ui::kMaxRows) - 1, rank_layout::kRowValue), std::to_string(10000 - 20000));
+    EXPECT_NE(driver.findNode(named(rank_layout::kRowGap)), nullptr);
+    auto* list = dynamic_cast<qe::ui::ScrollView*>(driver.findNode(named(rank_layout::kListPanel)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NEAR(list->getInnerContainerPosition().y, 0.f, 1.f);
     shot("rank_long.png");
     // Cut to the row's width with an ellipsis, whole characters only.
     std::string first = rowText(0, rank_layout::kRowName);

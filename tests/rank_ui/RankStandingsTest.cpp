@@ -81,6 +81,16 @@ TEST(RankStandings, AHugeAnswerListsWhatAScreenShowsAndKeepsTheOwnRow) {
     EXPECT_TRUE(shownEntry(99, 5, 7) && !shownEntry(100, 5, 7) && shownEntry(5000, 7, 7) && !shownEntry(5000, 0, 0));
 }
 
+TEST(RankStandings, EmojiDrawCleanlyAndGapsAreMarked) {
+    // "Ada" + a grinning face + "!" : the emoji becomes one "?", the rest stays.
+    EXPECT_EQ(drawableName("Ada\xF0\x9F\x98\x80!"), "Ada?!");
+    EXPECT_EQ(drawableName("\xE6\x9D\x8E\xE5\x9B\x9B"), "\xE6\x9D\x8E\xE5\x9B\x9B");  // Chinese stays
+    EXPECT_EQ(drawableName(""), "");
+    EXPECT_FALSE(gapBetween(2, 3));
+    EXPECT_TRUE(gapBetween(3, 21));
+    EXPECT_FALSE(gapBetween(21, 21));
+}
+
 TEST(RankStandings, RequestStates) {
     using Show = RankRequest::Show;
     struct Step {

@@ -53,6 +53,18 @@ std::string displayName(std::string_view raw, size_t maxBytes) {
     return out;
 }
 
+std::string drawableName(std::string_view shown) {
+    std::string out;
+    for (size_t i = 0; i < shown.size();) {
+        size_t n = utf8Length(shown, i);
+        if (n == 0) n = 1;
+        if (n == 4) out += '?';
+        else out.append(shown.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
 std::string utf8Prefix(std::string_view text, size_t chars) {
     size_t i = 0;
     for (size_t n = 0; i < text.size() && n < chars; ++n) {

@@ -34,6 +34,14 @@ RankMark rankMarkFor(int position, const RankPictures& pictures);
 // characters, and is cut to at most maxBytes without splitting a character.
 std::string displayName(std::string_view raw, size_t maxBytes);
 
+// What a label can draw of a display name: characters beyond the basic plane (emoji, which the
+// system font has no glyph for) become one clean "?" each instead of a box.
+std::string drawableName(std::string_view shown);
+
+// Whether a gap marker goes between two listed rows: their places are not next to each other
+// (the top three, then the places around the player).
+inline bool gapBetween(int abovePosition, int belowPosition) { return belowPosition > abovePosition + 1; }
+
 // The first `chars` characters of valid UTF-8 text, and the number of characters in it.
 std::string utf8Prefix(std::string_view text, size_t chars);
 size_t utf8Count(std::string_view text);
