@@ -799,9 +799,9 @@ void PlayUIWs::checkFinishUndo(Node*, int mv, int plies, int index) {
 }
 
 void PlayUIWs::finishUndo(int plies) {
-    if (plies == 1) getPosStruct()->ChangeSide();
     // The side to move is settled before the computer may start thinking: its worker reads it.
-    changePlayIcon();
+    game.endUndo(plies);
+    showTurnReadout();
     ChessRole* role = curRole();
     if (role->isHuman()) {
         touched = true;

@@ -186,6 +186,11 @@ _move_pccapture ChessGame::takeBackPly() {
     return rec;
 }
 
+void ChessGame::endUndo(int plies) {
+    if (plies == 1) posStruct->ChangeSide();
+    settleSideToMove();
+}
+
 UndoGate::Decision ChessGame::pressUndo(int64_t nowMs, bool sliding) {
     ChessRole* role = curRole();
     UndoGate::State state;

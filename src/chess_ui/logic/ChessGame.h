@@ -138,6 +138,9 @@ public:
     _move_pccapture takeBackPly();
     // The slide of mv ended: the ply is taken back on the position.
     void finishSlide(int mv);
+    // The last slide of an undo of `plies` ended: one ply taken back gives the move to the other
+    // side (two give it back to the same one); the side to move is settled.
+    void endUndo(int plies);
     const UndoSlides& getUndoSlides() const { return undoSlides; }
     // An undo press at nowMs, with the game as it stands (sliding: a move is being animated),
     // through the gate; with the computer on both sides the record is cleared instead.

@@ -139,6 +139,8 @@ TEST_F(ModelGame, UndoSlidesTakeTheMovesBackOnThePositionAndTheSaveSeesTheEnd) {
     EXPECT_TRUE(rec.moves.empty());
     game->finishSlide(newest.mv);
     game->finishSlide(older.mv);
+    game->endUndo(2);
+    EXPECT_EQ(game->getSideToMove(), 0) << "two plies back: red moves again";
     EXPECT_EQ(rules::toFen(*game->getPosStruct()), before);
 }
 
