@@ -17,8 +17,12 @@ const LangRow kRows[] = {
     {&Ln_TargetScoreStr, "TargetScore %d", "目标分数 %d"},
     {&Ln_CurrentScoreStr, "Score %d", "当前分数 %d"},
     {&Ln_ScoreTipStr, "%d blocks %d Points", "%d连消%d分"},
+    {&Ln_ScoreTipOneStr, "1 block %d Points", "消除1颗%d分"},
     {&Ln_SuccessStr, "Complete", "恭喜通关"},
     {&Ln_Surplus, "Surplus %d stars, reward %d score", "剩余%d颗方块，奖励%d分"},
+    {&Ln_SurplusOne, "Surplus 1 star, reward %d score", "剩余1颗方块，奖励%d分"},
+    {&Ln_SurplusNoReward, "Surplus %d stars", "剩余%d颗方块"},
+    {&Ln_SurplusOneNoReward, "Surplus 1 star", "剩余1颗方块"},
     {&Ln_GameOverStr, "Does not reach the target score", "很遗憾未达到目标分数"},
     {&Ln_GameOverStr2, "Does not remove all", "很遗憾未能消除全部"},
     {&Ln_Reward, "Reward %d Score", "奖励%d分"},
@@ -106,8 +110,12 @@ const char* Ln_BestScoreStr = "BestScore %d";
 const char* Ln_TargetScoreStr = "TargetScore %d";
 const char* Ln_CurrentScoreStr = "Score %d";
 const char* Ln_ScoreTipStr = "%d blocks %d Points";
+const char* Ln_ScoreTipOneStr = "1 block %d Points";
 const char* Ln_SuccessStr = "Complete";
 const char* Ln_Surplus = "Surplus %d stars, reward %d score";
+const char* Ln_SurplusOne = "Surplus 1 star, reward %d score";
+const char* Ln_SurplusNoReward = "Surplus %d stars";
+const char* Ln_SurplusOneNoReward = "Surplus 1 star";
 const char* Ln_GameOverStr = "Does not reach the target score";
 const char* Ln_GameOverStr2 = "Does not remove all";
 const char* Ln_Reward = "Reward %d Score";

@@ -8,8 +8,12 @@ extern const char* Ln_BestScoreStr;
 extern const char* Ln_TargetScoreStr;
 extern const char* Ln_CurrentScoreStr;
 extern const char* Ln_ScoreTipStr;
+extern const char* Ln_ScoreTipOneStr;  // the same for a single star (the hammer)
 extern const char* Ln_SuccessStr;
 extern const char* Ln_Surplus;
+extern const char* Ln_SurplusOne;       // one star left
+extern const char* Ln_SurplusNoReward;  // stars left, no bonus
+extern const char* Ln_SurplusOneNoReward;
 extern const char* Ln_GameOverStr;
 extern const char* Ln_GameOverStr2;
 extern const char* Ln_Reward;

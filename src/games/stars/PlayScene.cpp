@@ -440,7 +440,7 @@ bool PlayScene::onTouchBegan(Touch* touch) {
         showOverlay(false);
         reportItem(s, StarGame::kBreak);
         if (s == StarGame::ItemStatus::Done) {
-            showTip(PUB_strformat(Ln_ScoreTipStr, 1, StarGame::kHammerPoints));
+            showTip(scoreTipText(1, StarGame::kHammerPoints));
             playEffect("sounds/destroy.mp3");
             animateRemoval(true);
         }
@@ -458,7 +458,7 @@ void PlayScene::handleTap(int cell) {
     if (!r.accepted) return;
     showPraise(r.groupSize);
     if (!r.removed) return;
-    showTip(PUB_strformat(Ln_ScoreTipStr, r.groupSize, game_->lastRemoval().points));
+    showTip(scoreTipText(r.groupSize, game_->lastRemoval().points));
     animateRemoval(false);
 }
 
@@ -544,9 +544,18 @@ void PlayScene::afterMoves() {
     if (!moves && game_->state() == StarGame::kNoMove) levelEnd();
 }
 
+std::string PlayScene::scoreTipText(int stars, int points) {
+    return stars == 1 ? PUB_strformat(Ln_ScoreTipOneStr, points) : PUB_strformat(Ln_ScoreTipStr, stars, points);
+}
+
+std::string PlayScene::surplusText(int left, int bonus) {
+    if (bonus <= 0) return left == 1 ? std::string(Ln_SurplusOneNoReward) : PUB_strformat(Ln_SurplusNoReward, left);
+    return left == 1 ? PUB_strformat(Ln_SurplusOne, bonus) : PUB_strformat(Ln_Surplus, left, bonus);
+}
+
 void PlayScene::levelEnd() {
     StarGame::LevelEnd e = game_->levelEnd();
-    showTip(PUB_strformat(Ln_Surplus, e.left, e.bonus));
+    showTip(surplusText(e.left, e.bonus));
     float last = 0.f;
     for (int cell : e.cells) {
         StarSprite* s = stars_[cell];

@@ -28,6 +28,10 @@ class StarSprite;
 
 class PlayScene : public qe::Layer {
 public:
+    // The tip over a removal of `stars` stars worth `points`, and over a level end with `left`
+    // stars left and `bonus` points: worded for one star, and without a reward when there is none.
+    static std::string scoreTipText(int stars, int points);
+    static std::string surplusText(int left, int bonus);
     static constexpr int kTag = 104;
     static constexpr float kCell = 72.f;
     static constexpr float kStarSize = 68.f;

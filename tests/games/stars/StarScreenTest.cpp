@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "app/AppLang.h"
 #include "engine/platform/Director.h"
 #include "engine/ui/Widget.h"
 #include "games/common/CFreeOver.h"
@@ -369,3 +370,28 @@ TEST_F(Stars, InterruptedAsAPlayerDoes) {
 }
 
 }  // namespace
+
+// "1 blocks" over a hammer's star, "Surplus 1 stars", and a reward promised with no bonus.
+TEST(StarTexts, TipsAreWordedForOneStarAndForNoReward) {
+    struct Case {
+        bool chinese;
+        int a, b;
+        bool surplus;
+        const char* shown;
+    } cases[] = {
+        {false, 1, 10, false, "1 block 10 Points"},
+        {false, 3, 45, false, "3 blocks 45 Points"},
+        {false, 1, 1900, true, "Surplus 1 star, reward 1900 score"},
+        {false, 9, 100, true, "Surplus 9 stars, reward 100 score"},
+        {false, 12, 0, true, "Surplus 12 stars"},
+        {true, 1, 10, false, "消除1颗10分"},
+        {true, 3, 45, false, "3连消45分"},
+        {true, 9, 100, true, "剩余9颗方块，奖励100分"},
+        {true, 12, 0, true, "剩余12颗方块"},
+    };
+    for (const Case& c : cases) {
+        initAppLangDict(c.chinese);
+        EXPECT_EQ(c.surplus ? PlayScene::surplusText(c.a, c.b) : PlayScene::scoreTipText(c.a, c.b), c.shown);
+    }
+    initAppLangDict(false);
+}
