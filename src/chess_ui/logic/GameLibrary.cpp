@@ -24,15 +24,6 @@ constexpr uint8_t kMagic[4] = {'Q', 'L', 'I', 'B'};
 // Far more than kCapacity games of kMaxMoves moves: a longer file is not one this game wrote.
 constexpr size_t kMaxFileBytes = 4u << 20;
 
-uint32_t fnv1a(const uint8_t* data, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) {
-        h ^= data[i];
-        h *= 16777619u;
-    }
-    return h;
-}
-
 class Writer {
 public:
     void u8(uint8_t v) { bytes.push_back(v); }
@@ -146,6 +137,15 @@ std::string KeptGame::clipboardText() const {
 
 namespace gamelibrary {
 
+uint32_t checksum(const uint8_t* data, size_t n) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (size_t i = 0; i < n; ++i) {
+        h ^= data[i];
+        h *= 16777619u;
+    }
+    return h;
+}
+
 std::vector<uint8_t> encode(const std::vector<KeptGame>& games) {
     Writer w;
     for (uint8_t c : kMagic) w.u8(c);
@@ -169,7 +169,7 @@ std::vector<uint8_t> encode(const std::vector<KeptGame>& games) {
         w.u16(uint16_t(moveCount));
         for (size_t i = 0; i < moveCount; ++i) w.u16(uint16_t(rules::parseIccs(game.moves[i])));
     }
-    w.u32(fnv1a(w.bytes.data(), w.bytes.size()));
+    w.u32(checksum(w.bytes.data(), w.bytes.size()));
     return std::move(w.bytes);
 }
 
@@ -182,7 +182,7 @@ bool decode(const uint8_t* data, size_t n, std::vector<KeptGame>& out, std::stri
     if (!std::equal(std::begin(kMagic), std::end(kMagic), data)) return fail("not a game library");
     const size_t body = n - 4;
     Reader tail(data + body, 4);
-    if (tail.u32() != fnv1a(data, body)) return fail("checksum does not match (damaged or cut short)");
+    if (tail.u32() != checksum(data, body)) return fail("checksum does not match (damaged or cut short)");
 
     Reader r(data + sizeof(kMagic), body - sizeof(kMagic));
     if (uint32_t version = r.u32(); version != kVersion) return fail("unknown version " + std::to_string(version));

@@ -54,6 +54,8 @@ inline constexpr uint32_t kVersion = 1;
 inline constexpr size_t kMaxFenLength = 128;
 inline constexpr size_t kMaxMoves = 1000;
 std::vector<uint8_t> encode(const std::vector<KeptGame>& games);
+// The trailing checksum over the n bytes before it.
+uint32_t checksum(const uint8_t* data, size_t n);
 // Fills `out` (newest first, at most kCapacity kept) or returns false with a short reason; the
 // games it accepts replay move by move from their start positions.
 bool decode(const uint8_t* data, size_t n, std::vector<KeptGame>& out, std::string* why = nullptr);

@@ -51,15 +51,9 @@ KeptGame sampleGame(int n) {
     return g;
 }
 
-uint32_t fnv1a(const std::vector<uint8_t>& b, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-    return h;
-}
-
 // Rewrites the trailing checksum so a doctored body passes it and meets the field checks.
 void reseal(std::vector<uint8_t>& b) {
-    uint32_t h = fnv1a(b, b.size() - 4);
+    uint32_t h = xiangqi::gamelibrary::checksum(b.data(), b.size() - 4);
     for (int i = 0; i < 4; ++i) b[b.size() - 4 + size_t(i)] = uint8_t(h >> (8 * i));
 }
 
