@@ -72,8 +72,10 @@ const LangRow kRows[] = {
     {&Ln_Earn_Offline, "The server cannot be reached. Please try again later.", "暂时无法连接服务器，请稍后再试"},
     {&Ln_Earn_Copied, "Copied", "已复制"},
     {&Ln_Earn_RefereeNotNumber, "A friend's number has digits only.", "好友编号只能是数字"},
-    {&Ln_Earn_FollowFailed, "The account could not be loaded. Please try again later.",
-     "公众号信息获取失败，请稍后再试"},
+    {&Ln_Earn_FollowFailed, "Could not load. Please try again later.", "获取失败，请稍后再试"},
+    {&Ln_Earn_GoldHeld, "Gold: %d", "金币: %d"},
+    {&Ln_Earn_NothingToCollect, "No gold to collect yet.", "暂时没有可领取的金币"},
+    {&Ln_Coin_WonPaid, "Won %d, paid %d", "赢得 %d 金币，花费 %d 金币"},
     {&Ln_ResetControllerTitle, "Refresh", "刷新方块"},
     {&Ln_ResetControllerContent, "Refresh three blocks,\r\nIt will cost 100 golds.",
      "重新生成三个备选方块,\r\n本次刷新将消耗100金币。"},
@@ -163,7 +165,7 @@ const char* Ln_Earn_Waiting = "Waiting for the server...";
 const char* Ln_Earn_Offline = "The server cannot be reached. Please try again later.";
 const char* Ln_Earn_Copied = "Copied";
 const char* Ln_Earn_RefereeNotNumber = "A friend's number has digits only.";
-const char* Ln_Earn_FollowFailed = "The account could not be loaded. Please try again later.";
+const char* Ln_Earn_FollowFailed = "Could not load. Please try again later.";
 const char* Ln_Earn_GoldHeld = "Gold: %d";
 const char* Ln_Earn_NothingToCollect = "No gold to collect yet.";
 const char* Ln_Coin_WonPaid = "Won %d, paid %d";
