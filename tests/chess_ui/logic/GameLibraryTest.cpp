@@ -256,11 +256,9 @@ TEST_F(GameLibraryTest, AGamePlayedToMateOnTheModelIsKeptAsPlayed) {
     ASSERT_EQ(lib.games().size(), 1u);
     const KeptGame& kept = lib.games().front();
     EXPECT_EQ(kept.id, id);
-    EXPECT_EQ(kept.startFen, rules::toFen(*[&] {
-                  static PositionStructMD pos;
-                  rules::loadFen(pos, kTwoRooks, nullptr);
-                  return &pos;
-              }()));
+    rules::FenBoard start{};
+    ASSERT_TRUE(rules::parseFen(kTwoRooks, start, nullptr));
+    EXPECT_EQ(kept.startFen, rules::toFen(start)) << "the position the moves began from";
     EXPECT_EQ(kept.moves, (std::vector<std::string>{"a6a8", "i3h3", "b7b9"}));
     EXPECT_EQ(kept.result, KeptGame::Result::RedWins);
     EXPECT_EQ(kept.reason, KeptGame::Reason::Mate);
