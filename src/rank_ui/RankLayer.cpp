@@ -42,6 +42,7 @@ constexpr size_t kRowNameBytes = 30;
 
 constexpr float kNameWidth = 340.f;  // up to the value column
 constexpr float kMarkMaxWidth = 2 * (kNameX - kMarkX) - 16.f;
+constexpr float kDigitStep = 21.f;  // the rank digits' advance within their 30-wide atlas cells
 // The own labels' columns above the list (at 110, 340 and 575 across a 680-wide panel).
 constexpr float kOwnRankWidth = 190.f;
 constexpr float kOwnNameWidth = 230.f;
@@ -341,10 +342,23 @@ Node* RankLayer::getItem(int index, const rank_ui::RankRowView& row) {
         case rank_ui::RankMark::Medal:
             mark = Sprite::create(look_.folder + "/ico_no_" + std::to_string(position) + ".png");
             break;
-        case rank_ui::RankMark::Digits:
-            mark = LabelAtlas::create(std::to_string(position), look_.folder + "/ico_number_rank.png", 30, 37, '0');
-            if (mark) mark->setAnchorPoint(Vec2{0.5f, 0.5f});
+        case rank_ui::RankMark::Digits: {
+            // The atlas cells are 30 wide around narrower digits: placed one by one, a digit's
+            // step closes the gaps a plain row of cells leaves ("9 5").
+            const std::string digits = std::to_string(position);
+            mark = Node::create();
+            mark->setContentSize(Size{kDigitStep * float(digits.size() - 1) + 30.f, 37.f});
+            mark->setAnchorPoint(Vec2{0.5f, 0.5f});
+            for (size_t i = 0; i < digits.size(); ++i) {
+                LabelAtlas* digit =
+                    LabelAtlas::create(digits.substr(i, 1), look_.folder + "/ico_number_rank.png", 30, 37, '0');
+                if (!digit) continue;
+                digit->setAnchorPoint(Vec2{0.f, 0.f});
+                digit->setPosition(Vec2{kDigitStep * float(i), 0.f});
+                mark->addChild(digit);
+            }
             break;
+        }
         case rank_ui::RankMark::Label:
             if (Label* l = Label::createWithSystemFont(std::to_string(position), "", kMarkFontSize)) {
                 l->setTextColor(opaque(colours[0]));

@@ -266,6 +266,11 @@ TEST_F(RankScreen, LongHostileAnswerBuildsOverSeveralFrames) {
     // the list opens scrolled to it (to the bottom).
     EXPECT_EQ(rowText(int(rank_ui::kMaxRows) - 1, rank_layout::kRowValue), std::to_string(10000 - 20000));
     EXPECT_NE(driver.findNode(named(rank_layout::kRowGap)), nullptr);
+    // A two-digit rank is drawn tight, not as two 30-wide atlas cells with a gap between them.
+    qe::Node* row95 = driver.findNode(NodeRef::ofTag(rank_layout::kRowTagBase + 94));
+    qe::Node* mark95 = row95 ? row95->getChildByName(rank_layout::kRowMark) : nullptr;
+    ASSERT_NE(mark95, nullptr);
+    EXPECT_LT(mark95->getContentSize().width, 2 * 30.f - 5.f);
     auto* list = dynamic_cast<qe::ui::ScrollView*>(driver.findNode(named(rank_layout::kListPanel)));
     ASSERT_NE(list, nullptr);
     EXPECT_NEAR(list->getInnerContainerPosition().y, 0.f, 1.f);
