@@ -96,9 +96,10 @@ void CMoreExcitingLayer::onEnter() {
     kestrin::common::onPageStart(kPageName);
     db_->ensureTable();
     show(db_->load());
-    pending_ = std::make_shared<Pending>();
-    // The request blocks for up to the transport's time-outs: never on the frame.
-    std::thread([pending = pending_, host = host::appInfoServerHost(), port = host::appInfoServerPort(),
+    // The request blocks for up to the transport's time-outs: never on the frame. One still under
+    // way (the page entered again) keeps its answer.
+    if (!call_.busy()) pending_ = std::make_shared<Pending>();
+    call_.start([pending = pending_, host = host::appInfoServerHost(), port = host::appInfoServerPort(),
                  package = kestrin::common::getAppPkgName(), channel = kestrin::common::getAppChannel()] {
         std::vector<app_info> apps;
         int rc = net::RequestAppList(host, static_cast<uint16_t>(port), package, channel, apps);
@@ -106,7 +107,8 @@ void CMoreExcitingLayer::onEnter() {
         pending->result = rc;
         pending->apps = std::move(apps);
         pending->done = true;
-    }).detach();
+        return rc;
+    });
     schedule([this](float) { poll(); }, 0.1f, "moreExcitingPoll");
     // Pictures arrive while the page is open.
     refreshOnChange(this, "moreExcitingRefresh", [this] { rebuild(); });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "earn/logic/ServerCall.h"
 #include "engine/scene/Scene.h"
 #include "games/common/CasualPopup.h"
 #include "rewards/logic/CommendAppDb.h"
@@ -41,6 +42,8 @@ private:
 
     std::unique_ptr<CommendAppDb> db_;
     std::shared_ptr<Pending> pending_;
+    // The app-list request's thread: left with the page, cut at quit like every server call.
+    earn::ServerCall call_;
     std::vector<RecommendApp> apps_;
     int picturesShown_ = 0;
     bool answered_ = false;
