@@ -505,20 +505,11 @@ void PlayUIWs::completePendingMoves(bool keepHinted) {
     ChessRole* role = curRole();
     if (movingNode) {
         // A move still sliding (human or computer): finish it at once.
-        Node* sprite = movingNode;
-        sprite->stopActionByTag(kMoveActionTag);
-        sprite->setPosition(squarePoint(moveDst(pendingMove.mv)));
-        chessMoveDone(sprite, false);
+        finishSlidingMove();
     } else if (game.getCmputerMove() && role && role->getFinishSearch()) {
-        int mv = getSearchEngineWs()->getLastMove();
-        if (mv) {
+        if (int mv = getSearchEngineWs()->getLastMove()) {
             movePieceSprite(mv, 0);
-            if (movingNode) {
-                Node* sprite = movingNode;
-                sprite->stopActionByTag(kMoveActionTag);
-                sprite->setPosition(squarePoint(moveDst(mv)));
-                chessMoveDone(sprite, false);
-            }
+            finishSlidingMove();
         }
     } else if (keepHinted && role && role->getHinted()) {
         role->setHinted(false);
@@ -1051,7 +1042,21 @@ void PlayUIWs::setPlayInfo(const _st_play_info& info) {
     if (roateChess) changeBlackAndRedChess(180.f);
 }
 
+void PlayUIWs::finishSlidingMove() {
+    if (!movingNode) return;
+    Node* sprite = movingNode;
+    sprite->stopActionByTag(kMoveActionTag);
+    sprite->setPosition(squarePoint(moveDst(pendingMove.mv)));
+    chessMoveDone(sprite, false);
+}
+
 void PlayUIWs::savePlayInfo() {
+    if (movingNode && pendingEndsGame) {
+        // Saving during a move that ends the game (the application leaving): the game ends now,
+        // its result on record, rather than after a slide the quit may never let finish.
+        finishSlidingMove();
+        return;
+    }
     ChessSaveAdapter::saveChessDataFile(this);
     exitHintUndoPropNum();
 }

@@ -256,6 +256,8 @@ private:
     void initSoundFrame();
     void openPropShare(int kind);
     void completePendingMoves(bool keepHinted);
+    // The move sliding (if any) lands at once and is made.
+    void finishSlidingMove();
     void leaveToStartMenu();
     // An undo stops the turn in flight: the raised piece is put down, a search is stopped and
     // waited for, a found move is dropped.

@@ -312,4 +312,24 @@ INSTANTIATE_TEST_SUITE_P(SlidingMoves, QuitMidSlide,
                              return std::string(name(std::get<0>(info.param))) + (killed ? "_Killed" : "_Relaunch");
                          });
 
+// The application leaves while the mating move slides: the game ends then, its result on record,
+// and the position before the mate is no saved game to play it again from.
+using QuitMidMate = FixedStepGame;
+
+TEST_F(QuitMidMate, TheMatingMoveKeepsItsResult) {
+    writeSavedGame("4k4/R8/9/9/9/9/9/9/1R7/3K5 w", 1);
+    launchOnFixedStep();
+    tapTag(startui_tags::kComputerGame);
+    ASSERT_TRUE(waitFrames([&] { return play() != nullptr; }, 180)) << "the board did not open";
+    waitFrames([] { return false; }, 5);
+    tapAt(pointOf(square("b1")));
+    tapAt(pointOf(square("b9")));
+    waitFrames([] { return false; }, 10);
+    ASSERT_NE(play()->getSlidingMove(), nullptr) << "the mating move slides";
+    driver.enterBackground();
+    stopApp();
+    EXPECT_EQ(SaveFileManager::getInstance()->readHeroRankInfo()[0], 1) << "the win is on the level-1 row";
+    EXPECT_FALSE(fileExists("curChessInfo.dat")) << "the mated game is no saved game";
+}
+
 }  // namespace
