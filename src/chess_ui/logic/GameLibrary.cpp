@@ -260,6 +260,14 @@ const KeptGame* GameLibrary::find(uint32_t id) const {
 }
 
 uint32_t GameLibrary::add(KeptGame game) {
+    // The reader refuses the whole file for one game it cannot replay: such a game is never
+    // written, so it cannot cost the others.
+    std::string why;
+    if (game.startFen.size() > gamelibrary::kMaxFenLength || game.moves.size() > gamelibrary::kMaxMoves ||
+        !replays(game.startFen, game.moves, &why)) {
+        QE_LOGW("game library: a game that does not replay is not kept (%s)", why.empty() ? "too long" : why.c_str());
+        return 0;
+    }
     uint32_t top = 0;
     for (const KeptGame& g : games_) top = std::max(top, g.id);
     // Ids only grow; past the last one the smallest free id above 0 is taken.

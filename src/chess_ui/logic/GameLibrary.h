@@ -75,6 +75,7 @@ public:
     const KeptGame* find(uint32_t id) const;
     // Puts the game first (giving it a fresh id, returned), drops the oldest beyond kCapacity and
     // writes the file. The game stays in memory when the write fails (reported as a failed save).
+    // A game whose moves do not replay from its start (or longer than kMaxMoves) is refused: 0.
     uint32_t add(KeptGame game);
     // Removes the game of that id and writes the file; false when there is none.
     bool remove(uint32_t id);

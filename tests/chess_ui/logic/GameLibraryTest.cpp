@@ -247,6 +247,33 @@ TEST_F(GameLibraryTest, AnIllegalMoveInAnIntactFileIsRefused) {
     EXPECT_NE(why.find("move 2"), std::string::npos) << why;
 }
 
+TEST_F(GameLibraryTest, AGameThatDoesNotReplayIsRefusedAndTheOthersStayReadable) {
+    GameLibrary lib;
+    const uint32_t kept = lib.add(sampleGame(1));
+    struct Case {
+        const char* what;
+        std::string fen;
+        std::vector<std::string> moves;
+    };
+    const Case cases[] = {
+        {"illegal move", rules::kStartFen, {"h2e2", "h2e2"}},
+        {"not a move", rules::kStartFen, {"zz"}},
+        {"not a position", "rnbakabnr/9/9 w", {}},
+        {"too many moves", rules::kStartFen, std::vector<std::string>(xiangqi::gamelibrary::kMaxMoves + 2, "h2e2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptGame bad = sampleGame(2);
+        bad.startFen = c.fen;
+        bad.moves = c.moves;
+        EXPECT_EQ(lib.add(bad), 0u);
+    }
+    GameLibrary reopened;
+    ASSERT_EQ(reopened.games().size(), 1u) << log();
+    EXPECT_EQ(reopened.games().front().id, kept);
+    EXPECT_NE(log().find("not kept"), std::string::npos);
+}
+
 TEST_F(GameLibraryTest, AGamePlayedToMateOnTheModelIsKeptAsPlayed) {
     start(kTwoRooks, 1, 1);
     ASSERT_EQ(playToMate().kind, ChessGame::Verdict::Kind::Mate);
