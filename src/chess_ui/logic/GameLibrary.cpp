@@ -339,6 +339,9 @@ LastKept& lastKept() {
 }  // namespace
 
 uint32_t keepFinishedGame(const ChessGame& game, int result, int level, float seconds) {
+    // Whatever was kept before is no longer the game a take-back could mean (a new model may
+    // even sit where the old one was).
+    lastKept() = {};
     if (game.getChanllenge()) return 0;  // puzzles keep their own progress
     GameLibrary library;
     uint32_t id = library.add(keptGameOf(game, result, level, seconds, int64_t(std::time(nullptr))));

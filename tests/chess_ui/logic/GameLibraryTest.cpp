@@ -338,4 +338,16 @@ TEST_F(GameLibraryTest, APuzzleIsNotKept) {
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
+TEST_F(GameLibraryTest, TakingBackAPuzzleMateLeavesTheGameKeptBeforeIt) {
+    // A game is kept, then a puzzle is mated on a model at the same address and its mate taken
+    // back: the earlier game is not the one taken back.
+    start(kTwoRooks, 1, 0);
+    playToMate();
+    ASSERT_NE(xiangqi::keepFinishedGame(*game, 1, 4, 3.f), 0u);
+    game->setChallenge(true, "canju/puzzle.chess");
+    EXPECT_EQ(xiangqi::keepFinishedGame(*game, 1, 4, 3.f), 0u);
+    xiangqi::forgetFinishedGame(*game);
+    EXPECT_EQ(GameLibrary().games().size(), 1u);
+}
+
 }  // namespace
