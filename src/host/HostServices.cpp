@@ -182,6 +182,9 @@ std::string desktopHostConfigPath() {
 void setDesktopLanguageOverride(const std::string& lang) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
+    // A desktop host built for another language is built again at the next call; a host the
+    // platform installed keeps its own locale.
+    if (lang != r.languageOverride && std::dynamic_pointer_cast<DesktopHost>(r.services)) r.services.reset();
     r.languageOverride = lang;
 }
 
