@@ -12,6 +12,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::shared_ptr<HostServices> services;
+    bool servicesBuiltHere = false;  // the desktop host services() made from the override
     MainThreadPoster poster;
     NativeHandlers handlers;
     std::function<void()> terminate;
@@ -41,7 +42,10 @@ std::shared_ptr<HostServices> services() {
     // Built outside the lock: the desktop host reads files and the settings store.
     auto desktop = DesktopHost::create(path, lang);
     std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.services) r.services = std::move(desktop);
+    if (!r.services) {
+        r.services = std::move(desktop);
+        r.servicesBuiltHere = true;
+    }
     return r.services;
 }
 
@@ -49,6 +53,7 @@ void installServices(std::shared_ptr<HostServices> services) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.services = std::move(services);
+    r.servicesBuiltHere = false;
 }
 
 void setMainThreadPoster(MainThreadPoster poster) {
@@ -182,9 +187,9 @@ std::string desktopHostConfigPath() {
 void setDesktopLanguageOverride(const std::string& lang) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    // A desktop host built for another language is built again at the next call; a host the
-    // platform installed keeps its own locale.
-    if (lang != r.languageOverride && std::dynamic_pointer_cast<DesktopHost>(r.services)) r.services.reset();
+    // The desktop host built here for another language is built again at the next call; a host
+    // the platform (or a test) installed keeps its own locale.
+    if (lang != r.languageOverride && r.servicesBuiltHere) r.services.reset();
     r.languageOverride = lang;
 }
 
