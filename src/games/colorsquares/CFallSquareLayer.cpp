@@ -24,9 +24,9 @@
 #include "games/blocks/FloatingPoints.h"
 #include "games/colorsquares/CColorSquare.h"
 #include "games/colorsquares/FallSquareTags.h"
-#include "games/common/BestScore.h"
 #include "games/common/CFreeOver.h"
 #include "games/common/CGuideUI.h"
+#include "games/common/KeptBest.h"
 #include "games/falling/CTetrisChoose.h"
 #include "games/falling/CTetrisPause.h"
 #include "games/falling/TetrisConfig.h"
@@ -593,9 +593,9 @@ void CFallSquareLayer::UpdateCoin() {
     setAtlas(ui_, tags::kCoinText, ns_common::MyUserHelper::getInstance()->getTotalUserGold());
 }
 
-void CFallSquareLayer::SaveBestScore() { casual::raiseBest(kBestKey, game_.bestScore()); }
+void CFallSquareLayer::SaveBestScore() { KeptBest(kBestKey).offer(game_.bestScore()); }
 
-int CFallSquareLayer::ReadBestScore() const { return casual::readBest(kBestKey); }
+int CFallSquareLayer::ReadBestScore() const { return KeptBest(kBestKey).read(0, true); }
 
 void CFallSquareLayer::GameOver() {
     if (over_) return;

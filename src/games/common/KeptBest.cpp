@@ -11,7 +11,7 @@ int KeptBest::read(int fromSave, bool saveIntact) {
     const int saved = std::max(0, fromSave);
     if (!store.hasKey(key_.c_str())) {
         store.setIntegerForKey(key_.c_str(), saved);
-        store.flush();
+        store.flushSoon();
         return saved;
     }
     // A negative value can only come from a damaged settings file.
@@ -25,5 +25,6 @@ int KeptBest::offer(int score, bool flushNow) {
     const bool raise = score > kept || !store.hasKey(key_.c_str());
     if (raise) store.setIntegerForKey(key_.c_str(), std::max(kept, score));
     if (flushNow) store.flush();
+    else if (raise) store.flushSoon();
     return std::max(kept, score);
 }

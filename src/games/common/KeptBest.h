@@ -15,9 +15,9 @@ public:
     // (raised since the last settings flush before a kill): the higher one counts; a damaged
     // save's value never does once the key exists.
     int read(int fromSave, bool saveIntact);
-    // Raises the kept best to `score` when it is higher; returns the kept best. It reaches the
-    // disk with the next settings flush (`flushNow` forces one): a game saves after every move
-    // and must not wait for the disk each time.
+    // Raises the kept best to `score` when it is higher; returns the kept best. A raise is
+    // committed in the background (`flushNow` waits for the disk instead): a game saves after
+    // every move and must not hold a frame for a disk sync.
     int offer(int score, bool flushNow = false);
 
     const std::string& key() const { return key_; }

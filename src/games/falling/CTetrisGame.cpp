@@ -20,8 +20,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
 #include "games/blocks/FloatingPoints.h"
-#include "games/common/BestScore.h"
 #include "games/common/CasualPopup.h"
+#include "games/common/KeptBest.h"
 #include "games/falling/CCellSprite.h"
 #include "games/falling/CTetrisChoose.h"
 #include "games/falling/CTetrisOver.h"
@@ -100,7 +100,7 @@ bool CTetrisGame::init(int z) {
     soundOn_ = cfg->getSoundState() != 0;
     forecastOn_ = cfg->getForecast() != 0;
     // The settings record held the best before it had a key of its own.
-    logic_.bestScore = casual::readBest(kBestKey, cfg->getBestScore());
+    logic_.bestScore = KeptBest(kBestKey).read(cfg->getBestScore(), true);
     saveStore_ = std::make_unique<CFileRD>("CTetrisGame.dat");
     const Size vs = Director::getInstance()->getVisibleSize();
     setPosition(Director::getInstance()->getVisibleOrigin());
@@ -409,7 +409,7 @@ void CTetrisGame::onPoints(int points, int from, int to) {
 }
 
 void CTetrisGame::onBestScore(int best) {
-    casual::raiseBest(kBestKey, best);
+    KeptBest(kBestKey).offer(best);
     // Older versions read the best from the settings record; it stays filled in.
     TetrisConfig* cfg = TetrisConfig::instance();
     if (best > cfg->getBestScore()) cfg->setBestScore(best);
