@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LittleEndian.h"
+
 // Result codes of every ranking operation (one signed byte on the wire).
 enum eErrCode : int {
     ERR_SUCCESS = 0,
@@ -67,13 +69,8 @@ constexpr size_t kAppListRequestSize = 136;
 constexpr size_t kOpenAppRequestSize = 72;
 
 inline void putU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
-inline void putU16(std::string& out, uint16_t v) {
-    putU8(out, uint8_t(v));
-    putU8(out, uint8_t(v >> 8));
-}
-inline void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) putU8(out, uint8_t(v >> (8 * i)));
-}
+inline void putU16(std::string& out, uint16_t v) { qe::le::append16(out, v); }
+inline void putU32(std::string& out, uint32_t v) { qe::le::append32(out, v); }
 inline void putI32(std::string& out, int32_t v) { putU32(out, static_cast<uint32_t>(v)); }
 // A fixed text field: at most size - 1 bytes of text, NUL-padded to size.
 inline void putText(std::string& out, std::string_view text, size_t size) {
@@ -83,11 +80,9 @@ inline void putText(std::string& out, std::string_view text, size_t size) {
     out.append(text.data(), n);
     out.append(size - n, '\0');
 }
-inline uint16_t getU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t getU32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline int32_t getI32(const uint8_t* p) { return static_cast<int32_t>(getU32(p)); }
+inline uint16_t getU16(const uint8_t* p) { return qe::le::u16(p); }
+inline uint32_t getU32(const uint8_t* p) { return qe::le::u32(p); }
+inline int32_t getI32(const uint8_t* p) { return qe::le::i32(p); }
 // Reads a fixed text field of `size` bytes: stops at the first NUL, never reads past `size`.
 inline std::string getText(const uint8_t* p, size_t size) {
     const void* nul = std::memchr(p, 0, size);

@@ -4,22 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/LittleEndian.h"
 #include "engine/core/Log.h"
 
 namespace persistence {
 
-void putI32(uint8_t* p, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = uint8_t(u);
-    p[1] = uint8_t(u >> 8);
-    p[2] = uint8_t(u >> 16);
-    p[3] = uint8_t(u >> 24);
-}
+void putI32(uint8_t* p, int32_t v) { qe::le::put32(p, static_cast<uint32_t>(v)); }
 
-int32_t getI32(const uint8_t* p) {
-    const uint32_t u = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    return static_cast<int32_t>(u);
-}
+int32_t getI32(const uint8_t* p) { return qe::le::i32(p); }
 
 void putF32(uint8_t* p, float v) {
     uint32_t u;

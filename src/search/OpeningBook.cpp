@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/LittleEndian.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -29,9 +30,9 @@ int loadBookRecords(const uint8_t* data, size_t size, BookItem* table) {
     for (size_t i = 0; i < records; ++i) {
         const uint8_t* p = data + i * sizeof(BookItem);
         BookItem& item = table[i];
-        item.lock = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        item.mv = uint16_t(p[4] | p[5] << 8);
-        item.weight = uint16_t(p[6] | p[7] << 8);
+        item.lock = qe::le::u32(p);
+        item.mv = qe::le::u16(p + 4);
+        item.weight = qe::le::u16(p + 6);
     }
     int count = static_cast<int>(records);
     auto byLock = [](const BookItem& a, const BookItem& b) { return a.lock < b.lock; };

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/LittleEndian.h"
 #include "rules/Notation.h"
 #include "rules/PositionStructMD.h"
 #include "search/OpeningBook.h"
@@ -91,11 +92,9 @@ std::vector<uint8_t> encodeBookRecords(const std::vector<BookItem>& records) {
     std::vector<uint8_t> out;
     out.reserve(records.size() * 8);
     for (const BookItem& r : records) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(r.lock >> (8 * i)));
-        out.push_back(static_cast<uint8_t>(r.mv));
-        out.push_back(static_cast<uint8_t>(r.mv >> 8));
-        out.push_back(static_cast<uint8_t>(r.weight));
-        out.push_back(static_cast<uint8_t>(r.weight >> 8));
+        qe::le::append32(out, r.lock);
+        qe::le::append16(out, r.mv);
+        qe::le::append16(out, r.weight);
     }
     return out;
 }

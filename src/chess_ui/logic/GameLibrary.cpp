@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "chess_ui/logic/ChessGame.h"
+#include "engine/core/LittleEndian.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "persistence/AtomicFile.h"
@@ -58,7 +59,7 @@ public:
     }
     uint16_t u16() {
         const uint8_t* p = nullptr;
-        return take(2, p) ? uint16_t(p[0] | (p[1] << 8)) : 0;
+        return take(2, p) ? qe::le::u16(p) : 0;
     }
     uint32_t u32() {
         uint32_t lo = u16();

@@ -1,5 +1,6 @@
 #include "games/hexagon/logic/HexRecord.h"
 
+#include "engine/core/LittleEndian.h"
 #include "games/hexagon/logic/HexShapes.h"
 
 namespace hexgame {
@@ -7,14 +8,14 @@ namespace hexgame {
 namespace {
 
 void put(uint8_t*& p, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) *p++ = static_cast<uint8_t>(u >> (8 * i));
+    qe::le::put32(p, static_cast<uint32_t>(v));
+    p += 4;
 }
 
 int32_t get(const uint8_t*& p) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(*p++) << (8 * i);
-    return static_cast<int32_t>(u);
+    const int32_t v = qe::le::i32(p);
+    p += 4;
+    return v;
 }
 
 bool fail(std::string* why, std::string text) {
