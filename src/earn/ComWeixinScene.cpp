@@ -87,7 +87,7 @@ bool ComWeixinScene::open() {
         "followClosed");
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [page](EventKeyboard::KeyCode code, Event*) {
-        if (int(code) == 6 || int(code) == 7) leave(page);
+        if (isBackKey(code)) leave(page);
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, page);
     director->pushScene(scene);

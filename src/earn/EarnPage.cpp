@@ -65,7 +65,7 @@ bool EarnPage::pushInScene(EarnPage* page, int sceneTag) {
     scene->addChild(page, 1, earn_scene_tags::kPage);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [page](EventKeyboard::KeyCode code, Event*) {
-        if ((int(code) == 6 || int(code) == 7) && !page->isFinished()) page->onBackKey();
+        if (isBackKey(code) && !page->isFinished()) page->onBackKey();
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, page);
     director->pushScene(scene);

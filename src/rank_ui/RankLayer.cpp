@@ -135,7 +135,7 @@ bool RankLayer::initRankLayer(const RankLook& look) {
     wireButtons();
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
-        if (int(code) == 6 || int(code) == 7) leave();
+        if (isBackKey(code)) leave();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     return true;

@@ -229,7 +229,7 @@ bool CMoreExcitingScene::init() {
     addChild(layer_, 1, more_exciting_tags::kLayer);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
-        if ((int(code) == 6 || int(code) == 7) && layer_ && !layer_->isFinished()) layer_->leave();
+        if (isBackKey(code) && layer_ && !layer_->isFinished()) layer_->leave();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     return true;

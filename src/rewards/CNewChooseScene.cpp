@@ -36,7 +36,7 @@ bool CNewChooseScene::init() {
     addChild(chooser_, 1);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
-        if ((int(code) == 6 || int(code) == 7) && chooser_ && !chooser_->isFinished()) chooser_->onBackKey();
+        if (isBackKey(code) && chooser_ && !chooser_->isFinished()) chooser_->onBackKey();
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     return true;
