@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     puzzlegen::Puzzle p;
     std::string why;
     if (!puzzlegen::parseManifestLine(line, p, &why)) return 0;
-    if (puzzlegen::isLegalPuzzle(p.board, &why)) puzzlegen::lineMates(p.board, p.line, true);
+    if (puzzlegen::isLegalPuzzle(p.board, &why)) puzzlegen::lineMates(p.board, p.line);
     return 0;
 }
