@@ -21,6 +21,17 @@ constexpr void put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// Cursor forms for fixed records: read or write at p and step past the field.
+inline int32_t takeI32(const uint8_t*& p) {
+    const int32_t v = i32(p);
+    p += 4;
+    return v;
+}
+inline void emitI32(uint8_t*& p, int32_t v) {
+    put32(p, static_cast<uint32_t>(v));
+    p += 4;
+}
+
 // Appends to a std::string, std::vector<uint8_t> or anything with push_back of a byte.
 template <typename Bytes>
 void append16(Bytes& out, uint16_t v) {

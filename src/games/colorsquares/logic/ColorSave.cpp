@@ -8,16 +8,8 @@ namespace colorsquares {
 
 namespace {
 
-void putI32(uint8_t*& p, int32_t v) {
-    qe::le::put32(p, static_cast<uint32_t>(v));
-    p += 4;
-}
-
-int32_t getI32(const uint8_t*& p) {
-    const int32_t v = qe::le::i32(p);
-    p += 4;
-    return v;
-}
+using qe::le::emitI32;
+using qe::le::takeI32;
 
 bool fail(std::string* why, std::string text) {
     if (why) *why = std::move(text);
@@ -31,7 +23,7 @@ bool isCell(int v) { return v == kEmpty || (v >= 0 && v < kColours); }
 std::array<uint8_t, kSaveLength> encodeSavedWell(const SavedWell& s) {
     std::array<uint8_t, kSaveLength> out{};
     uint8_t* p = out.data();
-    putI32(p, kSaveVersion);
+    emitI32(p, kSaveVersion);
     for (const auto& row : s.well)
         for (int v : row) *p++ = static_cast<uint8_t>(static_cast<int8_t>(v));
     for (const auto& row : s.store)
@@ -39,9 +31,9 @@ std::array<uint8_t, kSaveLength> encodeSavedWell(const SavedWell& s) {
     for (int v : s.group) *p++ = static_cast<uint8_t>(v);
     for (int v : s.next) *p++ = static_cast<uint8_t>(v);
     for (int v : s.squareRow) *p++ = static_cast<uint8_t>(v);
-    putI32(p, s.groupRow);
-    putI32(p, s.groupsDealt);
-    putI32(p, s.score);
+    emitI32(p, s.groupRow);
+    emitI32(p, s.groupsDealt);
+    emitI32(p, s.score);
     return out;
 }
 
@@ -49,7 +41,7 @@ bool decodeSavedWell(const uint8_t* bytes, size_t length, SavedWell& out, std::s
     if (!bytes || length != size_t(kSaveLength))
         return fail(why, "length " + std::to_string(length) + ", expected " + std::to_string(kSaveLength));
     const uint8_t* p = bytes;
-    if (const int v = getI32(p); v != kSaveVersion) return fail(why, "version " + std::to_string(v));
+    if (const int v = takeI32(p); v != kSaveVersion) return fail(why, "version " + std::to_string(v));
     SavedWell s;
     for (auto& row : s.well)
         for (int& v : row) v = static_cast<int8_t>(*p++);
@@ -58,9 +50,9 @@ bool decodeSavedWell(const uint8_t* bytes, size_t length, SavedWell& out, std::s
     for (int& v : s.group) v = static_cast<int8_t>(*p++);
     for (int& v : s.next) v = static_cast<int8_t>(*p++);
     for (int& v : s.squareRow) v = static_cast<int8_t>(*p++);
-    s.groupRow = getI32(p);
-    s.groupsDealt = getI32(p);
-    s.score = getI32(p);
+    s.groupRow = takeI32(p);
+    s.groupsDealt = takeI32(p);
+    s.score = takeI32(p);
 
     for (const auto& row : s.well)
         if (!std::all_of(row.begin(), row.end(), isCell)) return fail(why, "well colour out of range");

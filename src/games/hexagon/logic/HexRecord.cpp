@@ -7,16 +7,8 @@ namespace hexgame {
 
 namespace {
 
-void put(uint8_t*& p, int32_t v) {
-    qe::le::put32(p, static_cast<uint32_t>(v));
-    p += 4;
-}
-
-int32_t get(const uint8_t*& p) {
-    const int32_t v = qe::le::i32(p);
-    p += 4;
-    return v;
-}
+using qe::le::emitI32;
+using qe::le::takeI32;
 
 bool fail(std::string* why, std::string text) {
     if (why) *why = std::move(text);
@@ -28,16 +20,16 @@ bool fail(std::string* why, std::string text) {
 std::array<uint8_t, kHexDataSize> encodeHexData(const HexData& data) {
     std::array<uint8_t, kHexDataSize> out{};
     uint8_t* p = out.data();
-    put(p, data.canContinue);
-    put(p, data.score);
+    emitI32(p, data.canContinue);
+    emitI32(p, data.score);
     for (const auto& o : data.offeredShapes) {
-        put(p, o.shapeType);
-        put(p, o.slot);
+        emitI32(p, o.shapeType);
+        emitI32(p, o.slot);
     }
     for (const auto& c : data.mapCells) {
-        put(p, c.row);
-        put(p, c.column);
-        put(p, c.colour);
+        emitI32(p, c.row);
+        emitI32(p, c.column);
+        emitI32(p, c.colour);
     }
     return out;
 }
@@ -47,16 +39,16 @@ bool decodeHexData(const void* bytes, int length, HexData& out, std::string* why
         return fail(why, "length " + std::to_string(length) + ", expected " + std::to_string(kHexDataSize));
     HexData d;
     const auto* p = static_cast<const uint8_t*>(bytes);
-    d.canContinue = get(p);
-    d.score = get(p);
+    d.canContinue = takeI32(p);
+    d.score = takeI32(p);
     for (auto& o : d.offeredShapes) {
-        o.shapeType = get(p);
-        o.slot = get(p);
+        o.shapeType = takeI32(p);
+        o.slot = takeI32(p);
     }
     for (auto& c : d.mapCells) {
-        c.row = get(p);
-        c.column = get(p);
-        c.colour = get(p);
+        c.row = takeI32(p);
+        c.column = takeI32(p);
+        c.colour = takeI32(p);
     }
     if (d.score < 0) return fail(why, "negative score");
     bool slotUsed[kOfferSlots] = {};
