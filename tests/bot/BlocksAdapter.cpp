@@ -149,18 +149,7 @@ public:
                 out.push_back(a);
             }
         }
-        const std::pair<int, const char*> props[] = {{tags::kRefreshButton, "new shapes"},
-                                                     {tags::kAddCellButton, "add a cell"},
-                                                     {tags::kDelCellButton, "remove a cell"}};
-        for (const auto& [tag, what] : props) {
-            Action a;
-            a.label = std::string("prop button: ") + what;
-            a.kind = Action::Kind::Prop;
-            a.weight = 2;
-            a.run = [&bot, tag = tag] { bot.driver().tapWidget(qe::testing::NodeRef::ofTag(tag)); };
-            a.gold = [](int delta) { return delta == 0 ? std::string() : std::string("blocks-prop-charged-on-open"); };
-            out.push_back(a);
-        }
+        propButtonActions(bot, tags::kRefreshButton, tags::kAddCellButton, tags::kDelCellButton, out);
     }
 
     // With the add or remove mask open: a cell the prop takes (its price goes with the effect), or

@@ -253,6 +253,9 @@ void reviveActions(Bot& bot, std::vector<Action>& out);
 // shapes cost `price` on confirm; adding and removing cost nothing until a cell changes.
 void propConfirmActions(Bot& bot, int price, std::vector<Action>& out);
 bool propConfirmButton(const qe::Node* button);
+// The three prop buttons (new shapes, add a cell, remove a cell) of block placing and hexagon:
+// a tap opens the prop, and opening one must cost nothing.
+void propButtonActions(Bot& bot, int refreshTag, int addTag, int removeTag, std::vector<Action>& out);
 // A node reference by name, as the driver's lookups take it.
 qe::testing::NodeRef byName(const std::string& name);
 // The popup of class T that is open and not answered yet, or null.

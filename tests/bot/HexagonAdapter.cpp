@@ -152,18 +152,7 @@ public:
                 out.push_back(a);
             }
         }
-        const std::pair<int, const char*> props[] = {{hexagon_tags::kPropRefresh, "new shapes"},
-                                                     {hexagon_tags::kPropAddCell, "add a cell"},
-                                                     {hexagon_tags::kPropDelCell, "remove a cell"}};
-        for (const auto& [tag, what] : props) {
-            Action a;
-            a.label = std::string("prop button: ") + what;
-            a.kind = Action::Kind::Prop;
-            a.weight = 2;
-            a.run = [&bot, tag = tag] { bot.driver().tapWidget(qe::testing::NodeRef::ofTag(tag)); };
-            a.gold = [](int delta) { return delta == 0 ? std::string() : std::string("hexagon-prop-charged-on-open"); };
-            out.push_back(a);
-        }
+        propButtonActions(bot, hexagon_tags::kPropRefresh, hexagon_tags::kPropAddCell, hexagon_tags::kPropDelCell, out);
     }
 
     static std::optional<int> panelNumber(Bot& bot, int panel) {

@@ -85,4 +85,19 @@ void propConfirmActions(Bot& bot, int price, std::vector<Action>& out) {
     out.push_back(a);
 }
 
+void propButtonActions(Bot& bot, int refreshTag, int addTag, int removeTag, std::vector<Action>& out) {
+    const std::pair<int, const char*> props[] = {
+        {refreshTag, "new shapes"}, {addTag, "add a cell"}, {removeTag, "remove a cell"}};
+    const std::string fault = bot.gameName() + "-prop-charged-on-open";
+    for (const auto& [tag, what] : props) {
+        Action a;
+        a.label = std::string("prop button: ") + what;
+        a.kind = Action::Kind::Prop;
+        a.weight = 2;
+        a.run = [&bot, tag = tag] { bot.driver().tapWidget(qe::testing::NodeRef::ofTag(tag)); };
+        a.gold = [fault](int delta) { return delta == 0 ? std::string() : fault; };
+        out.push_back(a);
+    }
+}
+
 }  // namespace bot
